@@ -1,0 +1,6 @@
+#include "core/banks.h"
+
+#include "core/world.h"
+
+void BuildSpriteBanks(World&) {}
+void LoadShapes(World&) {}

@@ -1,0 +1,28 @@
+#include <iostream>
+
+#include "core/fatal.h"
+#include "core/options.h"
+#include "core/startup.h"
+#include "core/world.h"
+#include "platform/kit.h"
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error)) {
+    std::cerr << "zorv: " << error << "\n";
+    return 2;
+  }
+  static World w;
+  try {
+    if (!StartUp(w, std::cout)) return 1;
+    MainLoop(w);
+  } catch (const ProgramQuit&) {
+  } catch (const FatalError& e) {
+    ShutDown();
+    std::cout << e.message << "\n";
+    return e.exitStatus;
+  }
+  ShutDown();
+  return 0;
+}

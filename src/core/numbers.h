@@ -1,0 +1,33 @@
+// The number rules that every part shares: how values are rounded, how an
+// integer part is taken, how a number is written as text and how the value
+// of a word is read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+double RoundHalfEven(double value);
+
+// Rounds half to even and stores into a 16-bit variable. Values beyond the
+// 16-bit range are clamped to -32768 or 32767 instead of overflowing.
+int16_t ToInt16(double value);
+
+// The largest whole number not above the value (-1.5 -> -2).
+double IntPart(double value);
+
+// The text of a number as the game shows and writes it: a leading blank when
+// not negative (a minus sign otherwise), at most seven significant digits, no
+// zero before the point (".5"), exponent form where the plain form does not
+// serve ("1E+07", "1.5E-05"). Whole values carry no point.
+std::string NumText(double value);
+
+// The text that a number field of a data file holds: NumText plus one
+// trailing blank (" 160 ", "-5 ").
+std::string NumField(double value);
+
+// The value of a word: leading blanks skipped, then an optional sign, digits,
+// a point and digits, and an optional exponent (E or D); reading stops at the
+// first character that cannot continue the number, and a word that holds no
+// number is 0.
+double WordValue(const std::string& word);

@@ -1,0 +1,36 @@
+// The command line. `zorv` alone is the game as it always was, in the
+// current directory; the options serve testing, recording and mission
+// authors.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::string dataDir;  // --data DIR: run in DIR
+  bool noMouse = false;  // --no-mouse: the kit reports no mouse
+  int gfxError = 0;      // --gfx-error N: GfxInit answers N
+  std::string fly;       // --fly FILE.ZMS: fly one mission and end
+
+  // Deterministic runs.
+  bool haveSeed = false;
+  uint32_t seed = 0;
+  bool haveClock = false;
+  double clock = 12 * 3600.0;  // --clock HH:MM:SS, seconds since midnight
+  std::string input;           // --input FILE
+  std::string record;          // --record FILE
+  std::string playdemo;        // --playdemo FILE
+  std::string timedemo;        // --timedemo FILE
+  long frames = -1;            // --frames N
+  std::vector<std::pair<long, std::string>> screenshots;  // --screenshot T:FILE
+  std::string dumpState;       // --dump-state FILE
+  long dumpEvery = 0;          // --dump-every K
+};
+
+// Parses argv; on a bad option returns false with a message naming it.
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+std::string OptionsHelp();

@@ -1,0 +1,18 @@
+// The game's one random source. A 24-bit linear congruential generator of
+// the kind BASIC's RND used: cheap, fully determined by its seed, and its
+// whole state is one number that a recording or a state dump can carry.
+#pragma once
+
+#include <cstdint>
+
+struct Random {
+  uint32_t State = 0x50000;
+
+  void Seed(uint32_t seed) { State = seed & 0xFFFFFF; }
+
+  // A fresh uniform number in [0, 1), single precision like RND.
+  float Next() {
+    State = (State * 0xFD43FDu + 0xC39EC3u) & 0xFFFFFFu;
+    return static_cast<float>(State) / 16777216.0f;
+  }
+};

@@ -1,0 +1,21 @@
+// Start-up, the main loop that moves between the screens, and shutdown.
+#pragma once
+
+#include <iosfwd>
+
+struct World;
+
+// The world as start-up leaves it: tables allocated, per-degree tables,
+// ClassStats and start values filled (no pictures, no stars).
+void InitWorld(World& w);
+
+// Start-up in its order, with its messages on `out`. Returns false when the
+// program must end (the kit or the mouse failed); the messages are printed.
+bool StartUp(World& w, std::ostream& out);
+
+// The main loop: menu, mission load, editor or briefing and mission, campaign
+// log; returns when the menu answers QUIT.
+void MainLoop(World& w);
+
+// Back to the text screen and the kit closed.
+void ShutDown();

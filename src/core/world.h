@@ -1,0 +1,165 @@
+// The world state: every table and variable that the game's parts share,
+// under its own name, in one plain struct. Parts are free functions that take
+// the world by reference, so a test builds a World, runs one part for one
+// frame and looks at the tables.
+//
+// Sizes are fixed and index 0 of every slot table exists but is never used as
+// a slot. Single-precision fields are float and 16-bit fields int16_t, so
+// that positions, headings and the zoom round and compare as they did on the
+// original machine.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/random.h"
+#include "platform/kit.h"
+
+constexpr int MaxShips = 50;       // ship slots 1..50
+constexpr int MaxOrderLines = 20;  // order lines 1..20 per ship
+constexpr int MaxObjectives = 20;  // objective lines 1..20
+constexpr int MaxWords = 10;       // Tok(1..10)
+constexpr int MaxShots = 50;       // projectile slots 1..50 (table holds 0..100)
+constexpr int MaxBooms = 50;       // explosion slots 1..50
+constexpr int MaxStars = 100;      // stars 1..100, 1..20 drawn
+constexpr int MaxTriangles = 50;   // triangles 1..50 per capital-ship shape
+constexpr int MaxBriefLines = 60;  // lines 1..60 per briefing section
+constexpr int MaxFiles = 500;      // FileList entries 0..500
+
+// Which screen the program is showing; part of the state dump.
+enum class Screen : uint8_t {
+  StartUp,
+  MainMenu,
+  HelpPicture,
+  Briefing,
+  Mission,
+  Editor,
+  SaveScreen,
+  LoadScreen,
+};
+
+struct World {
+  // ---- per-degree tables, 0..360 --------------------------------------------
+  std::array<float, 361> CosTab{};
+  std::array<float, 361> SinTab{};
+
+  // ---- per-type numbers: type 0..11, column 0..3 -----------------------------
+  // column 1 hit radius, 2 explosions on destruction, 3 full hull points.
+  std::array<std::array<int16_t, 4>, 12> ClassStats{};
+
+  // ---- ship slots 0..50 ---------------------------------------------------------
+  std::array<float, MaxShips + 1> ShipX{};
+  std::array<float, MaxShips + 1> ShipY{};
+  std::array<float, MaxShips + 1> ShipType{};  // 0 none, 1..10, 11 inert
+  std::array<float, MaxShips + 1> ShipAngle{};
+  std::array<std::array<std::string, MaxOrderLines + 1>, MaxShips + 1>
+      ShipOrders{};  // [slot][line]
+  std::array<int16_t, MaxShips + 1> ShipPc{};
+  std::array<int16_t, MaxShips + 1> ShipOrderState{};
+  std::array<std::string, MaxShips + 1> ShipCargo{};
+  std::array<int16_t, MaxShips + 1> ShipHealth{};
+  std::array<std::string, MaxShips + 1> ShipName{};
+  std::array<int16_t, MaxShips + 1> ShipAlleg{};
+  std::array<float, MaxShips + 1> ShipShield{};
+  std::array<int16_t, MaxShips + 1> ShipFireDelay{};  // not in the mission file
+
+  std::array<std::string, MaxObjectives + 1> Objective{};
+  std::array<std::string, MaxWords + 1> Tok{};
+
+  // ---- projectile pool 0..100, slots 1..50 used ------------------------------
+  std::array<float, 101> ShotX{};
+  std::array<float, 101> ShotY{};
+  std::array<float, 101> ShotAngle{};
+  std::array<float, 101> ShotSide{};  // 0 free; 1 player/alleg 1; 3 alleg 2; 2 alleg 3
+  std::array<float, 101> ShotTtl{};
+  std::array<float, 101> ShotSpeed{};
+  std::array<int16_t, 101> ShotTarget{};
+
+  // ---- explosion pool 0..50 -----------------------------------------------------
+  std::array<float, MaxBooms + 1> BoomX{};
+  std::array<float, MaxBooms + 1> BoomY{};
+  std::array<float, MaxBooms + 1> BoomFrame{};  // 0 free, 1..10 picture
+  std::array<float, MaxBooms + 1> BoomShrink{};
+  int16_t BoomTick = 0;
+
+  // ---- star field 0..100 --------------------------------------------------------
+  std::array<float, MaxStars + 1> StarX{};
+  std::array<float, MaxStars + 1> StarY{};
+  std::array<float, MaxStars + 1> StarZ{};
+
+  // ---- picture banks and ship shapes -------------------------------------------
+  WordBank BoomSprites = WordBank(19051);
+  std::array<int16_t, 11> BoomSpriteOfs{};
+  WordBank ShipSprites = WordBank(18537);
+  std::array<int16_t, 9> ShipSpriteOfs{};
+  WordBank TextTextures = WordBank(176);
+  WordBank CursorSprites = WordBank(701);
+  WordBank HudSprites = WordBank(6001);
+  // [shape 0..7][triangle 0..50][field 0..9]; fields 1..9 are angle, radius
+  // and colour of corners 1, 2 and 3.
+  std::array<std::array<std::array<int16_t, 10>, MaxTriangles + 1>, 8>
+      ShapeTable{};
+  Palette Pal{};  // the kit's palette buffer: every picture load writes it
+
+  // ---- the player -----------------------------------------------------------------
+  int16_t PlayerClass = 1;
+  int16_t PlayerAngle = 90;
+  int16_t PlayerSpeed = 0;
+  int16_t PlayerShield = 100;
+  int16_t PlayerHull = 0;
+  int16_t PlayerTorps = 0;
+  float CamX = 0;
+  float CamY = 0;
+  float Zoom = 1;
+  int16_t TargetSlot = 1;
+  int16_t StatusKey = 0;
+  int16_t KeyDelay = 0;
+
+  // ---- the mission ------------------------------------------------------------------
+  int16_t MissionOutcome = 0;  // 0 running, 1 completed, 2 abandoned
+  int16_t DoneCountdown = 0;
+  int16_t OpenObjectives = 0;
+  int16_t MissionSecs = 0;
+  int16_t NextSecond = 0;
+  std::string MsgText;
+  int16_t MsgTime = 0;
+  int16_t StepLen = 0;       // the ship being run this frame
+  int16_t PreviewAngle = 0;  // turning target picture
+
+  // ---- campaign and main loop --------------------------------------------------------
+  int16_t CampaignNo = 1;
+  int16_t MissionNo = 1;
+  int16_t InMission = 0;
+  int16_t MenuResult = 0;
+
+  // ---- front end --------------------------------------------------------------------
+  int16_t MissionPicked = 0;
+  int16_t MouseXv = 0;
+  int16_t MouseYv = 0;
+  int16_t MouseLv = 0;
+  int16_t MouseRv = 0;
+  int16_t MenuPage = 0;
+  int16_t MenuHover = 0;
+  int16_t SubItem = 0;
+  std::array<std::array<std::string, 4>, MaxBriefLines + 1> BriefText{};  // [line][section]
+  std::array<int16_t, 4> BriefLines{};
+  int16_t BriefSection = 1;
+  int16_t ListTop = 0;
+  int16_t ArrowDelay = 0;
+
+  // ---- editor -----------------------------------------------------------------------
+  int16_t EdSel = 0;
+  int16_t EdMoving = 0;
+  int16_t EdShowObjectives = 0;
+  int16_t EdTyping = 0;
+  int16_t EdLine = 1;
+  int16_t EdPage = 0;
+  std::string EditText;
+  std::array<std::string, MaxFiles + 1> FileList{};
+  int16_t FileCount = 0;
+
+  // ---- the machine -------------------------------------------------------------------
+  Random Rnd;  // every random number of the game comes from here
+  Screen CurrentScreen = Screen::StartUp;
+};

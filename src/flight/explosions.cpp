@@ -1,0 +1,4 @@
+#include "core/world.h"
+#include "flight/flight.h"
+
+void UpdateExplosions(World&) {}

@@ -1,0 +1,28 @@
+// One mission being flown, frame by frame. Each frame calls, in this order:
+// PlayerControls, UpdateStars, UpdateShips, UpdateShots, UpdateExplosions,
+// DrawCockpit, CheckObjectives.
+#pragma once
+
+#include <string>
+
+struct World;
+
+// Plays the loaded mission until it is completed or abandoned.
+void RunMission(World& w);
+// One frame of the mission loop: the seven frame parts, the completion
+// countdown and Esc.
+void MissionFrame(World& w);
+// The time of day folded to 0..30000 seconds.
+float FoldedClock();
+
+void PlayerControls(World& w);
+void UpdateStars(World& w);
+void UpdateShips(World& w);
+void UpdateShots(World& w);
+void UpdateExplosions(World& w);
+void DrawCockpit(World& w);
+void CheckObjectives(World& w);
+
+// Splits a line at blanks into the upper-case words Tok(1..10); true when the
+// line is empty.
+bool SplitLine(World& w, const std::string& line);

@@ -1,0 +1,106 @@
+#include <algorithm>
+
+#include "platform/kit_internal.h"
+
+namespace {
+KitState state;
+const Backend* backend = nullptr;
+}  // namespace
+
+KitState& Kit() { return state; }
+
+void KitReset() {
+  state = KitState{};
+  backend = nullptr;
+}
+
+void SelectBackend(const Backend& b) { backend = &b; }
+
+static const Backend& Current() {
+  return backend ? *backend : HeadlessBackend();
+}
+
+void AdvanceTick() {
+  ++state.tick;
+  if (state.afterTick) state.afterTick(state.tick);
+}
+
+int GfxInit(int, int) {
+  if (state.gfxInitResult != 0) return state.gfxInitResult;
+  std::string error;
+  if (!Current().open(error)) return -1;
+  state.open = true;
+  return 0;
+}
+
+void GfxClose() {
+  if (state.open) Current().close();
+  state.open = false;
+  state.installed = false;
+}
+
+void LayerClear(int layer) {
+  if (layer < 0 || layer >= LayerCount) return;
+  state.layers[layer].fill(0);
+}
+
+void LayerCopy(int source, int destination) {
+  if (source < 0 || source >= LayerCount || destination < 0 ||
+      destination >= LayerCount)
+    return;
+  if (source != destination) state.layers[destination] = state.layers[source];
+  if (destination == 0) {
+    Current().present();
+    AdvanceTick();
+  }
+}
+
+void SetPalette(const Palette& palette) { state.shown = palette; }
+
+void DrawPixel(int layer, int x, int y, int colour) {
+  if (layer < 0 || layer >= LayerCount || x < 0 || y < 0 || x >= ScreenW ||
+      y >= ScreenH)
+    return;
+  state.layers[layer][y * ScreenW + x] = static_cast<uint8_t>(colour);
+}
+
+void KeyboardInstall() { state.installed = true; }
+
+int KeyDown(int scanCode) {
+  Current().pump();
+  if (scanCode < 0 || scanCode >= 128) return 0;
+  return state.input.held[scanCode] ? 1 : 0;
+}
+
+int MouseDetect() { return state.mousePresent ? -1 : 0; }
+int MouseX() {
+  Current().pump();
+  return state.input.mouseX;
+}
+int MouseY() {
+  Current().pump();
+  return state.input.mouseY;
+}
+int MouseLeft() {
+  Current().pump();
+  return state.input.left ? 1 : 0;
+}
+int MouseRight() {
+  Current().pump();
+  return state.input.right ? 1 : 0;
+}
+void MouseMove(int x, int y) {
+  state.input.mouseX = std::clamp(x, 0, ScreenW - 1);
+  state.input.mouseY = std::clamp(y, 0, ScreenH - 1);
+}
+
+void FrameRateSet(int framesPerSecond) {
+  state.framesPerSecond = framesPerSecond;
+}
+
+double TimeOfDay() {
+  if (!state.virtualClock) return Current().liveTimeOfDay();
+  double t = state.clockStart + static_cast<double>(state.tick) / 30.0;
+  while (t >= 86400.0) t -= 86400.0;
+  return t;
+}

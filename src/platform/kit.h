@@ -1,0 +1,101 @@
+// The game kit: layers, drawing, text, pictures, palette, keyboard, mouse,
+// files and the frame timer. Game code talks to the machine only through
+// these operations; the names and argument orders are the kit's own, so the
+// game code reads like it was written against the DOS kit.
+//
+// Two backends implement the parts that touch the machine (presenting layer
+// 0, input, time): an SDL2 window and a headless one that keeps everything in
+// memory. The drawing operations are shared by both and work on the layers
+// below. Nothing here includes SDL.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int ScreenW = 320;
+constexpr int ScreenH = 200;
+constexpr int LayerCount = 5;  // 0 is the screen, 1..4 are off-screen
+
+// A bank of 16-bit words holding picture records: word 0 is width x 8,
+// word 1 the height, then width x height colour bytes row by row, two bytes
+// to a word (low byte first).
+using WordBank = std::vector<uint16_t>;
+
+// 256 colours of red, green, blue, 8 bits each.
+using Palette = std::array<uint8_t, 768>;
+
+// Thrown by the kit when the program must end: the window was closed, an
+// input script said quit, or the frame limit was reached. main() catches it,
+// writes its outputs and exits cleanly.
+struct ProgramQuit {};
+
+// ---- start-up and shutdown ------------------------------------------------
+// 0 ready; 1 no 386; 2 no expanded memory manager; 3 not enough memory.
+int GfxInit(int layers, int soundSlots);
+void GfxClose();
+
+// ---- layers ----------------------------------------------------------------
+void LayerClear(int layer);
+// Copying to layer 0 shows a frame: the backend presents it, paces it and
+// counts it as one tick.
+void LayerCopy(int source, int destination);
+
+// ---- pictures, palette, font ----------------------------------------------
+// 0 when loaded; non-zero (and nothing changed) otherwise.
+int LoadImage(int layer, const std::string& file, Palette& palette);
+void SetPalette(const Palette& palette);
+// 0 when loaded; non-zero (and the old font kept) otherwise.
+int LoadFont(const std::string& file);
+
+// ---- sprites ---------------------------------------------------------------
+void SpriteGrab(int layer, int x1, int y1, int x2, int y2, WordBank& bank,
+                int offset);
+// Turns clockwise by angle x 360 / 256 degrees about the centre of a box of
+// the picture's size at (x, y), scaled by zoom percent, confined to the box;
+// colour 0 is transparent.
+void SpriteRotDraw(int layer, int x, int y, const WordBank& bank, int offset,
+                   int angle, int zoom);
+
+// ---- drawing, all clipped to the layer ------------------------------------
+void DrawPixel(int layer, int x, int y, int colour);
+void DrawLine(int layer, int x1, int y1, int x2, int y2, int colour);
+void DrawBox(int layer, int x1, int y1, int x2, int y2, int colour);  // filled
+void DrawEllipse(int layer, int x, int y, int rx, int ry, int colour);  // outline
+void DrawShadedTri(int layer, int x1, int y1, int c1, int x2, int y2, int c2,
+                   int x3, int y3, int c3);
+
+// ---- text --------------------------------------------------------------------
+constexpr int TextTextured = 32;
+constexpr int TextTexturedItalic = 36;
+constexpr int TextPlain = 255;
+void DrawText(int layer, const std::string& text, int x, int y, int colour,
+              int style);
+void SetTextTexture(const WordBank& bank, int offset);
+
+// ---- keyboard ------------------------------------------------------------------
+void KeyboardInstall();
+int KeyDown(int scanCode);  // non-zero while held
+// If a key other than Shift is held: waits for its release and returns its
+// character (empty when it has none). Otherwise an empty text at once.
+std::string KeyTyped();
+
+// ---- mouse -----------------------------------------------------------------------
+int MouseDetect();  // -1 when a mouse is present
+int MouseX();
+int MouseY();
+int MouseLeft();
+int MouseRight();
+void MouseMove(int x, int y);
+
+// ---- files and timer --------------------------------------------------------
+// A non-empty mask starts a search of the current directory; an empty one
+// returns the next match; an empty result means no more. Names match the mask
+// without regard to case, as on DOS.
+std::string FindFile(const std::string& mask, int attribute);
+void FrameRateSet(int framesPerSecond);
+
+// The time of day in seconds since midnight, with its fraction: the machine's
+// clock in a live game, a virtual one that advances 1/30 s a frame otherwise.
+double TimeOfDay();

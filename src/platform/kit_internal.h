@@ -1,0 +1,88 @@
+// What the kit keeps between calls, and what a backend must provide. Only
+// src/platform and the runner that drives the headless backend include this.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/kit.h"
+
+using Layer = std::array<uint8_t, ScreenW * ScreenH>;
+
+struct KitInput {
+  std::array<uint8_t, 128> held{};  // by PC scan code
+  int mouseX = 160;
+  int mouseY = 100;
+  bool left = false;
+  bool right = false;
+};
+
+struct KitState {
+  std::array<Layer, LayerCount> layers{};
+  Palette shown{};  // the palette last passed to SetPalette
+  std::array<std::array<uint8_t, 8>, 256> font{};  // row bytes, bit 7 leftmost
+  const WordBank* texture = nullptr;
+  int textureOffset = 0;
+
+  KitInput input;
+
+  // What GfxInit and MouseDetect report; set from the command line so that
+  // the start-up failures can be seen and tested.
+  int gfxInitResult = 0;
+  bool mousePresent = true;
+  bool installed = false;  // KeyboardInstall called
+  bool open = false;       // GfxInit succeeded and GfxClose not yet called
+
+  int framesPerSecond = 0;
+
+  // Counts presents (LayerCopy to layer 0) and passes of the kit's waiting
+  // loops; input scripts and recordings are stamped with it.
+  uint64_t tick = 0;
+  // Virtual time of day at tick 0, in seconds since midnight.
+  double clockStart = 12 * 3600.0;
+  bool virtualClock = true;
+
+  // FindFile's running search.
+  std::vector<std::string> findMatches;
+  size_t findNext = 0;
+
+  // Called each time the tick advances, after the frame was shown: the runner
+  // applies script events, takes screenshots and dumps, and may throw
+  // ProgramQuit.
+  std::function<void(uint64_t tick)> afterTick;
+};
+
+KitState& Kit();
+// Back to the state of a freshly started program (tests).
+void KitReset();
+
+// A backend: how frames are shown, input gathered and time told.
+struct Backend {
+  const char* name;
+  // Called by GfxInit after the simulated checks pass; false with a reason
+  // when the display cannot be opened.
+  bool (*open)(std::string& error);
+  void (*close)();
+  // Layer 0 has changed: show it through Kit().shown, and pace to
+  // Kit().framesPerSecond.
+  void (*present)();
+  // Read pending input into Kit().input; throws ProgramQuit when the window
+  // is closed.
+  void (*pump)();
+  // The machine's time of day, for a live game.
+  double (*liveTimeOfDay)();
+};
+
+void SelectBackend(const Backend& backend);
+const Backend& HeadlessBackend();
+const Backend& WindowBackend();
+
+// Advances the tick by one (a present or a pass of a waiting loop) and calls
+// the afterTick hook.
+void AdvanceTick();
+
+// The character a key gives, as KeyTyped returns it (empty when it has none).
+std::string KeyCharacter(int scanCode, bool shifted);

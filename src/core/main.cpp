@@ -5,6 +5,7 @@
 #include "core/startup.h"
 #include "core/world.h"
 #include "platform/kit.h"
+#include "runner/runner.h"
 
 int main(int argc, char** argv) {
   Options options;
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
   }
   static World w;
   try {
-    if (!StartUp(w, std::cout)) return 1;
+    RunnerSetUp(w, options);
+    if (!StartUp(w, options, std::cout)) return 1;
     MainLoop(w);
   } catch (const ProgramQuit&) {
   } catch (const FatalError& e) {
@@ -23,6 +25,7 @@ int main(int argc, char** argv) {
     std::cout << e.message << "\n";
     return e.exitStatus;
   }
+  RunnerFinish(w, options);
   ShutDown();
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "core/options.h"
 #include "core/world.h"
 #include "platform/kit.h"
 
@@ -24,7 +25,7 @@ void InitWorld(World& w) {
   for (int k = 1; k <= 8; ++k) w.ShipSpriteOfs[k] = static_cast<int16_t>((k - 1) * 2317);
 }
 
-bool StartUp(World& w, std::ostream& out) {
+bool StartUp(World& w, const Options&, std::ostream& out) {
   out << "Initializing DirectQB...";
   InitWorld(w);
   return true;

@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 
+struct Options;
 struct World;
 
 // The world as start-up leaves it: tables allocated, per-degree tables,
@@ -11,7 +12,9 @@ void InitWorld(World& w);
 
 // Start-up in its order, with its messages on `out`. Returns false when the
 // program must end (the kit or the mouse failed); the messages are printed.
-bool StartUp(World& w, std::ostream& out);
+// The random source is seeded from the time of day unless the options give a
+// seed.
+bool StartUp(World& w, const Options& options, std::ostream& out);
 
 // The main loop: menu, mission load, editor or briefing and mission, campaign
 // log; returns when the menu answers QUIT.

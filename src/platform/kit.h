@@ -75,6 +75,9 @@ void DrawText(int layer, const std::string& text, int x, int y, int colour,
 void SetTextTexture(const WordBank& bank, int offset);
 
 // ---- keyboard ------------------------------------------------------------------
+// Input is read from the devices once a tick (at each present and each pass
+// of a waiting loop), so that it stays the same for the whole of a frame and
+// a recording replays exactly.
 void KeyboardInstall();
 int KeyDown(int scanCode);  // non-zero while held
 // If a key other than Shift is held: waits for its release and returns its
@@ -95,6 +98,11 @@ void MouseMove(int x, int y);
 // without regard to case, as on DOS.
 std::string FindFile(const std::string& mask, int attribute);
 void FrameRateSet(int framesPerSecond);
+
+// One pass of a waiting loop (the wait for a click over the help picture):
+// reads the input anew, counts a tick and, in a window, waits for the next
+// frame. Game code waits only through the kit.
+void KitWait();
 
 // The time of day in seconds since midnight, with its fraction: the machine's
 // clock in a live game, a virtual one that advances 1/30 s a frame otherwise.

@@ -70,7 +70,7 @@ struct Backend {
   // Kit().framesPerSecond.
   void (*present)();
   // Read pending input into Kit().input; throws ProgramQuit when the window
-  // is closed.
+  // is closed. Called once a tick, by AdvanceTick.
   void (*pump)();
   // The machine's time of day, for a live game.
   double (*liveTimeOfDay)();
@@ -80,8 +80,8 @@ void SelectBackend(const Backend& backend);
 const Backend& HeadlessBackend();
 const Backend& WindowBackend();
 
-// Advances the tick by one (a present or a pass of a waiting loop) and calls
-// the afterTick hook.
+// Advances the tick by one (a present or a pass of a waiting loop), reads the
+// devices (backend pump) and calls the afterTick hook.
 void AdvanceTick();
 
 // The character a key gives, as KeyTyped returns it (empty when it has none).

@@ -22,6 +22,7 @@ static const Backend& Current() {
 
 void AdvanceTick() {
   ++state.tick;
+  Current().pump();
   if (state.afterTick) state.afterTick(state.tick);
 }
 
@@ -67,32 +68,29 @@ void DrawPixel(int layer, int x, int y, int colour) {
 void KeyboardInstall() { state.installed = true; }
 
 int KeyDown(int scanCode) {
-  Current().pump();
   if (scanCode < 0 || scanCode >= 128) return 0;
   return state.input.held[scanCode] ? 1 : 0;
 }
 
 int MouseDetect() { return state.mousePresent ? -1 : 0; }
 int MouseX() {
-  Current().pump();
   return state.input.mouseX;
 }
 int MouseY() {
-  Current().pump();
   return state.input.mouseY;
 }
 int MouseLeft() {
-  Current().pump();
   return state.input.left ? 1 : 0;
 }
 int MouseRight() {
-  Current().pump();
   return state.input.right ? 1 : 0;
 }
 void MouseMove(int x, int y) {
   state.input.mouseX = std::clamp(x, 0, ScreenW - 1);
   state.input.mouseY = std::clamp(y, 0, ScreenH - 1);
 }
+
+void KitWait() { AdvanceTick(); }
 
 void FrameRateSet(int framesPerSecond) {
   state.framesPerSecond = framesPerSecond;

@@ -16,15 +16,21 @@ namespace {
 const char* const LogName = "MISSION.LOG";
 constexpr int LastMission = 10;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool IsLineEnd(char c) {
+  return c == '\r' || c == '\n';
+}
 
 // A word counts as a number when it begins like one: a sign, then a digit or
 // a point and a digit.
 bool BeginsWithNumber(const std::string& word) {
   size_t i = 0;
-  if (i < word.size() && (word[i] == '-' || word[i] == '+')) ++i;
-  if (i < word.size() && word[i] == '.') ++i;
+  if (i < word.size() && (word[i] == '-' || word[i] == '+'))
+    ++i;
+  if (i < word.size() && word[i] == '.')
+    ++i;
   return i < word.size() && std::isdigit(static_cast<unsigned char>(word[i]));
 }
 
@@ -32,18 +38,23 @@ std::array<int16_t, 3> ParseLog(const std::string& text) {
   std::array<int16_t, 3> values{1, 1, 1};
   size_t i = 0;
   for (int16_t& value : values) {
-    while (i < text.size() && (IsBlank(text[i]) || IsLineEnd(text[i]))) ++i;
-    if (i == text.size()) break;
+    while (i < text.size() && (IsBlank(text[i]) || IsLineEnd(text[i])))
+      ++i;
+    if (i == text.size())
+      break;
     size_t start = i;
     while (i < text.size() && !IsBlank(text[i]) && !IsLineEnd(text[i]) &&
            text[i] != ',') {
       ++i;
     }
     std::string word = text.substr(start, i - start);
-    if (BeginsWithNumber(word)) value = ToInt16(WordValue(word));
+    if (BeginsWithNumber(word))
+      value = ToInt16(WordValue(word));
     // Blanks after a number and then one comma separate it from the next.
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    if (i < text.size() && text[i] == ',') ++i;
+    while (i < text.size() && IsBlank(text[i]))
+      ++i;
+    if (i < text.size() && text[i] == ',')
+      ++i;
   }
   return values;
 }
@@ -52,7 +63,8 @@ std::array<int16_t, 3> ParseLog(const std::string& text) {
 
 std::array<int16_t, 3> ReadCampaignLog() {
   std::string text;
-  if (ReadWholeFile(LogName, text) != 0) return {1, 1, 1};
+  if (ReadWholeFile(LogName, text) != 0)
+    return {1, 1, 1};
   return ParseLog(text);
 }
 
@@ -78,6 +90,7 @@ void AdvanceCampaign(World& w) {
   }
 
   std::string out;
-  for (int16_t value : values) out += NumField(value) + "\r\n";
+  for (int16_t value : values)
+    out += NumField(value) + "\r\n";
   ReplaceFile(LogName, out);
 }

@@ -10,7 +10,8 @@
 #include "mission/text_file.h"
 
 std::string MissionFileName(const std::string& name) {
-  if (name.size() < 4 || name[name.size() - 4] != '.') return name + ".ZMS";
+  if (name.size() < 4 || name[name.size() - 4] != '.')
+    return name + ".ZMS";
   return name;
 }
 
@@ -31,7 +32,8 @@ struct LineWriter {
 
   void Text(const std::string& text) {
     // A line end inside a text would shift every later field by a line.
-    for (char c : text) out += (c == '\r' || c == '\n') ? ' ' : c;
+    for (char c : text)
+      out += (c == '\r' || c == '\n') ? ' ' : c;
     out += "\r\n";
   }
   void Number(double value) { out += NumField(value) + "\r\n"; }
@@ -43,8 +45,10 @@ void LoadMission(World& w, const std::string& name) {
   std::string path = MissionFileName(name);
   std::string content;
   int error = ReadWholeFile(path, content);
-  if (error == ENOENT) throw FatalError{path + ": File not found"};
-  if (error != 0) throw FatalError{path + ": " + std::strerror(error)};
+  if (error == ENOENT)
+    throw FatalError{path + ": File not found"};
+  if (error != 0)
+    throw FatalError{path + ": " + std::strerror(error)};
   std::vector<std::string> lines = SplitLines(content);
   if (lines.size() < static_cast<size_t>(MissionLines)) {
     throw FatalError{path + ": Input past end of file"};

@@ -11,18 +11,21 @@
 
 int ReadWholeFile(const std::string& path, std::string& content) {
   int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return errno;
+  if (fd < 0)
+    return errno;
   std::string text;
   char buffer[65536];
   for (;;) {
     ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR)
+        continue;
       int error = errno;
       ::close(fd);
       return error;
     }
-    if (got == 0) break;
+    if (got == 0)
+      break;
     text.append(buffer, static_cast<size_t>(got));
   }
   ::close(fd);
@@ -40,7 +43,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
       break;
     }
     size_t length = end - start;
-    if (length > 0 && text[end - 1] == '\r') --length;
+    if (length > 0 && text[end - 1] == '\r')
+      --length;
     lines.push_back(text.substr(start, length));
     start = end + 1;
   }
@@ -60,7 +64,8 @@ bool WriteAll(int fd, const std::string& content) {
   while (done < content.size()) {
     ssize_t put = ::write(fd, content.data() + done, content.size() - done);
     if (put < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR)
+        continue;
       return false;
     }
     done += static_cast<size_t>(put);
@@ -73,7 +78,8 @@ bool WriteAll(int fd, const std::string& content) {
 void ReplaceFile(const std::string& path, const std::string& content) {
   std::string temporary = path + ".tmp";
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) Fail(path, errno);
+  if (fd < 0)
+    Fail(path, errno);
   // The data must be on the disk before the rename makes it the file, or a
   // crash could leave an empty file under the old name.
   if (!WriteAll(fd, content) || ::fsync(fd) != 0) {

@@ -35,19 +35,21 @@ std::vector<std::string> CrLfLines(const std::string& bytes) {
 
 std::string JoinCrLf(const std::vector<std::string>& lines) {
   std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
+  for (const std::string& line : lines)
+    bytes += line + "\r\n";
   return bytes;
 }
 
 // A mission whose every field differs from a cleared one and from the same
 // field of other slots, with the awkward texts and numbers placed among them.
 void FillMission(World& w, int seed) {
-  const float reals[] = {-0.001234567f, 1.5e-5f, 1e7f,   123456.7f, -3.4e38f,
-                         1e-20f,        0.5f,    -1.25f, 360.0f,    -9999999.0f};
+  const float reals[] = {-0.001234567f, 1.5e-5f,    1e7f, 123456.7f,
+                         -3.4e38f,      1e-20f,     0.5f, -1.25f,
+                         360.0f,        -9999999.0f};
   const int16_t integers[] = {-32768, 32767, 0, -5, 1, 20, 840, -1};
-  const std::string texts[] = {"   leading blanks", "a, b, c", "",
-                               "trailing blanks   ", "MOVE 100 200",
-                               ",", " ", "\ttab, then \"quotes\""};
+  const std::string texts[] = {
+      "   leading blanks", "a, b, c", "",  "trailing blanks   ",
+      "MOVE 100 200",      ",",       " ", "\ttab, then \"quotes\""};
   int k = seed;
   auto real = [&]() {
     ++k;
@@ -74,7 +76,8 @@ void FillMission(World& w, int seed) {
     w.ShipAlleg[s] = integer();
     w.ShipShield[s] = real();
   }
-  for (int line = 1; line <= MaxObjectives; ++line) w.Objective[line] = text();
+  for (int line = 1; line <= MaxObjectives; ++line)
+    w.Objective[line] = text();
   w.PlayerClass = static_cast<int16_t>(1 + seed % 4);
 }
 
@@ -144,11 +147,14 @@ TEST(MissionFileName, AddsZmsUnlessThereIsAnExtension) {
     const char* name;
     const char* file;
   } cases[] = {
-      {"C2M10", "C2M10.ZMS"}, {"C1M1", "C1M1.ZMS"},   {"ABC", "ABC.ZMS"},
-      {"A.BCD", "A.BCD"},     {"C1M1.ZMS", "C1M1.ZMS"}, {".ZMS", ".ZMS"},
-      {"AB.C", "AB.C.ZMS"},   {"", ".ZMS"},           {"X.ZM", "X.ZM.ZMS"},
+      {"C2M10", "C2M10.ZMS"},   {"C1M1", "C1M1.ZMS"},
+      {"ABC", "ABC.ZMS"},       {"A.BCD", "A.BCD"},
+      {"C1M1.ZMS", "C1M1.ZMS"}, {".ZMS", ".ZMS"},
+      {"AB.C", "AB.C.ZMS"},     {"", ".ZMS"},
+      {"X.ZM", "X.ZM.ZMS"},
   };
-  for (const Case& c : cases) EXPECT_EQ(MissionFileName(c.name), c.file);
+  for (const Case& c : cases)
+    EXPECT_EQ(MissionFileName(c.name), c.file);
 }
 
 TEST_F(MissionFile, RoundTripRestoresEveryField) {
@@ -199,14 +205,16 @@ TEST_F(MissionFile, WritesTheFieldsInTheirWrittenForm) {
 
   std::vector<std::string> block = {" 160 ", " .5 ", "-5 ", " 1E+07 ",
                                     "  MOVE 10, 20"};
-  for (int line = 2; line <= 19; ++line) block.push_back("");
-  block.insert(block.end(), {"LAST", " 3 ", "-32768 ", "ORE", " 32767 ", "BOB",
-                             " 2 ", "-1.5E-09 ", "-.25 ", " 123456.7 ", " 0 ",
-                             " 1E-08 "});
+  for (int line = 2; line <= 19; ++line)
+    block.push_back("");
+  block.insert(block.end(),
+               {"LAST", " 3 ", "-32768 ", "ORE", " 32767 ", "BOB", " 2 ",
+                "-1.5E-09 ", "-.25 ", " 123456.7 ", " 0 ", " 1E-08 "});
   std::string bytes = ReadBytes("BYTES.ZMS");
   EXPECT_EQ(bytes.substr(0, JoinCrLf(block).size()), JoinCrLf(block));
   std::vector<std::string> tail = {"DESTROY 1"};
-  for (int line = 2; line <= 20; ++line) tail.push_back("");
+  for (int line = 2; line <= 20; ++line)
+    tail.push_back("");
   tail.push_back(" 4 ");
   ASSERT_GE(bytes.size(), JoinCrLf(tail).size());
   EXPECT_EQ(bytes.substr(bytes.size() - JoinCrLf(tail).size()), JoinCrLf(tail));
@@ -215,13 +223,15 @@ TEST_F(MissionFile, WritesTheFieldsInTheirWrittenForm) {
 TEST_F(MissionFile, ClearedMissionStillHas1571Lines) {
   SaveMission(*saved, "EMPTY");
   std::vector<std::string> block = {" 0 ", " 0 ", " 0 ", " 0 "};
-  for (int line = 1; line <= 20; ++line) block.push_back("");
+  for (int line = 1; line <= 20; ++line)
+    block.push_back("");
   block.insert(block.end(), {" 0 ", " 0 ", "", " 0 ", "", " 0 ", " 0 "});
   std::vector<std::string> expected;
   for (int s = 1; s <= MaxShips; ++s) {
     expected.insert(expected.end(), block.begin(), block.end());
   }
-  for (int line = 1; line <= 20; ++line) expected.push_back("");
+  for (int line = 1; line <= 20; ++line)
+    expected.push_back("");
   expected.push_back(" 1 ");
   ASSERT_EQ(expected.size(), 1571u);
   EXPECT_EQ(ReadBytes("EMPTY.ZMS"), JoinCrLf(expected));
@@ -238,7 +248,8 @@ TEST_F(MissionFile, IgnoresLinesAfterTheLast) {
 TEST_F(MissionFile, ReadsLfLineEndsAndAnUnendedLastLine) {
   std::vector<std::string> lines = SaveFilled("UNIX");
   std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\n";
+  for (const std::string& line : lines)
+    bytes += line + "\n";
   bytes.pop_back();  // the player's class without a line end
   WriteBytes("UNIX.ZMS", bytes);
   LoadMission(*loaded, "UNIX");
@@ -251,11 +262,12 @@ TEST_F(MissionFile, ReadsNumberLinesLeniently) {
     int line;  // 1-based, in the block of slot 1
     const char* text;
   } cases[] = {
-      {1, "abc"},       {2, "   12.5   "}, {3, "7xyz"},  {4, "1.5D+2"},
-      {25, " 70000 "},  {26, "-99999"},    {28, " 2.5 "}, {30, "3.5"},
-      {31, ""},
+      {1, "abc"},    {2, "   12.5   "}, {3, "7xyz"},
+      {4, "1.5D+2"}, {25, " 70000 "},   {26, "-99999"},
+      {28, " 2.5 "}, {30, "3.5"},       {31, ""},
   };
-  for (const Case& c : cases) lines[c.line - 1] = c.text;
+  for (const Case& c : cases)
+    lines[c.line - 1] = c.text;
   lines[1570] = "+3";
   WriteBytes("ODD.ZMS", JoinCrLf(lines));
   LoadMission(*loaded, "ODD");
@@ -283,7 +295,8 @@ TEST_F(MissionFile, LoadKeepsWhatIsNotInTheFile) {
   w.ShipOrders[0][1] = "SLOT ZERO";
   w.ShipOrders[7][0] = "LINE ZERO";
   w.Objective[0] = "OBJECTIVE ZERO";
-  for (int s = 0; s <= MaxShips; ++s) w.ShipFireDelay[s] = int16_t(s + 100);
+  for (int s = 0; s <= MaxShips; ++s)
+    w.ShipFireDelay[s] = int16_t(s + 100);
   w.CamX = 42;
   w.ShotX[1] = 7;
   w.BoomFrame[2] = 3;
@@ -298,7 +311,8 @@ TEST_F(MissionFile, LoadKeepsWhatIsNotInTheFile) {
   EXPECT_EQ(w.ShipOrders[0][1], "SLOT ZERO");
   EXPECT_EQ(w.ShipOrders[7][0], "LINE ZERO");
   EXPECT_EQ(w.Objective[0], "OBJECTIVE ZERO");
-  for (int s = 0; s <= MaxShips; ++s) EXPECT_EQ(w.ShipFireDelay[s], s + 100);
+  for (int s = 0; s <= MaxShips; ++s)
+    EXPECT_EQ(w.ShipFireDelay[s], s + 100);
   EXPECT_EQ(w.CamX, 42);
   EXPECT_EQ(w.ShotX[1], 7);
   EXPECT_EQ(w.BoomFrame[2], 3);

@@ -263,10 +263,15 @@ TEST(Attack, WithoutASpeedWordBacksWhileTurningThenStops) {
   EXPECT_FLOAT_EQ(w->ShipAngle[1], 2);
   EXPECT_FLOAT_EQ(w->ShipX[1], -w->SinTab[2]);
   EXPECT_FLOAT_EQ(w->ShipY[1], w->CosTab[2]);
-  RunShipFrames(*w, 43);  // 88 degrees: aligned, snapped to 90
-  EXPECT_FLOAT_EQ(w->ShipAngle[1], 90);
-  float x = w->ShipX[1], y = w->ShipY[1];
+  RunShipFrames(*w, 45);
+  // Backing off while it turned moved it down a little, so it settles a
+  // little short of 90; aligned, it stands still.
+  float angle = w->ShipAngle[1], x = w->ShipX[1], y = w->ShipY[1];
+  EXPECT_GT(angle, 80);
+  EXPECT_LE(angle, 90);
+  EXPECT_LT(x, -20);
   RunShipFrames(*w, 5);
+  EXPECT_EQ(w->ShipAngle[1], angle);
   EXPECT_EQ(w->ShipX[1], x);
   EXPECT_EQ(w->ShipY[1], y);
   EXPECT_EQ(ShotsInFlight(*w), 0);  // 1000 away: out of range

@@ -26,8 +26,9 @@ std::string NumText(double value);
 // trailing blank (" 160 ", "-5 ").
 std::string NumField(double value);
 
-// The value of a word: leading blanks skipped, then an optional sign, digits,
-// a point and digits, and an optional exponent (E or D); reading stops at the
-// first character that cannot continue the number, and a word that holds no
-// number is 0.
+// The value of a word: leading blanks (and tabs) skipped, then an optional
+// sign, digits, a point and digits, and an optional exponent (E or D, either
+// case); reading stops at the first character that cannot continue the
+// number, and a word that holds no number is 0. Values beyond the single
+// range stop at the largest single value of their sign.
 double WordValue(const std::string& word);

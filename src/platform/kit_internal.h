@@ -35,6 +35,7 @@ struct KitState {
   bool mousePresent = true;
   bool installed = false;  // KeyboardInstall called
   bool open = false;       // GfxInit succeeded and GfxClose not yet called
+  std::string openError;   // the backend's reason when GfxInit answered -1
 
   int framesPerSecond = 0;
 

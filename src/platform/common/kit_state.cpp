@@ -29,10 +29,15 @@ void AdvanceTick() {
 int GfxInit(int, int) {
   if (state.gfxInitResult != 0) return state.gfxInitResult;
   std::string error;
-  if (!Current().open(error)) return -1;
+  if (!Current().open(error)) {
+    state.openError = error;
+    return -1;
+  }
   state.open = true;
   return 0;
 }
+
+std::string GfxInitError() { return state.openError; }
 
 void GfxClose() {
   if (state.open) Current().close();

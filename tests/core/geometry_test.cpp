@@ -35,13 +35,23 @@ TEST(AngleTo, GivesScreenAnglesWithTheSpecialCases) {
     int x1, y1, x2, y2;
     int out;
   } cases[] = {
-      {0, 0, 10, 0, 0},      {0, 0, 0, 10, 90},     {0, 0, -10, 0, 180},
-      {0, 0, 0, -10, -90},   {0, 0, -10, -10, 225}, {5, 5, 5, 5, -90},
-      {0, 0, 10, 10, 45},    {0, 0, -10, 10, 135},  {0, 0, 10, -10, -45},
-      {0, 0, 10, 1, 6},      {0, 0, 10, -1, -6},    {0, 0, -10, 1, 174},
+      {0, 0, 10, 0, 0},
+      {0, 0, 0, 10, 90},
+      {0, 0, -10, 0, 180},
+      {0, 0, 0, -10, -90},
+      {0, 0, -10, -10, 225},
+      {5, 5, 5, 5, -90},
+      {0, 0, 10, 10, 45},
+      {0, 0, -10, 10, 135},
+      {0, 0, 10, -10, -45},
+      {0, 0, 10, 1, 6},
+      {0, 0, 10, -1, -6},
+      {0, 0, -10, 1, 174},
       {0, 0, -10, -1, 186},
       // A hair off the axis: b rounds to 0, and straight left is 180.
-      {0, 0, -1000, 1, 180}, {0, 0, -1000, -1, 180}, {0, 0, 1000, -1, 0},
+      {0, 0, -1000, 1, 180},
+      {0, 0, -1000, -1, 180},
+      {0, 0, 1000, -1, 0},
       // Degrees come from 3.14159 / 180: the true bearing, 89.49992, would
       // round to 89.
       {0, 0, 7, 802, 90},
@@ -68,7 +78,8 @@ class ShapeTest : public ::testing::Test {
 
   // Triangle t of shape s: three corners of (angle, radius, colour).
   void SetTriangle(int s, int t, std::array<int16_t, 9> fields) {
-    for (int f = 0; f < 9; ++f) w.ShapeTable[s][t][f + 1] = fields[f];
+    for (int f = 0; f < 9; ++f)
+      w.ShapeTable[s][t][f + 1] = fields[f];
   }
 
   World w;

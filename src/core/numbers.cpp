@@ -18,7 +18,8 @@ double RoundHalfEven(double value) {
     return whole + 1;
   if (fraction < 0.5)
     return whole;
-  return std::fmod(whole, 2.0) == 0 ? whole : whole + 1;
+  double half = whole * 0.5;  // exact
+  return half == std::floor(half) ? whole : whole + 1;
 }
 
 int16_t ToInt16(double value) {

@@ -76,8 +76,13 @@ void Nothing() {}
 double Noon() {
   return 43200;
 }
-const Backend NoDisplay{"no display", OpenFails, Nothing,
-                        Nothing,      Nothing,   Noon};
+// Named fields, so that fields the kit adds later stay empty.
+const Backend NoDisplay{.name = "no display",
+                        .open = OpenFails,
+                        .close = Nothing,
+                        .present = Nothing,
+                        .pump = Nothing,
+                        .liveTimeOfDay = Noon};
 
 TEST_F(StartUpTest, ADisplayThatCannotBeOpenedGivesTheBackendsReason) {
   SelectBackend(NoDisplay);
@@ -166,6 +171,50 @@ TEST(MissionName, JoinsTheDigitsWithoutBlanks) {
   EXPECT_EQ(MissionName(1, 1), "C1M1");
   EXPECT_EQ(MissionName(1, 10), "C1M10");
   EXPECT_EQ(MissionName(3, 12), "C3M12");
+}
+
+}  // namespace
+
+namespace {
+
+class MainLoopTest : public StartUpTest {
+ protected:
+  void SetUp() override {
+    StartUpTest::SetUp();
+    ASSERT_TRUE(Start());
+    // A screen that waits for the player ends the run at its first frame.
+    Kit().afterTick = [](uint64_t) { throw ProgramQuit{}; };
+    w->Pal[5] = 77;
+    Kit().framesPerSecond = 0;
+  }
+};
+
+TEST_F(MainLoopTest, ACampaignBeingPlayedSkipsTheMenuAndLoadsItsMission) {
+  w->InMission = 1;
+  w->CampaignNo = 2;
+  w->MissionNo = 10;
+  std::string message;
+  try {
+    MainLoop(*w);
+  } catch (const FatalError& e) {
+    message = e.message;
+  }
+  // There is no C2M10.ZMS here, so the load stops the program, and nothing
+  // before it showed the menu.
+  EXPECT_EQ(message.rfind("C2M10.ZMS", 0), 0u) << message;
+  EXPECT_NE(w->CurrentScreen, Screen::MainMenu);
+  EXPECT_EQ(Kit().shown[5], 77);
+  EXPECT_EQ(Kit().framesPerSecond, 30);
+}
+
+TEST_F(MainLoopTest, TheMenuComesFirstOutsideACampaign) {
+  try {
+    MainLoop(*w);  // no mission file exists: loading one would stop here
+  } catch (const ProgramQuit&) {
+  }
+  EXPECT_EQ(w->CurrentScreen, Screen::MainMenu);
+  EXPECT_EQ(Kit().shown[5], 77);
+  EXPECT_EQ(Kit().framesPerSecond, 30);
 }
 
 }  // namespace

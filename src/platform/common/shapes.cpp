@@ -148,7 +148,9 @@ struct Corner {
 };
 
 // One side of the triangle from p down to q, walked a row at a time; x and
-// the colour are 16.16 fixed point.
+// the colour are 16.16 fixed point. A row's values depend only on how far it
+// lies below p, so a triangle cut by the layer's top edge draws the rows that
+// remain exactly as it would uncut.
 struct Edge {
   int64_t x, dx, c, dc;
   Edge(const Corner& p, const Corner& q, int64_t row) {
@@ -160,38 +162,37 @@ struct Edge {
     dx = ((q.x - p.x) << 16) / h;
     dc = ((q.c - p.c) << 16) / h;
     const int64_t down = row - p.y;
-    x = (p.x << 16) + ((q.x - p.x) << 16) * down / h;
-    c = (p.c << 16) + ((q.c - p.c) << 16) * down / h;
+    x = (p.x << 16) + dx * down;
+    c = (p.c << 16) + dc * down;
   }
   void Step() { x += dx, c += dc; }
 };
 
-int64_t RoundFixed(int64_t v) {
-  return (v + 0x8000) >> 16;
-}
+int64_t RoundFixed(int64_t v) { return (v + 0x8000) >> 16; }
 
 // One row from the pixel nearest xa to the pixel nearest xb, the colour
-// running linearly from ca to cb and never leaving that range.
+// running linearly from ca to cb and never leaving that range. The colours
+// are worked out for the whole row before it is cut to the layer, so that the
+// part shown does not depend on where the cut falls.
 void Span(uint8_t* row, int64_t xa, int64_t ca, int64_t xb, int64_t cb) {
-  if (xa > xb)
-    std::swap(xa, xb), std::swap(ca, cb);
-  const int64_t first = std::max<int64_t>(RoundFixed(xa), 0);
-  const int64_t last = std::min<int64_t>(RoundFixed(xb), ScreenW - 1);
-  if (first > last)
-    return;
+  if (xa > xb) std::swap(xa, xb), std::swap(ca, cb);
+  const int64_t first = RoundFixed(xa), last = RoundFixed(xb);
+  if (last < 0 || first >= ScreenW) return;
   int64_t cFirst = ca, cLast = ca;
   if (xb > xa) {
     const int64_t lo = std::min(ca, cb), hi = std::max(ca, cb);
-    cFirst =
-        std::clamp(ca + (cb - ca) * ((first << 16) - xa) / (xb - xa), lo, hi);
+    cFirst = std::clamp(ca + (cb - ca) * ((first << 16) - xa) / (xb - xa), lo,
+                        hi);
     cLast =
         std::clamp(ca + (cb - ca) * ((last << 16) - xa) / (xb - xa), lo, hi);
   }
-  const int64_t n = last - first;
-  const auto step = static_cast<int32_t>(n ? (cLast - cFirst) / n : 0);
-  auto c = static_cast<int32_t>(cFirst + 0x8000);
-  uint8_t* out = row + first;
-  for (int64_t i = 0; i <= n; ++i, c += step)
+  const int64_t step = last > first ? (cLast - cFirst) / (last - first) : 0;
+  const int64_t from = std::max<int64_t>(first, 0);
+  const int64_t to = std::min<int64_t>(last, ScreenW - 1);
+  auto c = static_cast<int32_t>(cFirst + step * (from - first) + 0x8000);
+  const auto step32 = static_cast<int32_t>(step);
+  uint8_t* out = row + from;
+  for (int64_t i = 0, n = to - from; i <= n; ++i, c += step32)
     out[i] = static_cast<uint8_t>(c >> 16);
 }
 

@@ -82,7 +82,8 @@ const Backend NoDisplay{.name = "no display",
                         .close = Nothing,
                         .present = Nothing,
                         .pump = Nothing,
-                        .liveTimeOfDay = Noon};
+                        .liveTimeOfDay = Noon,
+                        .movePointer = nullptr};
 
 TEST_F(StartUpTest, ADisplayThatCannotBeOpenedGivesTheBackendsReason) {
   SelectBackend(NoDisplay);

@@ -64,6 +64,66 @@ TEST(UpdateShips, SkipsEmptyAndPlaceholderSlots) {
   EXPECT_EQ(w->ShipShield[3], 10);
 }
 
+// A 68 x 68 craft picture at the offset of picture k: one 2 x 2 block of
+// the colour at the middle, which stays put under any turn.
+void PutCraftPicture(World& w, int k, int colour) {
+  size_t at = static_cast<size_t>(w.ShipSpriteOfs[k]);
+  w.ShipSprites[at] = 68 * 8;
+  w.ShipSprites[at + 1] = 68;
+  auto* pixels = reinterpret_cast<uint8_t*>(w.ShipSprites.data() + at + 2);
+  for (int y = 33; y <= 34; ++y)
+    for (int x = 33; x <= 34; ++x)
+      pixels[y * 68 + x] = static_cast<uint8_t>(colour);
+}
+
+int Pixel(int x, int y) {
+  return Kit().layers[1][y * ScreenW + x];
+}
+
+TEST(UpdateShips, DrawsCraftBeforeTheMoveWithTheirAllegiancesPicture) {
+  struct Case {
+    float x;
+    int16_t alleg;
+    int left;  // first lit column
+    int colour;
+  };
+  const Case cases[] = {
+      {10.5f, 1, 136 + 33, 5},  // 136.5 rounds to 136
+      {11.5f, 2, 138 + 33, 5},  // 137.5 rounds to 138
+      {10, 3, 136 + 33, 9},     // allegiance 3: picture 1 + 4
+  };
+  for (const Case& c : cases) {
+    auto w = MakeFlightWorld();
+    PutCraftPicture(*w, 1, 5);
+    PutCraftPicture(*w, 5, 9);
+    PlaceShip(*w, 1,
+              {.type = 1, .x = c.x, .y = 20, .angle = 90, .alleg = c.alleg},
+              {"MOVE 1000 20 2"});
+    w->CamY = 10;
+    UpdateShips(*w);
+    int top = 10 - 34 + 100 + 33;
+    EXPECT_EQ(Pixel(c.left, top), c.colour) << c.x;
+    EXPECT_EQ(Pixel(c.left + 1, top + 1), c.colour) << c.x;
+    EXPECT_EQ(Pixel(c.left - 1, top), 0) << c.x;
+    EXPECT_EQ(Pixel(c.left + 2, top), 0) << c.x;
+  }
+}
+
+TEST(UpdateShips, DrawsCapitalShipsFromTheirShapeAtTheScreenPoint) {
+  auto w = MakeFlightWorld();
+  // Shape 2 (type 6): one triangle around the centre, radius 6.
+  auto& tri = w->ShapeTable[2][1];
+  tri = {0, 0, 6, 40, 120, 6, 40, 240, 6, 40};
+  PlaceShip(*w, 1, {.type = 6, .x = 30, .y = -20, .angle = 0},
+            {"MOVE 30 -1000 2"});
+  PlaceShip(*w, 2, {.type = 12, .x = 0, .y = 0}, {"WAIT"});  // no such shape
+  UpdateShips(*w);
+  EXPECT_EQ(Pixel(190, 80), 40);
+  EXPECT_EQ(Pixel(190, 72), 0);
+  EXPECT_EQ(Pixel(160, 100), 0);
+  EXPECT_FLOAT_EQ(w->ShipY[1], -20 - 2 * w->CosTab[0]);
+}
+
 struct ShieldCase {
   float type;
   int16_t health;
@@ -741,5 +801,40 @@ TEST(DockShip, SteersForTheOtherShipAsAMoveAtSpeedOne) {
   w->ShipY[3] = 0;
   UpdateShips(*w);
   EXPECT_EQ(w->ShipPc[5], 2);
+}
+}  // namespace
+
+namespace {
+// Mission files can name any slot; those outside 0..50 name no ship.
+TEST(Script, SlotsOutsideTheTablesNameNoShip) {
+  auto w = MakeFlightWorld();
+  PlaceShip(*w, 1, {.angle = 90}, {"ATTACK 99 3", "ACTIVATE 77", "WAIT"});
+  UpdateShips(*w);
+  EXPECT_EQ(w->ShipPc[1], 2);  // the target reads as an empty slot
+  UpdateShips(*w);
+  EXPECT_EQ(w->ShipPc[1], 3);
+
+  // DOCKSHIP towards no ship heads for (0, 0).
+  auto dock = MakeFlightWorld();
+  PlaceShip(*dock, 1, {.x = 500, .angle = 270}, {"DOCKSHIP -4"});
+  UpdateShips(*dock);
+  EXPECT_FLOAT_EQ(dock->ShipAngle[1], 270);
+  EXPECT_NEAR(dock->ShipX[1], 499, 1e-3);
+}
+
+TEST(Multi, ReadsTargetsUpToTheTenthWordOnly) {
+  // Eight dead targets, then the player as the tenth word: fired at.
+  auto w = MakeFlightWorld();
+  PlaceShip(*w, 1, {.type = 6}, {"MULTI 2 2 2 2 2 2 2 2 Y"});
+  w->CamX = 100;
+  UpdateShips(*w);
+  EXPECT_EQ(ShotsInFlight(*w), 1);
+
+  // As an eleventh word the player is dropped with it.
+  auto past = MakeFlightWorld();
+  PlaceShip(*past, 1, {.type = 6}, {"MULTI 2 2 2 2 2 2 2 2 2 Y"});
+  past->CamX = 100;
+  UpdateShips(*past);
+  EXPECT_EQ(ShotsInFlight(*past), 0);
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/options.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace {
 
@@ -64,7 +65,7 @@ const OptionRow Rows[] = {
        o.headless = true;
        return true;
      }},
-    {"--data", "DIR", "run in directory DIR, where the game's files lie",
+    {"--data", "DIR", "the game's files (and --fly) are read from DIR",
      [](Options& o, const std::string& v, std::string& p) {
        return Name(o.dataDir, v, p);
      }},
@@ -232,4 +233,18 @@ std::string OptionsHelp() {
     text += "  " + left + " " + row.help + "\n";
   }
   return text;
+}
+
+void AnchorRunFiles(Options& options) {
+  auto anchor = [](std::string& file) {
+    if (!file.empty())
+      file = std::filesystem::absolute(file).string();
+  };
+  anchor(options.input);
+  anchor(options.record);
+  anchor(options.playdemo);
+  anchor(options.timedemo);
+  anchor(options.dumpState);
+  for (auto& shot : options.screenshots)
+    anchor(shot.second);
 }

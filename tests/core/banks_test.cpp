@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "core/banks.h"
-#include "core/kit_ready.h"
 #include "core/startup.h"
 #include "core/temp_dir.h"
 #include "core/world.h"
@@ -31,8 +30,6 @@ int Pattern(int x, int y) {
 class BanksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!KitDraws())
-      GTEST_SKIP() << "the kit does not cut pictures yet";
     KitReset();
     InitWorld(*w);
     // No picture files here: every load fails and leaves the layers as they

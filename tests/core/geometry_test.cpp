@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "core/geometry.h"
-#include "core/kit_ready.h"
 #include "core/startup.h"
 #include "core/world.h"
+#include "platform/kit_internal.h"
 
 namespace {
 
@@ -203,8 +203,6 @@ TEST_F(ShapeTest, OnlyATriangleWhollyOffScreenIsSkipped) {
 }
 
 TEST_F(ShapeTest, DrawShapeFillsTheTrianglesThatReachTheScreen) {
-  if (!KitDraws())
-    GTEST_SKIP() << "the kit does not draw yet";
   KitReset();
   // A small triangle around the centre, all corners colour 9.
   SetTriangle(1, 1, {0, 20, 9, 120, 20, 9, 240, 20, 9});

@@ -51,8 +51,10 @@ int KitAngle(float degrees) {
   return ToInt16(degrees / 1.406f);
 }
 
+// A type below 0 is no ship either, just as the check of the current target
+// treats it.
 bool ValidTarget(const World& w, int s) {
-  return w.ShipType[s] != 0 && w.ShipType[s] != 11 && w.ShipHealth[s] > 0;
+  return w.ShipType[s] > 0 && w.ShipType[s] != 11 && w.ShipHealth[s] > 0;
 }
 
 // A target that is gone is replaced by the first valid ship at or after its

@@ -1,0 +1,77 @@
+#include "flight2_fixture.h"
+
+namespace {
+
+struct LifeCase {
+  int firstPicture;
+  int tickBefore;
+  int frames;  // frames until the slot is free again
+};
+
+class ExplosionLife : public FlightTest,
+                      public ::testing::WithParamInterface<LifeCase> {};
+
+// Two frames a picture up to picture 10, one less when the explosion starts
+// in a frame in which the shared tick reaches 2.
+TEST_P(ExplosionLife, LastsTwoFramesAPicture) {
+  LifeCase c = GetParam();
+  w.BoomTick = static_cast<int16_t>(c.tickBefore);
+  w.BoomFrame[7] = static_cast<float>(c.firstPicture);
+  int frames = 0;
+  while (w.BoomFrame[7] != 0 && frames < 100) {
+    UpdateExplosions(w);
+    ++frames;
+  }
+  EXPECT_EQ(frames, c.frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, ExplosionLife,
+    ::testing::Values(LifeCase{1, 0, 20}, LifeCase{4, 0, 14},
+                      LifeCase{1, 1, 19}, LifeCase{4, 1, 13},
+                      LifeCase{10, 0, 2}, LifeCase{10, 1, 1}));
+
+TEST_F(FlightTest, TickCountsOneTwoAndCarriesOn) {
+  for (int frame = 1; frame <= 5; ++frame) {
+    UpdateExplosions(w);
+    EXPECT_EQ(w.BoomTick, frame % 2) << frame;
+  }
+}
+
+TEST_F(FlightTest, ExplosionStartingWhenTheTickReachesTwo) {
+  w.BoomTick = 1;
+  w.BoomFrame[3] = 4;
+  UpdateExplosions(w);
+  EXPECT_EQ(w.BoomFrame[3], 5);
+  UpdateExplosions(w);
+  EXPECT_EQ(w.BoomFrame[3], 5);
+  UpdateExplosions(w);
+  EXPECT_EQ(w.BoomFrame[3], 6);
+}
+
+TEST_F(FlightTest, FiftyExplosionsStepTogether) {
+  for (int e = 1; e <= MaxBooms; ++e)
+    w.BoomFrame[e] = static_cast<float>(1 + e % 10);
+  UpdateExplosions(w);
+  UpdateExplosions(w);
+  for (int e = 1; e <= MaxBooms; ++e) {
+    int was = 1 + e % 10;
+    EXPECT_EQ(w.BoomFrame[e], was == 10 ? 0 : was + 1) << e;
+  }
+}
+
+TEST_F(FlightTest, PictureOutsideTheBankFreesTheSlot) {
+  w.BoomFrame[1] = 11;
+  w.BoomFrame[2] = -3;
+  w.BoomFrame[3] = 0.4f;
+  w.BoomFrame[4] = 1e9f;
+  w.BoomFrame[5] = 10.4f;  // rounds to picture 10: shown, then freed
+  UpdateExplosions(w);
+  for (int e = 1; e <= 4; ++e)
+    EXPECT_EQ(w.BoomFrame[e], 0) << e;
+  EXPECT_FLOAT_EQ(w.BoomFrame[5], 10.4f);
+  UpdateExplosions(w);
+  EXPECT_EQ(w.BoomFrame[5], 0);
+}
+
+}  // namespace

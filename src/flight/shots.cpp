@@ -11,7 +11,7 @@ namespace {
 constexpr int BoltColour = 51;
 constexpr int TorpedoColour = 91;
 constexpr int TorpedoDamage = 35;
-constexpr float PlayerReach = 40;
+constexpr int PlayerReach = 40;
 
 // A heading rounded to the whole degree that indexes the per-degree tables.
 // Headings stay in 0..360 in play; anything else is folded back in rather

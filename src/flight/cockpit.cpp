@@ -64,18 +64,18 @@ void KeepTargetValid(World& w) {
   bool inTable = slot >= 1 && slot <= MaxShips;
   if (inTable && w.ShipType[slot] > 0 && w.ShipType[slot] != 11)
     return;
-  for (int s = inTable ? slot : 1; s <= MaxShips; ++s) {
-    if (ValidTarget(w, s)) {
-      w.TargetSlot = static_cast<int16_t>(s);
-      return;
+  auto firstValid = [&w](int from) {
+    for (int s = from; s <= MaxShips; ++s) {
+      if (ValidTarget(w, s))
+        return s;
     }
-  }
-  for (int s = 1; s <= MaxShips; ++s) {
-    if (ValidTarget(w, s)) {
-      w.TargetSlot = static_cast<int16_t>(s);
-      return;
-    }
-  }
+    return 0;
+  };
+  int found = firstValid(inTable ? slot : 1);
+  if (found == 0)
+    found = firstValid(1);
+  if (found != 0)
+    w.TargetSlot = static_cast<int16_t>(found);
 }
 
 void DrawPanels(World& w) {

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "core/numbers.h"
 #include "flight/cockpit.h"
 #include "flight2_fixture.h"
 
@@ -192,5 +193,40 @@ TEST_F(FlightTest, TargetOfUnknownTypeShowsWithoutCrashing) {
   EXPECT_EQ(w.TargetSlot, 2);
   EXPECT_EQ(w.PreviewAngle, 1);
 }
+
+}  // namespace
+
+namespace {
+
+struct ClockCase {
+  double clockStart;  // time of day at tick 0
+  int frames;
+  int secs;
+  int nextSecond;
+};
+
+class MissionClock : public FlightTest,
+                     public ::testing::WithParamInterface<ClockCase> {};
+
+// The virtual clock advances 1/30 s a frame. Near a multiple of 30000 s the
+// folded clock falls back to 0, stays below NextSecond, and the mission clock
+// stands still for the rest of the mission.
+TEST_P(MissionClock, CountsWholeSecondsUntilTheFold) {
+  ClockCase c = GetParam();
+  Kit().clockStart = c.clockStart;
+  w.NextSecond = ToInt16(FoldedClock() + 1);
+  for (int frame = 0; frame < c.frames; ++frame)
+    DrawCockpit(w);
+  EXPECT_EQ(w.MissionSecs, c.secs);
+  EXPECT_EQ(w.NextSecond, c.nextSecond);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, MissionClock,
+                         ::testing::Values(ClockCase{1000, 300, 9, 1010},
+                                           ClockCase{1000, 31, 0, 1001},
+                                           ClockCase{1000, 32, 1, 1002},
+                                           ClockCase{29995, 300, 4, 30000},
+                                           ClockCase{29995, 3000, 4, 30000},
+                                           ClockCase{59990, 3000, 9, 30000}));
 
 }  // namespace

@@ -142,3 +142,51 @@ TEST_F(FlightTest, CreateBeforeDestroyInTheSameFrameIsSeenByLaterLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FlightTest, MissionWithNoObjectivesCompletesAfter101Frames) {
+  for (int frame = 1; frame <= 100; ++frame) {
+    MissionFrame(w);
+    ASSERT_EQ(w.MissionOutcome, 0) << frame;
+  }
+  EXPECT_EQ(w.MsgText, "MISSION COMPLETE");
+  MissionFrame(w);
+  EXPECT_EQ(w.MissionOutcome, 1);
+}
+
+// The whole road of one torpedo: launched with Ctrl, it homes on the target,
+// destroys it, the DESTROY objective is met, the countdown runs and the
+// mission ends as completed.
+TEST_F(FlightTest, TorpedoRoad) {
+  PlaceShip(1, 1, 200, 0, 2, 30);
+  w.ShipPc[1] = 1;
+  w.PlayerClass = 1;
+  w.Objective[1] = "DESTROY 1";
+  Kit().input.held[29] = 1;  // Ctrl, for the first frame only
+  uint64_t destroyedAt = 0, markedAt = 0;
+  Kit().afterTick = [&](uint64_t tick) {
+    Kit().input.held[29] = 0;
+    if (destroyedAt == 0 && w.ShipType[1] == 0)
+      destroyedAt = tick;
+    if (markedAt == 0 && w.Objective[1] == "DESTROY 1 F")
+      markedAt = tick;
+    if (tick > 1000)
+      throw ProgramQuit{};
+  };
+  ASSERT_NO_THROW(RunMission(w));
+  Kit().afterTick = nullptr;
+  EXPECT_EQ(w.MissionOutcome, 1);
+  EXPECT_EQ(w.PlayerTorps, 5);
+  EXPECT_EQ(w.ShipHealth[1], -5);
+  // 200 units at 8 a frame, hit once within 40: the 21st frame.
+  EXPECT_EQ(destroyedAt, 21u);
+  // The objective is marked at the end of that frame; the hook runs before
+  // it, so the mark shows from the next tick on.
+  EXPECT_EQ(markedAt, destroyedAt + 1);
+  // Open in the frame it was met, none open in the next: the countdown
+  // starts there and passes 100 a hundred frames later.
+  EXPECT_EQ(Kit().tick, destroyedAt + 101);
+}
+
+}  // namespace

@@ -75,3 +75,65 @@ TEST_F(FlightTest, PictureOutsideTheBankFreesTheSlot) {
 }
 
 }  // namespace
+
+namespace {
+
+class ExplosionPicture : public FlightTest {
+ protected:
+  void SetUp() override {
+    FlightTest::SetUp();
+    for (int k = 1; k <= 10; ++k) {
+      FillPicture(w.BoomSprites, w.BoomSpriteOfs[k], 51, 60,
+                  static_cast<uint8_t>(100 + k));
+    }
+    w.CamX = -70;
+    w.CamY = 30;
+    w.BoomX[4] = w.CamX;  // at the screen centre
+    w.BoomY[4] = w.CamY;
+  }
+};
+
+TEST_F(ExplosionPicture, BoxCornerLies25LeftAndAboveAtAnyZoom) {
+  w.BoomFrame[4] = 3;
+  UpdateExplosions(w);
+  EXPECT_EQ(Pixel(1, 135, 75), 103);
+  EXPECT_EQ(Pixel(1, 185, 134), 103);
+  EXPECT_EQ(Pixel(1, 134, 75), 0);
+  EXPECT_EQ(Pixel(1, 135, 74), 0);
+  EXPECT_EQ(Pixel(1, 186, 134), 0);
+  EXPECT_EQ(Pixel(1, 185, 135), 0);
+}
+
+TEST_F(ExplosionPicture, ZoomedAndShrunkenAboutTheBoxCentre) {
+  // At zoom 0.3 the picture is 30 percent of its size around the centre of
+  // the same box; a shrink of 10 at zoom 1 takes 10 percent off.
+  struct Case {
+    float zoom, shrink;
+    int lit[2], dark[2];
+  };
+  for (Case c : {Case{0.3f, 0, {160, 105}, {150, 105}},
+                 Case{1, 10, {139, 80}, {136, 76}}}) {
+    LayerClear(1);
+    w.Zoom = c.zoom;
+    w.BoomShrink[4] = c.shrink;
+    w.BoomFrame[4] = 2;
+    w.BoomTick = 0;
+    UpdateExplosions(w);
+    EXPECT_EQ(Pixel(1, c.lit[0], c.lit[1]), 102) << c.zoom;
+    EXPECT_EQ(Pixel(1, c.dark[0], c.dark[1]), 0) << c.zoom;
+  }
+}
+
+TEST_F(ExplosionPicture, StartingAsTheTickReachesTwoShowsItsFirstPictureOnce) {
+  w.BoomTick = 1;
+  w.BoomFrame[4] = 4;
+  UpdateExplosions(w);
+  EXPECT_EQ(Pixel(1, 160, 100), 104);
+  for (int frame = 0; frame < 2; ++frame) {
+    LayerClear(1);
+    UpdateExplosions(w);
+    EXPECT_EQ(Pixel(1, 160, 100), 105) << frame;
+  }
+}
+
+}  // namespace

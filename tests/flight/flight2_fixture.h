@@ -44,6 +44,17 @@ struct FlightTest : ::testing::Test {
     return p;
   }
 
+  // A solid picture record in a bank: width x 8, height, pixels two to a
+  // word.
+  static void FillPicture(WordBank& bank, int offset, int width, int height,
+                          uint8_t colour) {
+    bank[offset] = static_cast<uint16_t>(width * 8);
+    bank[offset + 1] = static_cast<uint16_t>(height);
+    for (int i = 0; i < (width * height + 1) / 2; ++i) {
+      bank[offset + 2 + i] = static_cast<uint16_t>(colour | colour << 8);
+    }
+  }
+
   int Pixel(int layer, int x, int y) const {
     return Kit().layers[layer][y * ScreenW + x];
   }

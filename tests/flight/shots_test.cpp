@@ -339,3 +339,40 @@ TEST_F(FlightTest, RoyalGetsOnlyTheFreeExplosionSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LineCase {
+  float x, y;  // world point of the projectile
+  float zoom;
+  int target;
+  int fromX, toX, row, colour;
+};
+
+class ShotLine : public FlightTest,
+                 public ::testing::WithParamInterface<LineCase> {};
+
+// Four units along the heading from where the projectile stood before this
+// frame's move, put on the screen like the ships.
+TEST_P(ShotLine, DrawnBeforeTheMove) {
+  LineCase c = GetParam();
+  PlaceShip(9, 5, 9000, 9000, 2, 50);
+  w.CamX = 300;
+  w.CamY = -200;
+  w.Zoom = c.zoom;
+  Launch(1, w.CamX + c.x, w.CamY + c.y, 90, 50, c.target);
+  UpdateShots(w);
+  for (int x = c.fromX - 2; x <= c.toX + 2; ++x) {
+    bool on = x >= c.fromX && x <= c.toX;
+    EXPECT_EQ(Pixel(1, x, c.row), on ? c.colour : 0) << x;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShotLine,
+    ::testing::Values(LineCase{10, 0, 1, 0, 170, 174, 100, 51},
+                      LineCase{10, 0, 1, 9, 170, 174, 100, 91},
+                      // at half size: (40, 20) is 20 right and 10 down
+                      LineCase{40, 20, 0.5f, 0, 180, 182, 110, 51}));
+
+}  // namespace

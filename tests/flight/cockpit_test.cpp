@@ -30,6 +30,37 @@ TEST_P(FighterCondition, TextPlaceTextureAndGaugeColours) {
   EXPECT_EQ(HullGaugeCritical(c.hull, full), c.critical);
 }
 
+// Every glyph but the blank a full 8 x 8 block and texture k of the solid
+// colour 200 + k, so that each text shows where it starts and which texture it
+// took.
+void BlockFontAndTextures(World& w) {
+  for (auto& glyph : Kit().font)
+    glyph.fill(0xFF);
+  Kit().font[' '].fill(0);
+  for (int k = 0; k <= 4; ++k) {
+    FlightTest::FillPicture(w.TextTextures, 35 * k, 8, 8,
+                            static_cast<uint8_t>(200 + k));
+  }
+}
+
+TEST_P(FighterCondition, DrawnOnTheTargetPanel) {
+  ConditionCase c = GetParam();
+  BlockFontAndTextures(w);
+  PlaceShip(3, 1, 0, -300, 2, c.hull);
+  w.TargetSlot = 3;
+  DrawCockpit(w);
+  if (c.hull > 0) {
+    EXPECT_EQ(Pixel(1, c.x, 130), 200 + c.texture);
+    EXPECT_EQ(Pixel(1, c.x - 1, 130), 0);
+    // The gauge: base corner and tip in the normal or the critical colours.
+    EXPECT_EQ(Pixel(1, 5, 186), c.critical ? 51 : 91);
+    EXPECT_EQ(Pixel(1, c.hull + 5, 188), c.critical ? 46 : 86);
+    EXPECT_EQ(Pixel(1, c.hull + 6, 188), 0);
+  } else {
+    EXPECT_EQ(Pixel(1, c.x, 130), 0);  // no hull: no target panel
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Hull, FighterCondition,
     ::testing::Values(ConditionCase{50, "OK", 25, 4, false},
@@ -228,5 +259,55 @@ INSTANTIATE_TEST_SUITE_P(Times, MissionClock,
                                            ClockCase{29995, 300, 4, 30000},
                                            ClockCase{29995, 3000, 4, 30000},
                                            ClockCase{59990, 3000, 9, 30000}));
+
+}  // namespace
+
+namespace {
+
+struct CargoCase {
+  const char* cargo;
+  int x;
+};
+
+class Cargo : public FlightTest,
+              public ::testing::WithParamInterface<CargoCase> {};
+
+// The cargo ends near x = 19 whatever its length; no cargo reads "NONE".
+TEST_P(Cargo, StartsAtNineteenLessItsLength) {
+  BlockFontAndTextures(w);
+  PlaceShip(3, 6, 0, -300, 1, 150);
+  w.ShipCargo[3] = GetParam().cargo;
+  w.TargetSlot = 3;
+  DrawCockpit(w);
+  EXPECT_EQ(Pixel(1, GetParam().x, 180), 202);
+  EXPECT_EQ(Pixel(1, GetParam().x - 1, 180), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, Cargo,
+                         ::testing::Values(CargoCase{"ORES", 15},
+                                           CargoCase{"", 15},
+                                           CargoCase{"MEDICINE", 11},
+                                           CargoCase{"A", 18}));
+
+TEST_F(FlightTest, TextsTakeTheirTextures) {
+  BlockFontAndTextures(w);
+  for (int alleg : {1, 2, 3}) {
+    LayerClear(1);
+    PlaceShip(3, 8, 0, -300, alleg, 840);
+    w.ShipName[3] = "N";
+    w.TargetSlot = 3;
+    w.PlayerSpeed = 12;
+    w.MsgText = "M";
+    w.MsgTime = 5;
+    DrawCockpit(w);
+    int texture = alleg == 1 ? 4 : alleg == 2 ? 2 : 1;
+    EXPECT_EQ(Pixel(1, 15, 115), 200 + texture) << alleg;  // "ROYAL"
+    EXPECT_EQ(Pixel(1, 3, 123), 200 + texture) << alleg;   // the name
+    EXPECT_EQ(Pixel(1, 288, 19), 203);                     // " 12", texture 3
+    EXPECT_EQ(Pixel(1, 287, 19), 0);
+    EXPECT_EQ(Pixel(1, 83, 190), 202);  // the message, leaning right
+    EXPECT_EQ(Pixel(1, 80, 197), 202);
+  }
+}
 
 }  // namespace

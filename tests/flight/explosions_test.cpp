@@ -137,3 +137,26 @@ TEST_F(ExplosionPicture, StartingAsTheTickReachesTwoShowsItsFirstPictureOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Nothing clears the pools when a mission starts: what was still running at
+// the end of one mission goes on in the next.
+TEST_F(FlightTest, PoolsCarryOnIntoTheNextMission) {
+  w.BoomFrame[5] = 3;
+  w.BoomX[5] = 400;
+  int p = Launch(2, 500, 500, 90, 1);
+  Kit().input.held[1] = 1;  // Esc: each mission lasts one frame
+  RunMission(w);
+  EXPECT_EQ(w.MissionOutcome, 2);
+  float x = w.ShotX[p];
+  EXPECT_EQ(w.BoomFrame[5], 3);  // the shared tick reached 1
+  EXPECT_NE(w.ShotSide[p], 0);
+  RunMission(w);
+  EXPECT_EQ(w.BoomFrame[5], 4);  // and 2 in the next mission's frame
+  EXPECT_FLOAT_EQ(w.BoomX[5], 400);
+  EXPECT_GT(w.ShotX[p], x);
+  EXPECT_FLOAT_EQ(w.ShotTtl[p], 98);
+}
+
+}  // namespace

@@ -1,11 +1,12 @@
-#include "kit_test_util.h"
 #include "platform/pcx.h"
+#include "kit_test_util.h"
 
 namespace {
 
 Palette TestPalette() {
   Palette p;
-  for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<uint8_t>(i * 7);
+  for (size_t i = 0; i < p.size(); ++i)
+    p[i] = static_cast<uint8_t>(i * 7);
   return p;
 }
 
@@ -13,7 +14,8 @@ Layer TestPicture() {
   Layer l;
   for (int y = 0; y < ScreenH; ++y)
     for (int x = 0; x < ScreenW; ++x)
-      l[y * ScreenW + x] = static_cast<uint8_t>(x < 100 ? (y / 10) * 13 : x ^ y);
+      l[y * ScreenW + x] =
+          static_cast<uint8_t>(x < 100 ? (y / 10) * 13 : x ^ y);
   return l;
 }
 
@@ -99,13 +101,13 @@ TEST_P(PcxVariant, Loads) {
           << x << "," << y;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kit, PcxVariant,
-                         ::testing::Values(Variant{"Plain", 320, 200, 320, false},
-                                           Variant{"Padded", 320, 200, 322, false},
-                                           Variant{"Larger", 401, 230, 402, false},
-                                           Variant{"RunsAcrossLines", 320, 200,
-                                                   320, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Kit, PcxVariant,
+    ::testing::Values(Variant{"Plain", 320, 200, 320, false},
+                      Variant{"Padded", 320, 200, 322, false},
+                      Variant{"Larger", 401, 230, 402, false},
+                      Variant{"RunsAcrossLines", 320, 200, 320, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Damage {
   const char* name;
@@ -129,7 +131,9 @@ TEST_P(PcxMalformed, ChangesNothing) {
   EXPECT_EQ(palette, paletteBefore);
 }
 
-void Truncate(std::vector<uint8_t>& b, size_t n) { b.resize(std::min(b.size(), n)); }
+void Truncate(std::vector<uint8_t>& b, size_t n) {
+  b.resize(std::min(b.size(), n));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Kit, PcxMalformed,
@@ -144,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"TooNarrow", [](auto& b) { b[8] = 318 & 255, b[9] = 318 >> 8; }},
         Damage{"TooLow", [](auto& b) { b[10] = 198; }},
         Damage{"ReversedBounds", [](auto& b) { b[4] = 0xFF, b[5] = 0xFF; }},
-        Damage{"LinesShorterThanWidth", [](auto& b) { b[66] = 100, b[67] = 0; }},
+        Damage{"LinesShorterThanWidth",
+               [](auto& b) { b[66] = 100, b[67] = 0; }},
         Damage{"NoPaletteMarker", [](auto& b) { b[b.size() - 769] = 0; }},
         Damage{"PaletteCutShort", [](auto& b) { b.pop_back(); }},
         Damage{"DataEndsEarly",
@@ -158,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                [](auto& b) {
                  std::vector<uint8_t> tail(b.end() - 769, b.end());
                  b.resize(128);
-                 for (int i = 0; i < 1000; ++i) b.push_back(0xFF);
+                 for (int i = 0; i < 1000; ++i)
+                   b.push_back(0xFF);
                  b.push_back(0xC5);  // the value would be the marker
                  b.insert(b.end(), tail.begin(), tail.end());
                }}),
@@ -172,7 +178,8 @@ TEST_F(Pcx, MissingFileOrBadLayerChangesNothing) {
   EXPECT_NE(LoadImage(-1, "OK.PCX", palette), 0);
   EXPECT_NE(LoadImage(LayerCount, "OK.PCX", palette), 0);
   EXPECT_EQ(palette, Palette{});
-  EXPECT_FALSE(SavePcx("no/such/dir/X.PCX", TestPicture(), TestPalette(), error));
+  EXPECT_FALSE(
+      SavePcx("no/such/dir/X.PCX", TestPicture(), TestPalette(), error));
   EXPECT_NE(error.find("X.PCX"), std::string::npos);
 }
 

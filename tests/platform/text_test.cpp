@@ -17,7 +17,9 @@ std::vector<uint8_t> FontBytes() {
   return bytes;
 }
 
-bool GlyphLit(int row, int col) { return FrameGlyph[row] & (0x80 >> col); }
+bool GlyphLit(int row, int col) {
+  return FrameGlyph[row] & (0x80 >> col);
+}
 
 class Text : public TempDirTest {
  protected:
@@ -34,7 +36,8 @@ TEST_F(Text, PlainLightsTheGlyphInTheColour) {
   for (int glyph = 0; glyph < 2; ++glyph)
     for (int r = 0; r < 8; ++r)
       for (int c = 0; c < 8; ++c)
-        EXPECT_EQ(Pixel(1, 10 + 8 * glyph + c, 20 + r), GlyphLit(r, c) ? 7 : 99);
+        EXPECT_EQ(Pixel(1, 10 + 8 * glyph + c, 20 + r),
+                  GlyphLit(r, c) ? 7 : 99);
   EXPECT_EQ(ChangedOutside(1, 10, 20, 16, 8, 99), 0);
 }
 
@@ -48,7 +51,8 @@ TEST_F(Text, UnknownStylesDrawPlain) {
 TEST_F(Text, TexturedTakesTheTextureColours) {
   std::vector<std::vector<int>> texture(8, std::vector<int>(8));
   for (int r = 0; r < 8; ++r)
-    for (int c = 0; c < 8; ++c) texture[r][c] = (r == 2 && c == 3) ? 0 : 100 + 8 * r + c;
+    for (int c = 0; c < 8; ++c)
+      texture[r][c] = (r == 2 && c == 3) ? 0 : 100 + 8 * r + c;
   const WordBank bank = PictureBank(texture, 35);
   SetTextTexture(bank, 35);
   DrawText(1, "BB", 40, 50, 7, TextTextured);
@@ -62,7 +66,8 @@ TEST_F(Text, TexturedTakesTheTextureColours) {
 TEST_F(Text, ItalicLeansTheTopRowsRight) {
   std::vector<std::vector<int>> texture(8, std::vector<int>(8, 0));
   for (int r = 0; r < 8; ++r)
-    for (int c = 0; c < 8; ++c) texture[r][c] = 1 + c;
+    for (int c = 0; c < 8; ++c)
+      texture[r][c] = 1 + c;
   const WordBank bank = PictureBank(texture);
   SetTextTexture(bank, 0);
   DrawText(1, "A", 40, 50, 7, TextTexturedItalic);
@@ -90,7 +95,8 @@ TEST_F(Text, ClippedAtEveryEdge) {
   DrawText(LayerCount, "B", 0, 0, 5, TextPlain);
   int lit = 0;
   for (int y = 0; y < ScreenH; ++y)
-    for (int x = 0; x < ScreenW; ++x) lit += Pixel(1, x, y) == 5;
+    for (int x = 0; x < ScreenW; ++x)
+      lit += Pixel(1, x, y) == 5;
   EXPECT_EQ(lit, 12 * 5 + 10 * 4);
   EXPECT_EQ(Pixel(1, 0, 0), 5);
   EXPECT_EQ(Pixel(1, 11, 4), 5);

@@ -153,7 +153,8 @@ int LoadImage(int layer, const std::string& file, Palette& palette) {
   if (layer < 0 || layer >= LayerCount)
     return 1;
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(file, bytes)) return 1;
+  if (!ReadWholeFile(file, bytes))
+    return 1;
   std::string error;
   Layer picture;
   if (!DecodePcx(bytes, picture, palette, error))

@@ -168,21 +168,25 @@ struct Edge {
   void Step() { x += dx, c += dc; }
 };
 
-int64_t RoundFixed(int64_t v) { return (v + 0x8000) >> 16; }
+int64_t RoundFixed(int64_t v) {
+  return (v + 0x8000) >> 16;
+}
 
 // One row from the pixel nearest xa to the pixel nearest xb, the colour
 // running linearly from ca to cb and never leaving that range. The colours
 // are worked out for the whole row before it is cut to the layer, so that the
 // part shown does not depend on where the cut falls.
 void Span(uint8_t* row, int64_t xa, int64_t ca, int64_t xb, int64_t cb) {
-  if (xa > xb) std::swap(xa, xb), std::swap(ca, cb);
+  if (xa > xb)
+    std::swap(xa, xb), std::swap(ca, cb);
   const int64_t first = RoundFixed(xa), last = RoundFixed(xb);
-  if (last < 0 || first >= ScreenW) return;
+  if (last < 0 || first >= ScreenW)
+    return;
   int64_t cFirst = ca, cLast = ca;
   if (xb > xa) {
     const int64_t lo = std::min(ca, cb), hi = std::max(ca, cb);
-    cFirst = std::clamp(ca + (cb - ca) * ((first << 16) - xa) / (xb - xa), lo,
-                        hi);
+    cFirst =
+        std::clamp(ca + (cb - ca) * ((first << 16) - xa) / (xb - xa), lo, hi);
     cLast =
         std::clamp(ca + (cb - ca) * ((last << 16) - xa) / (xb - xa), lo, hi);
   }

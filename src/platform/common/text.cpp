@@ -17,7 +17,8 @@ int ItalicShift(int row) {
 // font and leaves the loaded one in place.
 int LoadFont(const std::string& file) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(file, bytes)) return 1;
+  if (!ReadWholeFile(file, bytes))
+    return 1;
   if (bytes.size() != FontBytes)
     return 2;
   for (size_t i = 0; i < FontBytes; ++i)

@@ -66,6 +66,7 @@ TEST(Window, NoDisplayFailsCleanly) {
   KitReset();
   SelectBackend(WindowBackend());
   EXPECT_NE(GfxInit(4, 2), 0);
+  EXPECT_NE(Kit().openError.find("display"), std::string::npos);
   GfxClose();  // allowed after a failed start
 }
 

@@ -34,8 +34,7 @@ void AdvanceTick() {
 int GfxInit(int, int) {
   if (state.gfxInitResult != 0)
     return state.gfxInitResult;
-  std::string error;
-  if (!Current().open(error))
+  if (!Current().open(state.openError))
     return -1;
   state.open = true;
   return 0;

@@ -15,7 +15,7 @@ namespace art {
 namespace {
 
 constexpr int kSize = 100;
-constexpr int kBand = 7;  // width of the frame along the top and right
+constexpr int kBand = 5;  // width of the frame along the top and right
 constexpr int kCut = 14;  // the cut-off corner where top and right meet
 
 }  // namespace

@@ -104,7 +104,8 @@ Sheet CapitalSheet(const World& w) {
                           : 100));
       // As seen at the widest zoom of a mission.
       DrawShape(w, dx + 60 + 150 * (s - 1), dy + 500, 0.3f, 0, s);
-      DrawShape(w, dx + 120 + 150 * (s - 1), dy + 500, 0.3f, 60 * s, s);
+      DrawShape(w, dx + (s == 4 ? 135 : 120) + 150 * (s - 1), dy + 500, 0.3f,
+                60 * s, s);
     }
     Label(w, 2, "ZOOM 1", dx + 8, dy + 8);
     Label(w, 2, "ZOOM 0.3", dx + 8, dy + 445);

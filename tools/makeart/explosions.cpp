@@ -59,7 +59,8 @@ Canvas Frame(const Stage& s, int k) {
         colour = RampAt(flame, 0.05f + t * 0.6f);  // embers in the smoke
       } else {
         float density = (rim * 1.3f + n * 0.6f) * (1.0f - s.thin * 0.6f);
-        colour = RampAt(grey, 0.1f + density * 0.26f);
+        colour =
+            RampAt(grey, (0.08f + density * 0.26f) * (1.0f - 0.4f * s.thin));
       }
       c.Put(x, y, colour);
     }

@@ -97,18 +97,19 @@ GlyphColour Solid(int colour) {
 Canvas MakeMainMenu(const FontBytes& font) {
   Canvas c;
   Space(c, 3);
-  // The button column: labels at x 27..100, rows at y 30, 45, ... 120.
-  Window(c, 18, 22, 108, 136);
+  // The button column: labels at x 27..109 (the briefing's are the longest),
+  // rows at y 30, 45, ... 120.
+  Window(c, 14, 22, 111, 136);
   for (int row = 0; row < 7; ++row) {
     int y = 30 + 15 * row;
-    Plate(c, 23, y - 3, 103, y + 7);
+    Plate(c, 19, y - 3, 107, y + 7);
   }
   // The page (entries from x 130, y 30..65), mission list (title at
   // (120, 20), labels at y 40) and briefing window (lines at x 120,
   // y 30..77; arrows at (292, 20) and (292, 80)).
-  Window(c, 112, 12, 310, 92);
+  Window(c, 114, 12, 310, 92);
   // The information area: lines at x 130, y 120..161.
-  Window(c, 122, 112, 316, 168);
+  Window(c, 122, 112, 318, 168);
   // The title below the buttons.
   BigText(c, font, 18, 150, 3, "ZORV", RampNamed("gold"));
   DrawShadowed(c, font, 14, 176, "SPACE COMBAT",

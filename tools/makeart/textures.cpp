@@ -51,9 +51,9 @@ Canvas Cursor() {
 Canvas MakeTextureSheet() {
   Canvas sheet;
   Texture(sheet, 0, RampNamed("grey"), 0.95f, 0.45f);
-  Texture(sheet, 1, RampNamed("flame"), 0.93f, 0.5f);  // highlight, alert
+  Texture(sheet, 1, RampNamed("flame"), 1.0f, 0.66f);  // highlight, alert
   Texture(sheet, 2, RampNamed("green"), 1.0f, 0.55f);  // information
-  Texture(sheet, 3, RampNamed("amber"), 1.0f, 0.55f);  // speed figure
+  Texture(sheet, 3, RampNamed("amber"), 0.9f, 0.45f);  // speed figure
   Texture(sheet, 4, RampNamed("blue"), 1.0f, 0.6f);    // labels at rest
   sheet.Paste(Cursor(), 1, 13);
   return sheet;

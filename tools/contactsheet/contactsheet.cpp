@@ -318,7 +318,7 @@ int main(int argc, char** argv) {
     BuildSpriteBanks(w);
     LoadShapes(w);
     Palette pal = w.Pal;
-    Save((out / "pictures.png").string(), PictureSheet(), pal, 1);
+    Save((out / "pictures.png").string(), PictureSheet(), pal, 2);
     Save((out / "craft.png").string(), CraftSheet(w), pal, 2);
     Save((out / "capital-ships.png").string(), CapitalSheet(w), pal, 1);
     Save((out / "explosions.png").string(), ExplosionSheet(w), pal, 2);

@@ -1,6 +1,7 @@
 // Ten frames of a fireball: a white flash that swells (frames 1 to 4 are the
 // possible first frames, so each of them must read as a fresh blast), burns
 // down to red embers and thins out into grey smoke.
+#include <algorithm>
 #include <cmath>
 
 #include "noise.h"
@@ -58,9 +59,9 @@ Canvas Frame(const Stage& s, int k) {
       } else if (t > 0.16f) {
         colour = RampAt(flame, 0.05f + t * 0.6f);  // embers in the smoke
       } else {
-        float density = (rim * 1.3f + n * 0.6f) * (1.0f - s.thin * 0.6f);
+        float density = std::min(1.0f, rim * 1.3f + n * 0.6f);
         colour =
-            RampAt(grey, (0.08f + density * 0.26f) * (1.0f - 0.4f * s.thin));
+            RampAt(grey, (0.05f + density * 0.24f) * (1.0f - 0.45f * s.thin));
       }
       c.Put(x, y, colour);
     }

@@ -59,9 +59,9 @@ Canvas Frame(const Stage& s, int k) {
       } else if (t > 0.16f) {
         colour = RampAt(flame, 0.05f + t * 0.6f);  // embers in the smoke
       } else {
-        float density = std::min(1.0f, rim * 1.3f + n * 0.6f);
+        float density = std::clamp(rim * 0.9f + (n - 0.5f) * 1.2f, 0.0f, 1.0f);
         colour =
-            RampAt(grey, (0.05f + density * 0.24f) * (1.0f - 0.45f * s.thin));
+            RampAt(grey, (0.04f + density * 0.32f) * (1.0f - 0.45f * s.thin));
       }
       c.Put(x, y, colour);
     }

@@ -28,9 +28,6 @@ class ArtInKit : public ::testing::Test {
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(ZORV_GAMEDATA_DIR);
     KitReset();
-    Palette pal{};
-    if (LoadImage(1, "DISPLAY.PCX", pal) != 0)
-      GTEST_SKIP() << "the kit does not load pictures yet";
     InitWorld(*w);
   }
   void TearDown() override {

@@ -66,8 +66,6 @@ TEST_F(ArtInKit, PicturesAndFontLoad) {
 // Start-up cuts every picture at its size, and none of them is empty.
 TEST_F(ArtInKit, StartUpCutsEveryPicture) {
   BuildSpriteBanks(*w);
-  if (w->ShipSprites[0] == 0)
-    GTEST_SKIP() << "the banks are not built yet";
   auto lit = [](const WordBank& bank, int ofs) {
     int n = bank[ofs] / 8 * bank[ofs + 1];
     int count = 0;
@@ -98,8 +96,6 @@ TEST_F(ArtInKit, StartUpCutsEveryPicture) {
 // its tip must be at the pointer, and nothing of it above or left of it.
 TEST_F(ArtInKit, CursorPointsAtThePointer) {
   BuildSpriteBanks(*w);
-  if (w->CursorSprites[1] == 0)
-    GTEST_SKIP() << "the banks are not built yet";
   LayerClear(1);
   SpriteRotDraw(1, 100 - 6, 80 - 6, w->CursorSprites, 1, 224, 100);
   int nearest = 1000, beyond = 0;
@@ -130,8 +126,6 @@ TEST_F(ArtInKit, CapitalShipsMatchTheirHitRadius) {
         if (Kit().layers[1][y * ScreenW + x] != 0)
           far = std::max(far, std::hypot(static_cast<float>(x - 160),
                                          static_cast<float>(y - 100)));
-    if (far == 0)
-      GTEST_SKIP() << "the kit does not draw triangles yet";
     EXPECT_NEAR(far / zoom, static_cast<float>(radius[s - 1]),
                 radius[s - 1] * 0.15f)
         << "shape " << s;

@@ -223,17 +223,25 @@ class Checker {
     }
   }
 
+  // CREATE n 0 takes ship n out of the area with its hull points kept: it
+  // counts as gone safely, like a ship that warped out (a pod taken aboard).
   void CreatedType(int s, int k, const std::string& slot,
                    const std::string& type) {
-    if (!IsWhole(type) || std::stoi(type) < 1 || std::stoi(type) > 10)
-      Problem(Where(s, k) + "a created ship's type is 1..10");
-    if (IsWhole(slot) && Used(std::stoi(slot))) {
-      int n = std::stoi(slot);
-      if (w_.ShipType[n] != Placeholder)
-        Problem(Where(s, k) + "creates ship " + slot +
-                ", which is not hidden (type 11)");
-      created_.insert(n);
+    if (!IsWhole(type) || std::stoi(type) < 0 || std::stoi(type) > 10) {
+      Problem(Where(s, k) + "a created ship's type is 1..10 (0 removes it)");
+      return;
     }
+    if (!IsWhole(slot) || !Used(std::stoi(slot)))
+      return;
+    int n = std::stoi(slot);
+    if (std::stoi(type) == 0) {
+      removed_.insert(n);
+      return;
+    }
+    if (w_.ShipType[n] != Placeholder)
+      Problem(Where(s, k) + "creates ship " + slot +
+              ", which is not hidden (type 11)");
+    created_.insert(n);
   }
 
   // The script never runs past line 20, and every line can be reached.
@@ -254,12 +262,13 @@ class Checker {
     if (last == MaxOrderLines) {
       std::vector<std::string> words = Words(lines[last]);
       const std::string& order = words[0];
-      bool stays = order == "RETURN" || order == "MULTI" ||
+      // WARP never moves the line on: the ship leaves on it.
+      bool stays = order == "RETURN" || order == "MULTI" || order == "WARP" ||
                    (order == "ATTACK" && words.size() > 1 && words[1] == "Y");
       if (!stays)
         Problem(Where(s, last) +
                 "the script would run past line 20; end "
-                "it with RETURN, MULTI or ATTACK Y");
+                "it with RETURN, MULTI, WARP or ATTACK Y");
     }
   }
 
@@ -285,8 +294,9 @@ class Checker {
         Problem(where + "ship " + words[1] +
                 " is on the player's side and never changes sides: the "
                 "player's guns cannot hurt it");
-      if (kind == "COMPLETE" && !HasWarp(n))
-        Problem(where + "ship " + words[1] + " never warps out");
+      if (kind == "COMPLETE" && !HasWarp(n) && !removed_.count(n))
+        Problem(where + "ship " + words[1] +
+                " never warps out nor is taken aboard");
       return true;
     }
     if (kind == "CREATE") {
@@ -324,6 +334,7 @@ class Checker {
   std::vector<std::string> problems_;
   std::set<int> created_;
   std::set<int> turncoats_;
+  std::set<int> removed_;
 };
 
 }  // namespace

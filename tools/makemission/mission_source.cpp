@@ -1,6 +1,7 @@
 #include "makemission/mission_source.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <sstream>
 
 #include "core/fatal.h"
@@ -180,8 +181,9 @@ class Compiler {
         return;
       }
     }
-    double t = Numbers(rest, 1)[0];
-    if (t < 1 || t > 10 || t != static_cast<int>(t))
+    char* end = nullptr;
+    long t = std::strtol(rest.c_str(), &end, 10);
+    if (rest.empty() || *end != '\0' || t < 1 || t > 10)
       Fail("a ship type is 1..10 or its name (use \"hidden\" for 11)");
     type_ = static_cast<int>(t);
   }

@@ -185,6 +185,8 @@ Script ParseScript(const std::string& text, const std::string& name) {
     ScriptEvent e = ParseEvent(r, words, tick);
     if (quit)
       r.Refuse("an event after quit is never in force");
+    if (e.kind == EventKind::Quit && tick == 0)
+      r.Refuse("quit at tick 0 would end the run before it starts");
     quit = e.kind == EventKind::Quit;
     script.events.push_back(e);
   }

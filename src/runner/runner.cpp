@@ -73,6 +73,7 @@ struct Session {
   // (rather than the game returning from its main loop after one).
   bool quitInTick = false;
 
+  bool drifted = false;  // the drift was reported where it happened
   std::vector<bool> shotTaken;
   double startSeconds = 0;
 };
@@ -140,9 +141,11 @@ void CheckDigests(Session& s, uint64_t tick) {
     if (recorded.tick != tick)
       continue;  // stamped inside a skipped stretch
     WorldDigest now = DigestWorld(*s.w, tick);
-    if (now.overall != recorded.digest.overall)
-      throw FatalError{
-          Drift(s, recorded, now, "at tick " + std::to_string(tick)), 1};
+    if (now.overall == recorded.digest.overall)
+      continue;
+    s.drifted = true;
+    throw FatalError{Drift(s, recorded, now, "at tick " + std::to_string(tick)),
+                     1};
   }
 }
 
@@ -194,6 +197,8 @@ void CheckOptions(const Options& o) {
         "zorv: --input, --playdemo and --timedemo exclude each other", 2};
   if (!o.record.empty() && (!o.playdemo.empty() || !o.timedemo.empty()))
     throw FatalError{"zorv: --record cannot record a playback", 2};
+  if (o.frames == 0)
+    throw FatalError{"zorv: --frames 0: a run shows at least one frame", 2};
   if (o.dumpEvery > 0 && o.dumpState.empty())
     throw FatalError{"zorv: --dump-every needs --dump-state FILE", 2};
 }
@@ -264,7 +269,7 @@ void RunnerSetUp(World& w, Options& options) {
     uint64_t last = s.script.events.empty() ? 0 : s.script.events.back().tick;
     if (!s.script.digests.empty())
       last = std::max(last, s.script.digests.back().tick);
-    s.script.events.push_back({last, EventKind::Quit});
+    s.script.events.push_back({std::max<uint64_t>(last, 1), EventKind::Quit});
   }
   SetUpClock(s, options);
 
@@ -285,11 +290,9 @@ void RunnerSetUp(World& w, Options& options) {
   bool quit = s.scripted && ApplyEventsUpTo(s, 0);
   if (s.recording)
     RecordChanges(s, start, 0);
+  if (quit)
+    throw FatalError{s.scriptFile + ": quit at tick 0", 2};
   TakeScreenshotsDue(s, 0);
-  if (quit || options.frames == 0) {
-    s.quitInTick = true;
-    throw ProgramQuit{};
-  }
 }
 
 namespace {
@@ -323,23 +326,22 @@ bool CheckEnd(Session& s, uint64_t tick, std::string& error) {
 
 }  // namespace
 
-int RunnerFinish(World& w, const Options& options) {
+void RunnerFinish(World& w, const Options& options) {
   if (!session)
-    return 0;
+    return;
   Session& s = *session;
   Kit().afterTick = nullptr;
   uint64_t tick = Kit().tick;
   double seconds = MonotonicSeconds() - s.startSeconds;
-  int status = 0;
+  std::string failures;
   auto fail = [&](const std::string& error) {
-    std::cerr << error << "\n";
-    status = 1;
+    failures += (failures.empty() ? "" : "\n") + error;
   };
   std::string error;
   try {
     if (s.recording && !FinishRecording(s, tick, error))
       fail(error);
-    if (s.playback && !CheckEnd(s, tick, error))
+    if (s.playback && !s.drifted && !CheckEnd(s, tick, error))
       fail(error);
     for (size_t i = 0; i < s.shotTaken.size(); ++i)
       if (!s.shotTaken[i])
@@ -364,5 +366,6 @@ int RunnerFinish(World& w, const Options& options) {
   }
   SelectBackend(*s.inner);
   session.reset();
-  return status;
+  if (!failures.empty())
+    throw FatalError{failures, 1};
 }

@@ -10,12 +10,12 @@ struct World;
 // an input script or a recording and installs the hooks. Fixes the seed in
 // `options` when a recording or a script decides it, so that start-up seeds
 // with it. Throws FatalError (status 2) for a malformed script or options
-// that exclude each other, and ProgramQuit when the run ends at tick 0.
+// that exclude each other; nothing has run then.
 void RunnerSetUp(World& w, Options& options);
 
 // When the program ends (normally, by quit or by the frame limit): writes the
 // outputs that are still due (the final state dump, a recording's end,
-// the timedemo figures). Never throws; returns the exit status: 0, or 1 when
-// an output could not be written or a playback did not end as recorded (the
-// reason is printed on standard error).
-int RunnerFinish(World& w, const Options& options);
+// the timedemo figures). Writes all it can, then throws FatalError (status 1)
+// naming every output that could not be written and a playback that did not
+// end as recorded.
+void RunnerFinish(World& w, const Options& options);

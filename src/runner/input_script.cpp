@@ -124,10 +124,12 @@ ScriptEvent ParseEvent(const LineReader& r,
 }
 
 void Directive(const LineReader& r, const std::vector<std::string>& words,
-               Script& script) {
+               bool afterEvents, Script& script) {
   if (words[0] != "seed" && words[0] != "clock")
     r.Refuse("\"" + words[0] +
              "\" is neither a tick number nor a directive (seed, clock)");
+  if (afterEvents)
+    r.Refuse("directives come before the first event");
   if (words.size() != 2)
     r.Refuse(words[0] + " takes one word");
   if (words[0] == "seed") {
@@ -156,9 +158,7 @@ Script ParseScript(const std::string& text, const std::string& name) {
     if (words.empty())
       continue;
     if (words[0][0] < '0' || words[0][0] > '9') {
-      if (stamped)
-        r.Refuse("directives come before the first event");
-      Directive(r, words, script);
+      Directive(r, words, stamped, script);
       continue;
     }
     uint64_t tick = 0;

@@ -125,11 +125,13 @@ ScriptDigest DigestNow(const Session& s, uint64_t tick) {
 std::string Drift(const Session& s, const ScriptDigest& recorded,
                   const WorldDigest& now, const std::string& where) {
   std::string slots;
+  int count = 0;
   for (int i = 1; recorded.hasSlots && i <= MaxShips; ++i)
     if (recorded.digest.slots[i] != now.slots[i])
-      slots += (slots.empty() ? "" : ", ") + std::to_string(i);
-  std::string which = slots.empty() ? "the world differs outside the ship slots"
-                                    : "ship slots " + slots + " differ";
+      slots += (count++ ? ", " : "") + std::to_string(i);
+  std::string which = count == 0   ? "the world differs outside the ship slots"
+                      : count == 1 ? "ship slot " + slots + " differs"
+                                   : "ship slots " + slots + " differ";
   return s.scriptFile + ": the replay drifts from the recording " + where +
          ": " + which;
 }

@@ -125,22 +125,23 @@ ScriptEvent ParseEvent(const LineReader& r,
 
 void Directive(const LineReader& r, const std::vector<std::string>& words,
                bool afterEvents, Script& script) {
-  if (words[0] != "seed" && words[0] != "clock")
-    r.Refuse("\"" + words[0] +
-             "\" is neither a tick number nor a directive (seed, clock)");
+  const std::string& name = words[0];
+  if (name != "seed" && name != "clock" && name != "fly")
+    r.Refuse("\"" + name +
+             "\" is neither a tick number nor a directive (seed, clock, fly)");
   if (afterEvents)
     r.Refuse("directives come before the first event");
   if (words.size() != 2)
-    r.Refuse(words[0] + " takes one word");
-  if (words[0] == "seed") {
-    if (script.seed)
-      r.Refuse("a second seed");
+    r.Refuse(name + " takes one word");
+  if ((name == "seed" && script.seed) || (name == "clock" && script.clock) ||
+      (name == "fly" && script.fly))
+    r.Refuse("a second " + name);
+  if (name == "seed")
     script.seed = NumberIn<uint32_t>(r, words[1], "seed", 0, UINT32_MAX);
-  } else {
-    if (script.clock)
-      r.Refuse("a second clock");
+  else if (name == "clock")
     script.clock = ParseClock(r, words[1]);
-  }
+  else
+    script.fly = words[1];
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Input scripts and recordings: a text file of input events, one a line,
 // each stamped with the tick from which it is in force. A recording is the
-// same format with leading directives (seed, start clock) and digests of the
+// same format with leading directives (seed, start clock, the mission flown) and digests of the
 // world every so many ticks, so that a replay can tell where it drifted.
 #pragma once
 
@@ -33,6 +33,7 @@ struct ScriptDigest {
 struct Script {
   std::optional<uint32_t> seed;
   std::optional<double> clock;        // seconds since midnight
+  std::optional<std::string> fly;     // the mission flown on its own
   std::vector<ScriptEvent> events;    // in tick order
   std::vector<ScriptDigest> digests;  // in tick order
   std::optional<ScriptDigest> end;    // the world when the recording ended

@@ -228,6 +228,8 @@ void SetUpClock(Session& s, Options& o) {
   } else {
     kit.clockStart = o.clock;
   }
+  if (o.fly.empty() && s.script.fly)
+    o.fly = *s.script.fly;
   if (!o.haveSeed && s.script.seed) {
     o.haveSeed = true;
     o.seed = *s.script.seed;
@@ -243,6 +245,8 @@ void StartRecording(Session& s, const Options& o) {
   RecordLine(s, "# zorv recording");
   RecordLine(s, "seed " + std::to_string(o.seed));
   RecordLine(s, "clock " + FormatClock(Kit().clockStart));
+  if (!o.fly.empty())
+    RecordLine(s, "fly " + o.fly);
 }
 
 }  // namespace

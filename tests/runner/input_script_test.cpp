@@ -13,6 +13,7 @@ TEST(InputScript, ReadsEveryKindOfLine) {
       "# a comment line\n"
       "seed 4242\n"
       "clock 08:19:58   # just before the folded clock wraps\n"
+      "fly C1M1.ZMS\n"
       "\n"
       "0 mouse 60 35\n"
       "1 button left down\n"
@@ -26,6 +27,7 @@ TEST(InputScript, ReadsEveryKindOfLine) {
       "t.zin");
   EXPECT_EQ(s.seed, 4242u);
   EXPECT_EQ(s.clock, 8 * 3600 + 19 * 60 + 58.0);
+  EXPECT_EQ(s.fly, "C1M1.ZMS");
   ASSERT_EQ(s.events.size(), 7u);
   EXPECT_EQ(s.events[0].kind, EventKind::Mouse);
   EXPECT_EQ(s.events[0].x, 60);

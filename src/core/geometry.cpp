@@ -1,7 +1,110 @@
 #include "core/geometry.h"
 
-#include "core/world.h"
+#include <cmath>
+#include <cstdlib>
 
-int16_t Distance(float, float, float, float) { return 0; }
-int AngleTo(int, int, int, int) { return 0; }
-void DrawShape(const World&, int, int, float, int, int) {}
+#include "core/numbers.h"
+#include "platform/kit.h"
+
+int16_t Distance(float x1, float y1, float x2, float y2) {
+  // The differences are single-precision values like the coordinates.
+  double dx = static_cast<float>(x1 - x2);
+  double dy = static_cast<float>(y1 - y2);
+  double d = std::sqrt(dx * dx + dy * dy);
+  if (std::isnan(d))
+    return 32767;
+  return ToInt16(d);
+}
+
+int AngleTo(int x1, int y1, int x2, int y2) {
+  // 64-bit differences: the original's 16-bit subtraction would overflow for
+  // points more than 32767 apart; here they keep their true direction.
+  int64_t dx = static_cast<int64_t>(x1) - x2;
+  int64_t dy = static_cast<int64_t>(y1) - y2;
+  if (dx == 0)
+    return y1 < y2 ? 90 : -90;
+  // 3.14159 / 180, a finer pi than the 3.14 of the per-degree tables.
+  double radians = std::atan(static_cast<double>(std::llabs(dy)) /
+                             static_cast<double>(std::llabs(dx)));
+  int b = static_cast<int>(RoundHalfEven(radians / 0.017453277777777776));
+  int result;
+  if (x1 > x2 && y1 > y2) {
+    result = 180 + b;
+  } else if (x1 > x2 && y1 < y2) {
+    result = 180 - b;
+  } else if (x1 < x2 && y1 > y2) {
+    result = -b;
+  } else {
+    result = b;
+  }
+  if (result == 0 && x2 < x1)
+    result = 180;
+  return result;
+}
+
+namespace {
+
+// The per-degree tables hold 0..360. One wrap each way brings every sum of a
+// heading in 0..360 and an offset in -360..360 into range, which is all that
+// well-formed shapes produce; anything further out is folded into 0..359 so
+// that a stray value in the shape file never reads outside the tables.
+int CornerAngle(int heading, int offset) {
+  int a = heading + offset;
+  if (a > 360)
+    a -= 360;
+  if (a < 0)
+    a += 360;
+  if (a < 0 || a > 360)
+    a = ((a % 360) + 360) % 360;
+  return a;
+}
+
+bool OffScreen(int x, int y) {
+  return x < 0 || x > 320 || y < 0 || y > 200;
+}
+
+}  // namespace
+
+int ShapeCorners(const World& w, int x, int y, float zoom, int heading,
+                 int shape, ShapeTriangles& out) {
+  if (shape < 0 || shape >= static_cast<int>(w.ShapeTable.size()))
+    return 0;
+  if (heading < 0)
+    heading += 360;
+  const auto& table = w.ShapeTable[shape];
+  int count = 0;
+  for (int t = 1; t <= MaxTriangles; ++t) {
+    const auto& fields = table[t];
+    if (fields[3] == 0)
+      break;
+    ShapeTriangle& tri = out[count++];
+    int off = 0;
+    for (int k = 0; k < 3; ++k) {
+      int a = CornerAngle(heading, fields[1 + 3 * k]);
+      // Single precision throughout, in the order the products were formed.
+      float radius = fields[2 + 3 * k];
+      float sx = radius * w.SinTab[a];
+      float sy = 0.0f - radius * w.CosTab[a];
+      tri.x[k] = x + ToInt16(zoom * sx);
+      tri.y[k] = y + ToInt16(zoom * sy);
+      tri.colour[k] = fields[3 + 3 * k];
+      if (OffScreen(tri.x[k], tri.y[k]))
+        ++off;
+    }
+    tri.drawn = off < 3;
+  }
+  return count;
+}
+
+void DrawShape(const World& w, int x, int y, float zoom, int heading,
+               int shape) {
+  ShapeTriangles tris;
+  int n = ShapeCorners(w, x, y, zoom, heading, shape, tris);
+  for (int i = 0; i < n; ++i) {
+    const ShapeTriangle& t = tris[i];
+    if (!t.drawn)
+      continue;
+    DrawShadedTri(1, t.x[0], t.y[0], t.colour[0], t.x[1], t.y[1], t.colour[1],
+                  t.x[2], t.y[2], t.colour[2]);
+  }
+}

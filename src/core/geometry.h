@@ -1,19 +1,38 @@
 // Distances, bearings and the drawing of capital ships from their triangles.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
-struct World;
+#include "core/world.h"
 
 // Distance between two points, rounded half to even. Distances beyond the
-// 16-bit range come out as 32767, never negative.
+// 16-bit range (and a distance that is not a number) come out as 32767:
+// callers compare it with small thresholds, and it must never look near.
 int16_t Distance(float x1, float y1, float x2, float y2);
 
 // Screen angle from (x1, y1) towards (x2, y2): 0 right, 90 down, in -90..270.
-// Differences are taken in 16-bit arithmetic.
+// The differences are taken exactly, never wrapped to 16 bits, so points far
+// apart still give their true bearing.
 int AngleTo(int x1, int y1, int x2, int y2);
 
-// Draws capital-ship shape 1..6 (ship type - 4) centred at screen point
-// (x, y) on layer 1, turned to heading (degrees) and scaled by zoom.
+// One triangle of a capital-ship shape as it lands on the screen.
+struct ShapeTriangle {
+  std::array<int, 3> x{};
+  std::array<int, 3> y{};
+  std::array<int, 3> colour{};
+  bool drawn = false;  // false when all three corners are off screen
+};
+using ShapeTriangles = std::array<ShapeTriangle, MaxTriangles>;
+
+// Places the triangles of shape 1..6 (ship type - 4) for a ship centred at
+// screen point (x, y), turned to heading (degrees) and scaled by zoom.
+// Returns how many triangles the shape has (they are in out[0..n-1]); a shape
+// number outside the table has none.
+int ShapeCorners(const World& w, int x, int y, float zoom, int heading,
+                 int shape, ShapeTriangles& out);
+
+// Draws the shape on layer 1, triangles in file order, skipping those that
+// lie wholly off screen.
 void DrawShape(const World& w, int x, int y, float zoom, int heading,
                int shape);

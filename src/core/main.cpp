@@ -1,11 +1,65 @@
+// The program's entry: the command line, the kit set up for it, start-up and
+// either the main loop or one mission flown on its own.
+//
+// Exit status: 0 a normal end (QUIT, a quit from the window or the input
+// script, the frame limit, or a completed --fly mission); 1 start-up failed
+// (kit or mouse) or a fatal error with its own status; 2 a bad command line;
+// 3 a --fly mission that was not completed.
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "core/fatal.h"
 #include "core/options.h"
 #include "core/startup.h"
 #include "core/world.h"
-#include "platform/kit.h"
+#include "flight/flight.h"
+#include "mission/mission_file.h"
+#include "platform/kit_internal.h"
 #include "runner/runner.h"
+
+namespace {
+
+// What the command line asks of the kit itself. False with the reason when
+// the data directory cannot be entered.
+bool ApplyToKit(const Options& options, std::string& error) {
+  if (!options.dataDir.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.dataDir, ec)) {
+      error = "--data " + options.dataDir + ": no such directory";
+      return false;
+    }
+    std::filesystem::current_path(options.dataDir, ec);
+    if (ec) {
+      error = "--data " + options.dataDir + ": " + ec.message();
+      return false;
+    }
+  }
+  if (options.noMouse)
+    Kit().mousePresent = false;
+  if (options.gfxError != 0)
+    Kit().gfxInitResult = options.gfxError;
+  return true;
+}
+
+int FailureStatus(const FatalError& e) {
+  return e.exitStatus != 0 ? e.exitStatus : 1;
+}
+
+int Play(World& w, const Options& options) {
+  if (!StartUp(w, options, std::cout))
+    return 1;
+  if (options.fly.empty()) {
+    MainLoop(w);
+    return 0;
+  }
+  LoadMission(w, options.fly);
+  w.CurrentScreen = Screen::Mission;
+  RunMission(w);
+  return w.MissionOutcome == 1 ? 0 : 3;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   Options options;
@@ -14,18 +68,44 @@ int main(int argc, char** argv) {
     std::cerr << "zorv: " << error << "\n";
     return 2;
   }
+  if (options.help) {
+    std::cout << OptionsHelp();
+    return 0;
+  }
+  if (!ApplyToKit(options, error)) {
+    std::cerr << "zorv: " << error << "\n";
+    return 2;
+  }
+
+  // The world is large; it lives for the whole run, as the tables always did.
   static World w;
   try {
     RunnerSetUp(w, options);
-    if (!StartUp(w, options, std::cout)) return 1;
-    MainLoop(w);
-  } catch (const ProgramQuit&) {
   } catch (const FatalError& e) {
+    std::cout << e.message << "\n";
+    return FailureStatus(e);
+  }
+
+  int status = 0;
+  try {
+    status = Play(w, options);
+  } catch (const ProgramQuit&) {
+    status = 0;
+  } catch (const FatalError& e) {
+    // Back to the text screen before the message, so that it stays readable.
     ShutDown();
     std::cout << e.message << "\n";
-    return e.exitStatus;
+    status = FailureStatus(e);
   }
-  RunnerFinish(w, options);
+  // The runner's outputs (the last state dump, the end of a recording) are
+  // written however the run ended.
+  try {
+    RunnerFinish(w, options);
+  } catch (const FatalError& e) {
+    std::cout << e.message << "\n";
+    if (status == 0)
+      status = FailureStatus(e);
+  }
   ShutDown();
-  return 0;
+  return status;
 }

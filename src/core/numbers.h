@@ -18,16 +18,19 @@ double IntPart(double value);
 
 // The text of a number as the game shows and writes it: a leading blank when
 // not negative (a minus sign otherwise), at most seven significant digits, no
-// zero before the point (".5"), exponent form where the plain form does not
-// serve ("1E+07", "1.5E-05"). Whole values carry no point.
+// zero before the point (".5"). The plain form serves while the value is
+// below ten million and its digits end within seven places after the point
+// (".0000001", "123.4567"); beyond, the exponent form ("1E+07", "1.5E-07",
+// "1.234568E-02"). Whole values carry no point.
 std::string NumText(double value);
 
 // The text that a number field of a data file holds: NumText plus one
 // trailing blank (" 160 ", "-5 ").
 std::string NumField(double value);
 
-// The value of a word: leading blanks skipped, then an optional sign, digits,
-// a point and digits, and an optional exponent (E or D); reading stops at the
-// first character that cannot continue the number, and a word that holds no
-// number is 0.
+// The value of a word: leading blanks (and tabs) skipped, then an optional
+// sign, digits, a point and digits, and an optional exponent (E or D, either
+// case); reading stops at the first character that cannot continue the
+// number, and a word that holds no number is 0. Values beyond the single
+// range stop at the largest single value of their sign.
 double WordValue(const std::string& word);

@@ -1,4 +1,235 @@
+// The command line. Every option is one row of the table below: its name,
+// the name of its value (none for a switch), the line --help shows, and how
+// the value is stored. Values come as `--name VALUE` or `--name=VALUE`.
 #include "core/options.h"
 
-bool ParseOptions(int, char**, Options&, std::string&) { return true; }
-std::string OptionsHelp() { return "usage: zorv [options]\n"; }
+#include <charconv>
+
+namespace {
+
+// A whole number from `low` to `high`, written in decimal and nothing else.
+bool WholeNumber(const std::string& text, long low, long high, long& value) {
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  auto [end, ec] = std::from_chars(first, last, value);
+  return ec == std::errc() && end == last && !text.empty() && value >= low &&
+         value <= high;
+}
+
+std::string Range(long low, long high) {
+  return "a whole number from " + std::to_string(low) + " to " +
+         std::to_string(high);
+}
+
+// HH:MM:SS, a time of day, into seconds since midnight.
+bool ClockTime(const std::string& text, double& seconds) {
+  if (text.size() != 8 || text[2] != ':' || text[5] != ':')
+    return false;
+  long h = 0, m = 0, s = 0;
+  if (!WholeNumber(text.substr(0, 2), 0, 23, h) ||
+      !WholeNumber(text.substr(3, 2), 0, 59, m) ||
+      !WholeNumber(text.substr(6, 2), 0, 59, s))
+    return false;
+  seconds = static_cast<double>(h * 3600 + m * 60 + s);
+  return true;
+}
+
+// Stores a value into the options; false with the problem otherwise.
+using Store = bool (*)(Options& o, const std::string& value,
+                       std::string& problem);
+
+struct OptionRow {
+  const char* name;
+  const char* valueName;  // nullptr for a switch
+  const char* help;
+  Store store;
+};
+
+// A file or directory name; it may not be empty.
+bool Name(std::string& field, const std::string& v, std::string& problem) {
+  field = v;
+  if (v.empty())
+    problem = "needs a name";
+  return !v.empty();
+}
+
+const OptionRow Rows[] = {
+    {"--help", nullptr, "show this list and end",
+     [](Options& o, const std::string&, std::string&) {
+       o.help = true;
+       return true;
+     }},
+    {"--headless", nullptr, "run without a window (tests and replays)",
+     [](Options& o, const std::string&, std::string&) {
+       o.headless = true;
+       return true;
+     }},
+    {"--data", "DIR", "run in directory DIR, where the game's files lie",
+     [](Options& o, const std::string& v, std::string& p) {
+       return Name(o.dataDir, v, p);
+     }},
+    {"--no-mouse", nullptr, "act as if no mouse were present",
+     [](Options& o, const std::string&, std::string&) {
+       o.noMouse = true;
+       return true;
+     }},
+    {"--gfx-error", "N",
+     "make the kit's start-up fail: 1 CPU, 2 EMS manager, 3 EMS memory",
+     [](Options& o, const std::string& v, std::string& p) {
+       long n = 0;
+       if (!WholeNumber(v, 1, 3, n)) {
+         p = "N must be " + Range(1, 3);
+         return false;
+       }
+       o.gfxError = static_cast<int>(n);
+       return true;
+     }},
+    {"--fly", "FILE",
+     "fly one mission file and end (status 0 if completed, else 3)",
+     [](Options& o, const std::string& v, std::string& p) {
+       return Name(o.fly, v, p);
+     }},
+    {"--seed", "N", "seed the random numbers with N (0 to 16777215)",
+     [](Options& o, const std::string& v, std::string& p) {
+       long n = 0;
+       if (!WholeNumber(v, 0, 0xFFFFFF, n)) {
+         p = "N must be " + Range(0, 0xFFFFFF);
+         return false;
+       }
+       o.haveSeed = true;
+       o.seed = static_cast<uint32_t>(n);
+       return true;
+     }},
+    {"--clock", "HH:MM:SS", "start the game's clock at this time of day",
+     [](Options& o, const std::string& v, std::string& p) {
+       if (!ClockTime(v, o.clock)) {
+         p = "the time must be HH:MM:SS, from 00:00:00 to 23:59:59";
+         return false;
+       }
+       o.haveClock = true;
+       return true;
+     }},
+    {"--input", "FILE", "play the input script in FILE",
+     [](Options& o, const std::string& v, std::string& p) {
+       return Name(o.input, v, p);
+     }},
+    {"--record", "FILE", "record the play into FILE",
+     [](Options& o, const std::string& v, std::string& p) {
+       return Name(o.record, v, p);
+     }},
+    {"--playdemo", "FILE", "play back the recording in FILE",
+     [](Options& o, const std::string& v, std::string& p) {
+       return Name(o.playdemo, v, p);
+     }},
+    {"--timedemo", "FILE",
+     "play back a recording at full speed and report the time",
+     [](Options& o, const std::string& v, std::string& p) {
+       return Name(o.timedemo, v, p);
+     }},
+    {"--frames", "N", "end cleanly after N frames",
+     [](Options& o, const std::string& v, std::string& p) {
+       long n = 0;
+       if (!WholeNumber(v, 0, 1000000000L, n)) {
+         p = "N must be " + Range(0, 1000000000L);
+         return false;
+       }
+       o.frames = n;
+       return true;
+     }},
+    {"--screenshot", "T:FILE",
+     "save the screen after frame T as FILE; may be repeated",
+     [](Options& o, const std::string& v, std::string& p) {
+       size_t colon = v.find(':');
+       long t = 0;
+       if (colon == std::string::npos ||
+           !WholeNumber(v.substr(0, colon), 0, 1000000000L, t) ||
+           colon + 1 == v.size()) {
+         p = "the value must be T:FILE, T a frame number";
+         return false;
+       }
+       o.screenshots.emplace_back(t, v.substr(colon + 1));
+       return true;
+     }},
+    {"--dump-state", "FILE", "write the game state to FILE at the end",
+     [](Options& o, const std::string& v, std::string& p) {
+       return Name(o.dumpState, v, p);
+     }},
+    {"--dump-every", "K",
+     "with --dump-state, also dump the state every K frames",
+     [](Options& o, const std::string& v, std::string& p) {
+       long k = 0;
+       if (!WholeNumber(v, 1, 1000000000L, k)) {
+         p = "K must be " + Range(1, 1000000000L);
+         return false;
+       }
+       o.dumpEvery = k;
+       return true;
+     }},
+};
+
+const OptionRow* FindRow(const std::string& name) {
+  for (const OptionRow& row : Rows) {
+    if (name == row.name)
+      return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string name = arg;
+    std::string value;
+    bool inlineValue = false;
+    size_t eq = arg.find('=');
+    if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      inlineValue = true;
+    }
+    const OptionRow* row = FindRow(name);
+    if (!row) {
+      error = arg.rfind("-", 0) == 0 ? "unknown option " + name
+                                     : "unexpected argument " + arg;
+      return false;
+    }
+    if (row->valueName && !inlineValue) {
+      if (i + 1 >= argc) {
+        error = name + " needs a value (" + row->valueName + ")";
+        return false;
+      }
+      value = argv[++i];
+    } else if (!row->valueName && inlineValue) {
+      error = name + " takes no value";
+      return false;
+    }
+    std::string problem;
+    if (!row->store(options, value, problem)) {
+      error = name + " " + value + ": " + problem;
+      return false;
+    }
+  }
+  if (options.dumpEvery > 0 && options.dumpState.empty()) {
+    error = "--dump-every needs --dump-state";
+    return false;
+  }
+  return true;
+}
+
+std::string OptionsHelp() {
+  std::string text =
+      "usage: zorv [options]\n"
+      "Without options the game runs in a window in the current directory.\n"
+      "\n";
+  for (const OptionRow& row : Rows) {
+    std::string left = row.name;
+    if (row.valueName)
+      left += std::string(" ") + row.valueName;
+    if (left.size() < 24)
+      left.resize(24, ' ');
+    text += "  " + left + " " + row.help + "\n";
+  }
+  return text;
+}

@@ -2,9 +2,17 @@
 
 #include <cmath>
 #include <ostream>
+#include <string>
 
+#include "core/banks.h"
+#include "core/numbers.h"
 #include "core/options.h"
 #include "core/world.h"
+#include "editor/editor.h"
+#include "flight/flight.h"
+#include "frontend/frontend.h"
+#include "mission/campaign_log.h"
+#include "mission/mission_file.h"
 #include "platform/kit.h"
 
 void InitWorld(World& w) {
@@ -15,22 +23,128 @@ void InitWorld(World& w) {
     w.CosTab[d] = static_cast<float>(std::cos(r));
     w.SinTab[d] = static_cast<float>(std::sin(r));
   }
+  // Hit radius, explosions on destruction, full hull points.
   static const int16_t stats[11][3] = {
-      {0, 0, 0},     {40, 3, 50},   {40, 3, 40},  {40, 3, 80},
-      {40, 3, 80},   {50, 5, 50},   {80, 10, 200}, {90, 20, 400},
+      {0, 0, 0},      {40, 3, 50},  {40, 3, 40},   {40, 3, 80},
+      {40, 3, 80},    {50, 5, 50},  {80, 10, 200}, {90, 20, 400},
       {200, 50, 840}, {70, 8, 100}, {70, 8, 70}};
   for (int t = 1; t <= 10; ++t)
-    for (int c = 1; c <= 3; ++c) w.ClassStats[t][c] = stats[t][c - 1];
-  for (int k = 1; k <= 10; ++k) w.BoomSpriteOfs[k] = static_cast<int16_t>((k - 1) * 1830);
-  for (int k = 1; k <= 8; ++k) w.ShipSpriteOfs[k] = static_cast<int16_t>((k - 1) * 2317);
+    for (int c = 1; c <= 3; ++c)
+      w.ClassStats[t][c] = stats[t][c - 1];
+  for (int k = 1; k <= 10; ++k)
+    w.BoomSpriteOfs[k] = static_cast<int16_t>((k - 1) * 1830);
+  for (int k = 1; k <= 8; ++k)
+    w.ShipSpriteOfs[k] = static_cast<int16_t>((k - 1) * 2317);
 }
 
-bool StartUp(World& w, const Options&, std::ostream& out) {
-  out << "Initializing DirectQB...";
+uint32_t SeedFromTime(double secondsSinceMidnight) {
+  // Hundredths of a second since midnight: 0..8639999 fits the generator's
+  // 24-bit state whole, so every moment of the day gives its own sequence.
+  double hundredths = IntPart(secondsSinceMidnight * 100.0);
+  if (!(hundredths >= 0))
+    return 0;
+  return static_cast<uint32_t>(hundredths) & 0xFFFFFFu;
+}
+
+std::string MissionName(int16_t campaign, int16_t mission) {
+  return "C" + std::to_string(campaign) + "M" + std::to_string(mission);
+}
+
+namespace {
+
+// Why GfxInit failed, as the kit's own start-up screen put it.
+std::string GfxFailure(int result) {
+  switch (result) {
+    case 1:
+      return "A 386 or better CPU is required to run this program!";
+    case 2:
+      return "Unable to find an expanded memory manager";
+    case 3:
+      return "Not enough free EMS memory (256000 bytes are required).";
+    default: {
+      std::string reason = GfxInitError();
+      return reason.empty() ? "The display could not be opened." : reason;
+    }
+  }
+}
+
+void FillStarField(World& w) {
+  for (int i = 1; i <= MaxStars; ++i) {
+    w.StarX[i] = static_cast<float>(IntPart(w.Rnd.Next() * 320.0f));
+    w.StarY[i] = static_cast<float>(IntPart(w.Rnd.Next() * 200.0f));
+    w.StarZ[i] = static_cast<float>(IntPart(w.Rnd.Next() * 3.0f) + 1);
+  }
+}
+
+}  // namespace
+
+bool StartUp(World& w, const Options& options, std::ostream& out) {
+  out << "Initializing DirectQB..." << std::flush;
+  int result = GfxInit(4, 2);
+  if (result != 0) {
+    out << "error!\n" << GfxFailure(result) << "\n" << std::flush;
+    GfxClose();
+    return false;
+  }
+  // Asked only once the kit is known to be up.
+  if (MouseDetect() != -1) {
+    out << "error!\nA mouse is required!\n" << std::flush;
+    GfxClose();
+    return false;
+  }
+  out << "done\n" << std::flush;
+
+  for (int layer = 1; layer <= 4; ++layer)
+    LayerClear(layer);
+  LoadFont("BOX.FNT");
+  uint32_t seed = options.haveSeed ? options.seed : SeedFromTime(TimeOfDay());
+  // The tables start afresh; the seed is kept across.
   InitWorld(w);
+  w.Rnd.Seed(seed);
+  w.CurrentScreen = Screen::StartUp;
+  BuildSpriteBanks(w);
+  LoadShapes(w);
+  FillStarField(w);
+  KeyboardInstall();
+  w.CampaignNo = 1;
+  w.MissionNo = 1;
+  LayerClear(0);
   return true;
 }
 
-void MainLoop(World&) {}
+void MainLoop(World& w) {
+  for (;;) {
+    // The menu and the briefing load pictures of their own; this shows
+    // whatever palette the last one left.
+    SetPalette(w.Pal);
+    FrameRateSet(30);
+    if (w.InMission == 0) {
+      w.CurrentScreen = Screen::MainMenu;
+      w.MenuResult = RunMainMenu(w);
+      if (w.MenuResult == 7)
+        return;
+    }
+    // Also before the editor, which opens on the mission just loaded.
+    LoadMission(w, MissionName(w.CampaignNo, w.MissionNo));
+    if (w.MenuResult == 6) {
+      w.CurrentScreen = Screen::Editor;
+      RunEditor(w);
+      continue;
+    }
+    w.CurrentScreen = Screen::Briefing;
+    w.MenuResult = RunBriefing(w);
+    if (w.MenuResult == 4) {
+      w.InMission = 0;
+      continue;
+    }
+    w.InMission = 1;
+    w.CurrentScreen = Screen::Mission;
+    RunMission(w);
+    if (w.MissionOutcome == 1)
+      AdvanceCampaign(w);
+  }
+}
 
-void ShutDown() { GfxClose(); }
+void ShutDown() {
+  GfxClose();
+}

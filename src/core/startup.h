@@ -1,7 +1,9 @@
 // Start-up, the main loop that moves between the screens, and shutdown.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
+#include <string>
 
 struct Options;
 struct World;
@@ -10,10 +12,18 @@ struct World;
 // ClassStats and start values filled (no pictures, no stars).
 void InitWorld(World& w);
 
+// The random seed for a time of day (seconds since midnight): the hundredths
+// of a second since midnight, which fit the generator's 24 bits.
+uint32_t SeedFromTime(double secondsSinceMidnight);
+
+// "C" + campaign digits + "M" + mission digits: C1M10.
+std::string MissionName(int16_t campaign, int16_t mission);
+
 // Start-up in its order, with its messages on `out`. Returns false when the
-// program must end (the kit or the mouse failed); the messages are printed.
-// The random source is seeded from the time of day unless the options give a
-// seed.
+// program must end (the kit or the mouse failed); the messages are printed
+// and the kit is closed. The random source is seeded from the time of day
+// unless the options give a seed. A missing or bad ship-shape file throws
+// FatalError.
 bool StartUp(World& w, const Options& options, std::ostream& out);
 
 // The main loop: menu, mission load, editor or briefing and mission, campaign

@@ -36,6 +36,7 @@ struct KitState {
   bool mousePresent = true;
   bool installed = false;  // KeyboardInstall called
   bool open = false;       // GfxInit succeeded and GfxClose not yet called
+  std::string openError;   // the backend's reason when GfxInit answered -1
 
   int framesPerSecond = 0;
 
@@ -75,6 +76,9 @@ struct Backend {
   void (*pump)();
   // The machine's time of day, for a live game.
   double (*liveTimeOfDay)();
+  // MouseMove was called: bring the device's pointer there too (null when
+  // there is no device pointer).
+  void (*movePointer)(int x, int y);
 };
 
 void SelectBackend(const Backend& backend);
@@ -84,6 +88,22 @@ const Backend& WindowBackend();
 // Advances the tick by one (a present or a pass of a waiting loop), reads the
 // devices (backend pump) and calls the afterTick hook.
 void AdvanceTick();
+
+// Layer 0 as a window shows it: 0xAARRGGBB pixels through the palette,
+// ScreenW x ScreenH of them row by row.
+void LayerToPixels(const Layer& layer, const Palette& palette,
+                   uint32_t* pixels);
+
+// Where the 320 x 200 picture is shown in an output of the given size: the
+// largest centred rectangle of 4:3 (200 lines stretched to fill 240).
+struct ViewRect {
+  int x, y, w, h;
+};
+ViewRect LetterboxRect(int outputW, int outputH);
+// The kit's pointer position for a point of the output; points in the
+// borders around the picture give the nearest edge.
+void PointerFromOutput(const ViewRect& view, double x, double y, int& px,
+                       int& py);
 
 // The character a key gives, as KeyTyped returns it (empty when it has none).
 std::string KeyCharacter(int scanCode, bool shifted);

@@ -7,14 +7,18 @@ KitState state;
 const Backend* backend = nullptr;
 }  // namespace
 
-KitState& Kit() { return state; }
+KitState& Kit() {
+  return state;
+}
 
 void KitReset() {
   state = KitState{};
   backend = nullptr;
 }
 
-void SelectBackend(const Backend& b) { backend = &b; }
+void SelectBackend(const Backend& b) {
+  backend = &b;
+}
 
 static const Backend& Current() {
   return backend ? *backend : HeadlessBackend();
@@ -23,25 +27,34 @@ static const Backend& Current() {
 void AdvanceTick() {
   ++state.tick;
   Current().pump();
-  if (state.afterTick) state.afterTick(state.tick);
+  if (state.afterTick)
+    state.afterTick(state.tick);
 }
 
 int GfxInit(int, int) {
-  if (state.gfxInitResult != 0) return state.gfxInitResult;
+  if (state.gfxInitResult != 0)
+    return state.gfxInitResult;
   std::string error;
-  if (!Current().open(error)) return -1;
+  if (!Current().open(error)) {
+    state.openError = error;
+    return -1;
+  }
   state.open = true;
   return 0;
 }
 
+std::string GfxInitError() { return state.openError; }
+
 void GfxClose() {
-  if (state.open) Current().close();
+  if (state.open)
+    Current().close();
   state.open = false;
   state.installed = false;
 }
 
 void LayerClear(int layer) {
-  if (layer < 0 || layer >= LayerCount) return;
+  if (layer < 0 || layer >= LayerCount)
+    return;
   state.layers[layer].fill(0);
 }
 
@@ -49,14 +62,17 @@ void LayerCopy(int source, int destination) {
   if (source < 0 || source >= LayerCount || destination < 0 ||
       destination >= LayerCount)
     return;
-  if (source != destination) state.layers[destination] = state.layers[source];
+  if (source != destination)
+    state.layers[destination] = state.layers[source];
   if (destination == 0) {
     Current().present();
     AdvanceTick();
   }
 }
 
-void SetPalette(const Palette& palette) { state.shown = palette; }
+void SetPalette(const Palette& palette) {
+  state.shown = palette;
+}
 
 void DrawPixel(int layer, int x, int y, int colour) {
   if (layer < 0 || layer >= LayerCount || x < 0 || y < 0 || x >= ScreenW ||
@@ -65,14 +81,19 @@ void DrawPixel(int layer, int x, int y, int colour) {
   state.layers[layer][y * ScreenW + x] = static_cast<uint8_t>(colour);
 }
 
-void KeyboardInstall() { state.installed = true; }
+void KeyboardInstall() {
+  state.installed = true;
+}
 
 int KeyDown(int scanCode) {
-  if (scanCode < 0 || scanCode >= 128) return 0;
+  if (scanCode < 0 || scanCode >= 128)
+    return 0;
   return state.input.held[scanCode] ? 1 : 0;
 }
 
-int MouseDetect() { return state.mousePresent ? -1 : 0; }
+int MouseDetect() {
+  return state.mousePresent ? -1 : 0;
+}
 int MouseX() {
   return state.input.mouseX;
 }
@@ -88,17 +109,26 @@ int MouseRight() {
 void MouseMove(int x, int y) {
   state.input.mouseX = std::clamp(x, 0, ScreenW - 1);
   state.input.mouseY = std::clamp(y, 0, ScreenH - 1);
+  if (Current().movePointer)
+    Current().movePointer(state.input.mouseX, state.input.mouseY);
 }
 
-void KitWait() { AdvanceTick(); }
+// Showing layer 0 again paces the wait like a frame in a window (and keeps a
+// window that was uncovered drawn); the headless backend does nothing here.
+void KitWait() {
+  Current().present();
+  AdvanceTick();
+}
 
 void FrameRateSet(int framesPerSecond) {
   state.framesPerSecond = framesPerSecond;
 }
 
 double TimeOfDay() {
-  if (!state.virtualClock) return Current().liveTimeOfDay();
+  if (!state.virtualClock)
+    return Current().liveTimeOfDay();
   double t = state.clockStart + static_cast<double>(state.tick) / 30.0;
-  while (t >= 86400.0) t -= 86400.0;
+  while (t >= 86400.0)
+    t -= 86400.0;
   return t;
 }

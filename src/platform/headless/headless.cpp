@@ -3,12 +3,19 @@
 #include "platform/kit_internal.h"
 
 namespace {
-bool Open(std::string&) { return true; }
+bool Open(std::string&) {
+  return true;
+}
 void Close() {}
 void Present() {}
 void Pump() {}
-double LiveTimeOfDay() { return Kit().clockStart; }
-const Backend headless{"headless", Open, Close, Present, Pump, LiveTimeOfDay};
+double LiveTimeOfDay() {
+  return Kit().clockStart;
+}
+const Backend headless{"headless", Open,          Close,  Present,
+                       Pump,       LiveTimeOfDay, nullptr};
 }  // namespace
 
-const Backend& HeadlessBackend() { return headless; }
+const Backend& HeadlessBackend() {
+  return headless;
+}

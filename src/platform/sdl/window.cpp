@@ -1,16 +1,345 @@
-// The SDL2 window backend.
+// The SDL2 window backend: shows layer 0 in a resizable window (F11 for
+// full screen), reads the keyboard and mouse once a tick, paces the frames
+// and tells the machine's time of day. The only file that includes SDL.
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
 #include "platform/kit_internal.h"
 
 namespace {
-bool Open(std::string& error) {
-  error = "the window backend is not built yet";
-  return false;
+
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* screen = nullptr;  // 320 x 200, filled from layer 0
+  SDL_Texture* scaled = nullptr;  // a whole multiple of it, for smoothing
+  int scale = 0;                  // of `scaled`
+  ViewRect view{0, 0, ScreenW, ScreenH};
+  bool fullScreen = false;
+  Uint64 nextFrame = 0;  // performance counter time the next frame is due
+  std::array<uint32_t, ScreenW * ScreenH> pixels{};
+};
+Window win;
+
+// PC scan codes of the SDL keys the kit knows (both Ctrls and both Alts are
+// one key to it; the keypad digits are the cursor keys, as on a PC).
+struct KeyMap {
+  SDL_Scancode sdl;
+  int pc;
+};
+constexpr KeyMap KeyMaps[] = {
+    {SDL_SCANCODE_ESCAPE, 1},
+    {SDL_SCANCODE_1, 2},
+    {SDL_SCANCODE_2, 3},
+    {SDL_SCANCODE_3, 4},
+    {SDL_SCANCODE_4, 5},
+    {SDL_SCANCODE_5, 6},
+    {SDL_SCANCODE_6, 7},
+    {SDL_SCANCODE_7, 8},
+    {SDL_SCANCODE_8, 9},
+    {SDL_SCANCODE_9, 10},
+    {SDL_SCANCODE_0, 11},
+    {SDL_SCANCODE_MINUS, 12},
+    {SDL_SCANCODE_EQUALS, 13},
+    {SDL_SCANCODE_BACKSPACE, 14},
+    {SDL_SCANCODE_TAB, 15},
+    {SDL_SCANCODE_Q, 16},
+    {SDL_SCANCODE_W, 17},
+    {SDL_SCANCODE_E, 18},
+    {SDL_SCANCODE_R, 19},
+    {SDL_SCANCODE_T, 20},
+    {SDL_SCANCODE_Y, 21},
+    {SDL_SCANCODE_U, 22},
+    {SDL_SCANCODE_I, 23},
+    {SDL_SCANCODE_O, 24},
+    {SDL_SCANCODE_P, 25},
+    {SDL_SCANCODE_LEFTBRACKET, 26},
+    {SDL_SCANCODE_RIGHTBRACKET, 27},
+    {SDL_SCANCODE_RETURN, 28},
+    {SDL_SCANCODE_KP_ENTER, 28},
+    {SDL_SCANCODE_LCTRL, 29},
+    {SDL_SCANCODE_RCTRL, 29},
+    {SDL_SCANCODE_A, 30},
+    {SDL_SCANCODE_S, 31},
+    {SDL_SCANCODE_D, 32},
+    {SDL_SCANCODE_F, 33},
+    {SDL_SCANCODE_G, 34},
+    {SDL_SCANCODE_H, 35},
+    {SDL_SCANCODE_J, 36},
+    {SDL_SCANCODE_K, 37},
+    {SDL_SCANCODE_L, 38},
+    {SDL_SCANCODE_SEMICOLON, 39},
+    {SDL_SCANCODE_APOSTROPHE, 40},
+    {SDL_SCANCODE_GRAVE, 41},
+    {SDL_SCANCODE_LSHIFT, 42},
+    {SDL_SCANCODE_BACKSLASH, 43},
+    {SDL_SCANCODE_NONUSBACKSLASH, 43},
+    {SDL_SCANCODE_Z, 44},
+    {SDL_SCANCODE_X, 45},
+    {SDL_SCANCODE_C, 46},
+    {SDL_SCANCODE_V, 47},
+    {SDL_SCANCODE_B, 48},
+    {SDL_SCANCODE_N, 49},
+    {SDL_SCANCODE_M, 50},
+    {SDL_SCANCODE_COMMA, 51},
+    {SDL_SCANCODE_PERIOD, 52},
+    {SDL_SCANCODE_SLASH, 53},
+    {SDL_SCANCODE_KP_DIVIDE, 53},
+    {SDL_SCANCODE_RSHIFT, 54},
+    {SDL_SCANCODE_KP_MULTIPLY, 55},
+    {SDL_SCANCODE_LALT, 56},
+    {SDL_SCANCODE_RALT, 56},
+    {SDL_SCANCODE_SPACE, 57},
+    {SDL_SCANCODE_CAPSLOCK, 58},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 69},
+    {SDL_SCANCODE_SCROLLLOCK, 70},
+    {SDL_SCANCODE_HOME, 71},
+    {SDL_SCANCODE_KP_7, 71},
+    {SDL_SCANCODE_UP, 72},
+    {SDL_SCANCODE_KP_8, 72},
+    {SDL_SCANCODE_PAGEUP, 73},
+    {SDL_SCANCODE_KP_9, 73},
+    {SDL_SCANCODE_KP_MINUS, 74},
+    {SDL_SCANCODE_LEFT, 75},
+    {SDL_SCANCODE_KP_4, 75},
+    {SDL_SCANCODE_KP_5, 76},
+    {SDL_SCANCODE_RIGHT, 77},
+    {SDL_SCANCODE_KP_6, 77},
+    {SDL_SCANCODE_KP_PLUS, 78},
+    {SDL_SCANCODE_END, 79},
+    {SDL_SCANCODE_KP_1, 79},
+    {SDL_SCANCODE_DOWN, 80},
+    {SDL_SCANCODE_KP_2, 80},
+    {SDL_SCANCODE_PAGEDOWN, 81},
+    {SDL_SCANCODE_KP_3, 81},
+    {SDL_SCANCODE_INSERT, 82},
+    {SDL_SCANCODE_KP_0, 82},
+    {SDL_SCANCODE_DELETE, 83},
+    {SDL_SCANCODE_KP_PERIOD, 83},
+    {SDL_SCANCODE_F11, 87},
+    {SDL_SCANCODE_F12, 88},
+};
+
+int PcScanCode(SDL_Scancode s) {
+  if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10)
+    return 59 + (s - SDL_SCANCODE_F1);
+  for (const KeyMap& k : KeyMaps)
+    if (k.sdl == s)
+      return k.pc;
+  return 0;
 }
-void Close() {}
-void Present() {}
-void Pump() {}
-double LiveTimeOfDay() { return 0; }
-const Backend window{"window", Open, Close, Present, Pump, LiveTimeOfDay};
+
+void DestroyAll() {
+  if (win.scaled)
+    SDL_DestroyTexture(win.scaled);
+  if (win.screen)
+    SDL_DestroyTexture(win.screen);
+  if (win.renderer)
+    SDL_DestroyRenderer(win.renderer);
+  if (win.window)
+    SDL_DestroyWindow(win.window);
+  win = Window{};
+  SDL_Quit();
+}
+
+bool Open(std::string& error) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot start the display: ") + SDL_GetError();
+    SDL_Quit();
+    return false;
+  }
+  win.window = SDL_CreateWindow(
+      "zorv", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (win.window)
+    win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
+  if (win.window && !win.renderer)
+    win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+  if (win.renderer)
+    win.screen =
+        SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_ARGB8888,
+                          SDL_TEXTUREACCESS_STREAMING, ScreenW, ScreenH);
+  if (!win.screen) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    DestroyAll();
+    return false;
+  }
+  SDL_SetTextureScaleMode(win.screen, SDL_ScaleModeNearest);
+  SDL_ShowCursor(SDL_DISABLE);
+  return true;
+}
+
+void Close() {
+  if (win.window)
+    DestroyAll();
+}
+
+// The picture is first blown up by a whole number with hard pixel edges to
+// at least the size it is shown at, then brought down to the letterbox with
+// smoothing: sharp pixels, yet every line the same height.
+void Draw() {
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(win.renderer, &outW, &outH);
+  win.view = LetterboxRect(outW, outH);
+  const int scale = std::clamp(std::max((win.view.w + ScreenW - 1) / ScreenW,
+                                        (win.view.h + ScreenH - 1) / ScreenH),
+                               1, 8);
+  if (scale != win.scale) {
+    if (win.scaled)
+      SDL_DestroyTexture(win.scaled);
+    win.scaled = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                   SDL_TEXTUREACCESS_TARGET, ScreenW * scale,
+                                   ScreenH * scale);
+    if (win.scaled)
+      SDL_SetTextureScaleMode(win.scaled, SDL_ScaleModeLinear);
+    win.scale = scale;
+  }
+  SDL_UpdateTexture(win.screen, nullptr, win.pixels.data(),
+                    ScreenW * static_cast<int>(sizeof(uint32_t)));
+  const SDL_Rect to{win.view.x, win.view.y, win.view.w, win.view.h};
+  SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
+  bool drawn = false;
+  if (win.scaled && SDL_SetRenderTarget(win.renderer, win.scaled) == 0) {
+    SDL_RenderCopy(win.renderer, win.screen, nullptr, nullptr);
+    SDL_SetRenderTarget(win.renderer, nullptr);
+    SDL_RenderClear(win.renderer);
+    drawn = SDL_RenderCopy(win.renderer, win.scaled, nullptr, &to) == 0;
+  }
+  if (!drawn) {  // no render targets: straight to the letterbox
+    SDL_RenderClear(win.renderer);
+    SDL_RenderCopy(win.renderer, win.screen, nullptr, &to);
+  }
+  SDL_RenderPresent(win.renderer);
+}
+
+// Waits for the frame's turn. A stall of more than a few frames starts the
+// schedule afresh rather than rushing the frames that were missed.
+void Pace() {
+  const int fps = Kit().framesPerSecond;
+  if (fps <= 0)
+    return;
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const Uint64 period = frequency / static_cast<Uint64>(fps);
+  Uint64 now = SDL_GetPerformanceCounter();
+  if (win.nextFrame == 0 || now > win.nextFrame + 4 * period)
+    win.nextFrame = now;
+  while (now < win.nextFrame) {
+    const Uint64 ms = (win.nextFrame - now) * 1000 / frequency;
+    if (ms > 1)
+      SDL_Delay(static_cast<Uint32>(ms - 1));
+    now = SDL_GetPerformanceCounter();
+  }
+  win.nextFrame += period;
+}
+
+void Present() {
+  if (!win.window)
+    return;
+  LayerToPixels(Kit().layers[0], Kit().shown, win.pixels.data());
+  Draw();
+  Pace();
+}
+
+// Mouse positions come in window units; the letterbox is in output pixels,
+// which differ on a high-density display.
+void PointerTo(int windowX, int windowY) {
+  int winW = 1, winH = 1, outW = 1, outH = 1;
+  SDL_GetWindowSize(win.window, &winW, &winH);
+  SDL_GetRendererOutputSize(win.renderer, &outW, &outH);
+  const double sx = static_cast<double>(outW) / std::max(winW, 1);
+  const double sy = static_cast<double>(outH) / std::max(winH, 1);
+  PointerFromOutput(win.view, (windowX + 0.5) * sx, (windowY + 0.5) * sy,
+                    Kit().input.mouseX, Kit().input.mouseY);
+}
+
+void ToggleFullScreen() {
+  win.fullScreen = !win.fullScreen;
+  SDL_SetWindowFullscreen(win.window,
+                          win.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Pump() {
+  if (!win.window)
+    return;
+  KitInput& input = Kit().input;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        throw ProgramQuit{};
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const bool down = e.type == SDL_KEYDOWN;
+        if (down && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11)
+          ToggleFullScreen();
+        if (const int code = PcScanCode(e.key.keysym.scancode))
+          input.held[code] = down ? 1 : 0;
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        PointerTo(e.motion.x, e.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        PointerTo(e.button.x, e.button.y);
+        if (e.button.button == SDL_BUTTON_LEFT)
+          input.left = e.type == SDL_MOUSEBUTTONDOWN;
+        if (e.button.button == SDL_BUTTON_RIGHT)
+          input.right = e.type == SDL_MOUSEBUTTONDOWN;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          // Releases would be lost with the focus; nothing stays held.
+          input.held.fill(0);
+          input.left = input.right = false;
+        } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+          // A quick move out of the window stops short of its edge; the
+          // pointer's real place, clamped, puts the kit's at the edge.
+          int gx = 0, gy = 0, wx = 0, wy = 0;
+          SDL_GetGlobalMouseState(&gx, &gy);
+          SDL_GetWindowPosition(win.window, &wx, &wy);
+          PointerTo(gx - wx, gy - wy);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void MovePointer(int x, int y) {
+  if (!win.window || SDL_GetMouseFocus() != win.window)
+    return;
+  int winW = 1, winH = 1, outW = 1, outH = 1;
+  SDL_GetWindowSize(win.window, &winW, &winH);
+  SDL_GetRendererOutputSize(win.renderer, &outW, &outH);
+  const double ox = win.view.x + (x + 0.5) * win.view.w / ScreenW;
+  const double oy = win.view.y + (y + 0.5) * win.view.h / ScreenH;
+  SDL_WarpMouseInWindow(win.window,
+                        static_cast<int>(ox * winW / std::max(outW, 1)),
+                        static_cast<int>(oy * winH / std::max(outH, 1)));
+}
+
+double LiveTimeOfDay() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const double fraction =
+      std::chrono::duration<double>(now.time_since_epoch()).count() -
+      static_cast<double>(seconds);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+         std::clamp(fraction, 0.0, 0.999999);
+}
+
+const Backend window{"window", Open,          Close,      Present,
+                     Pump,     LiveTimeOfDay, MovePointer};
+
 }  // namespace
 
-const Backend& WindowBackend() { return window; }
+const Backend& WindowBackend() {
+  return window;
+}

@@ -1,0 +1,166 @@
+// Pictures in word banks: grabbing a rectangle of a layer into a record, and
+// drawing a record turned and scaled about the centre of its box.
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "platform/common/draw_util.h"
+
+// The records' pixel bytes are read and written in place through a byte
+// view of the words (low byte first), which is only right on a little-endian
+// machine; every target we build for is one.
+static_assert(std::endian::native == std::endian::little,
+              "picture records are addressed as little-endian bytes");
+
+namespace {
+
+// The widest picture a record can describe: word 0 holds width x 8.
+constexpr int64_t MaxRecordWidth = 65535 / 8;
+constexpr int64_t MaxRecordHeight = 65535;
+
+struct Picture {
+  const uint8_t* pixels = nullptr;
+  int64_t w = 0;
+  int64_t h = 0;
+};
+
+// A record that lies wholly inside its bank, or false.
+bool ReadPicture(const WordBank& bank, int offset, Picture& p) {
+  if (offset < 0)
+    return false;
+  const size_t at = static_cast<size_t>(offset);
+  if (at + 2 > bank.size())
+    return false;
+  p.w = bank[at] / 8;
+  p.h = bank[at + 1];
+  if (p.w <= 0 || p.h <= 0)
+    return false;
+  const size_t words = static_cast<size_t>((p.w * p.h + 1) / 2);
+  if (bank.size() - at - 2 < words)
+    return false;
+  p.pixels = reinterpret_cast<const uint8_t*>(bank.data() + at + 2);
+  return true;
+}
+
+// sin(a x 2 pi / 256) in 16.16, built from the first quarter so that the
+// quarter and half turns are exact.
+const std::array<int32_t, 256>& SinTable() {
+  static const std::array<int32_t, 256> table = [] {
+    std::array<int32_t, 256> t{};
+    for (int a = 0; a <= 64; ++a) {
+      const auto v = static_cast<int32_t>(
+          std::lround(std::sin(a * 3.14159265358979323846 / 128) * 65536));
+      t[a] = v;
+      t[128 - a] = v;
+      t[(128 + a) & 255] = -v;
+      t[(256 - a) & 255] = -v;
+    }
+    return t;
+  }();
+  return table;
+}
+
+int64_t RoundDiv(int64_t n, int64_t d) {  // d > 0
+  return n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d);
+}
+
+// The whole numbers t (0 <= t < limit) for which 0 <= a + t k < length;
+// narrows [lo, hi).
+void Narrow(int64_t a, int64_t k, int64_t length, int64_t& lo, int64_t& hi) {
+  if (k == 0) {
+    if (a < 0 || a >= length)
+      hi = lo;
+    return;
+  }
+  int64_t first, end;
+  if (k > 0) {
+    first = -FloorDiv(a, k);
+    end = -FloorDiv(a - length, k);
+  } else {
+    first = FloorDiv(a - length, -k) + 1;
+    end = FloorDiv(a, -k) + 1;
+  }
+  lo = std::max(lo, first);
+  hi = std::min(hi, end);
+}
+
+}  // namespace
+
+void SpriteGrab(int layer, int x1, int y1, int x2, int y2, WordBank& bank,
+                int offset) {
+  const uint8_t* src = LayerPixels(layer);
+  if (!src || offset < 0)
+    return;
+  int64_t left = std::min(x1, x2), top = std::min(y1, y2);
+  const int64_t w = static_cast<int64_t>(std::max(x1, x2)) - left + 1;
+  const int64_t h = static_cast<int64_t>(std::max(y1, y2)) - top + 1;
+  if (w > MaxRecordWidth || h > MaxRecordHeight)
+    return;
+  const size_t at = static_cast<size_t>(offset);
+  const size_t words = static_cast<size_t>(2 + (w * h + 1) / 2);
+  if (at > bank.size() || bank.size() - at < words)
+    return;
+
+  bank[at] = static_cast<uint16_t>(w * 8);
+  bank[at + 1] = static_cast<uint16_t>(h);
+  std::fill(bank.begin() + at + 2, bank.begin() + at + words, 0);
+  // Parts of the rectangle off the layer are grabbed as colour 0.
+  uint8_t* out = reinterpret_cast<uint8_t*>(bank.data() + at + 2);
+  const int64_t cx0 = std::max<int64_t>(left, 0);
+  const int64_t cx1 = std::min<int64_t>(left + w, ScreenW);
+  const int64_t cy0 = std::max<int64_t>(top, 0);
+  const int64_t cy1 = std::min<int64_t>(top + h, ScreenH);
+  if (cx0 >= cx1)
+    return;
+  for (int64_t y = cy0; y < cy1; ++y)
+    std::memcpy(out + (y - top) * w + (cx0 - left), src + y * ScreenW + cx0,
+                static_cast<size_t>(cx1 - cx0));
+}
+
+void SpriteRotDraw(int layer, int x, int y, const WordBank& bank, int offset,
+                   int angle, int zoom) {
+  uint8_t* dst = LayerPixels(layer);
+  Picture p;
+  if (!dst || zoom <= 0 || !ReadPicture(bank, offset, p))
+    return;
+
+  // The box, clipped to the layer: only its pixels are ever written.
+  const int64_t bx = x, by = y;
+  const int64_t x0 = std::max<int64_t>(bx, 0);
+  const int64_t x1 = std::min<int64_t>(bx + p.w, ScreenW);
+  const int64_t y0 = std::max<int64_t>(by, 0);
+  const int64_t y1 = std::min<int64_t>(by + p.h, ScreenH);
+  if (x0 >= x1 || y0 >= y1)
+    return;
+
+  // Each box pixel looks up the picture pixel that the turn brings onto it:
+  // the offset of its centre from the box centre, turned back and divided by
+  // the scale. Positions are fixed point with 17 fraction bits, so that the
+  // half-pixel offsets of the centres are whole numbers (2u below is twice
+  // the offset).
+  const auto& sinT = SinTable();
+  const int a = angle & 255;
+  const int64_t c = RoundDiv(int64_t{sinT[(a + 64) & 255]} * 100, zoom);
+  const int64_t s = RoundDiv(int64_t{sinT[a]} * 100, zoom);
+  const int64_t lengthX = p.w << 17, lengthY = p.h << 17;
+  const int64_t u2 = 2 * (x0 - bx) + 1 - p.w;  // first column
+  int64_t v2 = 2 * (y0 - by) + 1 - p.h;
+  const int64_t stepX = 2 * c, stepY = -2 * s;  // per column to the right
+
+  for (int64_t dy = y0; dy < y1; ++dy, v2 += 2) {
+    const int64_t sx0 = u2 * c + v2 * s + (p.w << 16);
+    const int64_t sy0 = -u2 * s + v2 * c + (p.h << 16);
+    int64_t lo = 0, hi = x1 - x0;
+    Narrow(sx0, stepX, lengthX, lo, hi);
+    Narrow(sy0, stepY, lengthY, lo, hi);
+    if (lo >= hi)
+      continue;
+    uint8_t* row = dst + dy * ScreenW + x0;
+    int64_t sx = sx0 + lo * stepX, sy = sy0 + lo * stepY;
+    for (int64_t t = lo; t < hi; ++t, sx += stepX, sy += stepY) {
+      const uint8_t colour = p.pixels[(sy >> 17) * p.w + (sx >> 17)];
+      if (colour)
+        row[t] = colour;
+    }
+  }
+}

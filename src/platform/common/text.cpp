@@ -1,0 +1,93 @@
+// The 8 x 8 font: loading "BOX.FNT" and drawing text in the plain, textured
+// and textured italic styles.
+#include <fstream>
+#include <iterator>
+
+#include "platform/common/draw_util.h"
+
+namespace {
+constexpr size_t FontBytes = 256 * 8;
+
+// Italics lean right: the top rows move most, the bottom two not at all.
+int ItalicShift(int row) {
+  return (7 - row) / 2;
+}
+}  // namespace
+
+// The file is nothing but the 256 glyphs, 8 bytes each, one byte per row
+// from the top, bit 7 the leftmost pixel. A file of any other size is not a
+// font and leaves the loaded one in place.
+int LoadFont(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in)
+    return 1;
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                          std::istreambuf_iterator<char>());
+  if (bytes.size() != FontBytes)
+    return 2;
+  for (size_t i = 0; i < FontBytes; ++i)
+    Kit().font[i / 8][i % 8] = static_cast<uint8_t>(bytes[i]);
+  return 0;
+}
+
+void SetTextTexture(const WordBank& bank, int offset) {
+  Kit().texture = &bank;
+  Kit().textureOffset = offset;
+}
+
+// Textured styles colour each lit pixel from the texture at the pixel's
+// place in its glyph cell (row and column before any lean), so every glyph
+// shows the same 8 x 8 pattern; texture pixels of colour 0 leave the pixel
+// alone. A texture record that is missing or does not fit its bank falls
+// back to the plain colour; one of another size than 8 x 8 repeats.
+// Styles other than the textured ones draw plain.
+void DrawText(int layer, const std::string& text, int x, int y, int colour,
+              int style) {
+  uint8_t* dst = LayerPixels(layer);
+  if (!dst)
+    return;
+  const KitState& kit = Kit();
+  const bool textured = style == TextTextured || style == TextTexturedItalic;
+  const bool italic = style == TextTexturedItalic;
+
+  const uint8_t* tex = nullptr;
+  int64_t texW = 0, texH = 0;
+  if (textured && kit.texture && kit.textureOffset >= 0) {
+    const WordBank& bank = *kit.texture;
+    const auto at = static_cast<size_t>(kit.textureOffset);
+    if (at + 2 <= bank.size()) {
+      texW = bank[at] / 8;
+      texH = bank[at + 1];
+      const auto words = static_cast<size_t>((texW * texH + 1) / 2);
+      if (texW > 0 && texH > 0 && bank.size() - at - 2 >= words)
+        tex = reinterpret_cast<const uint8_t*>(bank.data() + at + 2);
+    }
+  }
+
+  const int64_t top = y;
+  int64_t left = x;
+  for (unsigned char ch : text) {
+    const auto& glyph = kit.font[ch];
+    for (int row = 0; row < 8; ++row) {
+      const int64_t py = top + row;
+      if (py < 0 || py >= ScreenH || !glyph[row])
+        continue;
+      const int64_t rowLeft = left + (italic ? ItalicShift(row) : 0);
+      for (int col = 0; col < 8; ++col) {
+        if (!(glyph[row] & (0x80 >> col)))
+          continue;
+        const int64_t px = rowLeft + col;
+        if (px < 0 || px >= ScreenW)
+          continue;
+        uint8_t c = static_cast<uint8_t>(colour);
+        if (tex) {
+          c = tex[(row % texH) * texW + col % texW];
+          if (!c)
+            continue;
+        }
+        dst[py * ScreenW + px] = c;
+      }
+    }
+    left += 8;
+  }
+}

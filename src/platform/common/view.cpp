@@ -1,0 +1,40 @@
+// What the window shows, worked out without the window: the palette lookup
+// of layer 0 and the letterbox that keeps the picture at 4:3.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/kit_internal.h"
+
+void LayerToPixels(const Layer& layer, const Palette& palette,
+                   uint32_t* pixels) {
+  std::array<uint32_t, 256> lookup;
+  for (int i = 0; i < 256; ++i)
+    lookup[i] = 0xFF000000u | uint32_t{palette[3 * i]} << 16 |
+                uint32_t{palette[3 * i + 1]} << 8 | palette[3 * i + 2];
+  for (size_t i = 0; i < layer.size(); ++i)
+    pixels[i] = lookup[layer[i]];
+}
+
+ViewRect LetterboxRect(int outputW, int outputH) {
+  outputW = std::max(outputW, 1);
+  outputH = std::max(outputH, 1);
+  ViewRect r{};
+  if (int64_t{outputW} * 3 > int64_t{outputH} * 4) {  // wider: bars at sides
+    r.h = outputH;
+    r.w = std::max(1, static_cast<int>(int64_t{outputH} * 4 / 3));
+  } else {
+    r.w = outputW;
+    r.h = std::max(1, static_cast<int>(int64_t{outputW} * 3 / 4));
+  }
+  r.x = (outputW - r.w) / 2;
+  r.y = (outputH - r.h) / 2;
+  return r;
+}
+
+void PointerFromOutput(const ViewRect& view, double x, double y, int& px,
+                       int& py) {
+  const double fx = std::floor((x - view.x) * ScreenW / view.w);
+  const double fy = std::floor((y - view.y) * ScreenH / view.h);
+  px = static_cast<int>(std::clamp(fx, 0.0, ScreenW - 1.0));
+  py = static_cast<int>(std::clamp(fy, 0.0, ScreenH - 1.0));
+}

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "core/numbers.h"
+
+namespace {
+
+struct RoundCase {
+  double in;
+  double out;
+};
+
+TEST(Numbers, RoundHalfEvenTakesHalvesToTheEvenNeighbour) {
+  const RoundCase cases[] = {
+      {0.5, 0},       {1.5, 2},
+      {2.5, 2},       {3.5, 4},
+      {-0.5, -0.0},   {-1.5, -2},
+      {-2.5, -2},     {2.4999999, 2},
+      {2.5000001, 3}, {-2.6, -3},
+      {7, 7},         {32767.5, 32768},
+      {1e17, 1e17},   {4503599627370495.5, 4503599627370496},
+  };
+  for (const RoundCase& c : cases) {
+    EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
+  }
+  EXPECT_TRUE(std::isnan(RoundHalfEven(std::nan(""))));
+}
+
+TEST(Numbers, RoundHalfEvenDoesNotDependOnTheRoundingMode) {
+  std::fesetround(FE_UPWARD);
+  double a = RoundHalfEven(2.5);
+  double b = RoundHalfEven(-3.5);
+  std::fesetround(FE_TONEAREST);
+  EXPECT_EQ(a, 2);
+  EXPECT_EQ(b, -4);
+}
+
+TEST(Numbers, ToInt16RoundsAndClampsInsteadOfOverflowing) {
+  const struct {
+    double in;
+    int out;
+  } cases[] = {
+      {0.5, 0},
+      {1.5, 2},
+      {-1.5, -2},
+      {32767, 32767},
+      {32767.4, 32767},
+      {32767.5, 32767},
+      {40000, 32767},
+      {1e30, 32767},
+      {-32768, -32768},
+      {-32768.5, -32768},
+      {-1e30, -32768},
+      {std::numeric_limits<double>::infinity(), 32767},
+      {-std::numeric_limits<double>::infinity(), -32768},
+      {std::nan(""), 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToInt16(c.in), c.out) << c.in;
+  }
+}
+
+TEST(Numbers, IntPartRoundsDown) {
+  EXPECT_EQ(IntPart(1.9), 1);
+  EXPECT_EQ(IntPart(-1.5), -2);
+  EXPECT_EQ(IntPart(-2), -2);
+  EXPECT_EQ(IntPart(0.99999), 0);
+}
+
+struct TextCase {
+  double in;
+  const char* out;
+};
+
+TEST(Numbers, NumTextWritesSinglePrecisionValues) {
+  const TextCase cases[] = {
+      {0, " 0"},
+      {-0.0, " 0"},
+      {5, " 5"},
+      {-5, "-5"},
+      {160, " 160"},
+      {0.5, " .5"},
+      {-0.5, "-.5"},
+      {0.05, " .05"},
+      {1.25, " 1.25"},
+      {123.4567, " 123.4567"},
+      {0.1, " .1"},  // the single nearest 0.1 shows as .1
+      {1.0 / 3, " .3333333"},
+      {2.0 / 3, " .6666667"},
+      {1234567.8, " 1234568"},
+      {9999999, " 9999999"},
+      {10000000, " 1E+07"},
+      {-10000000, "-1E+07"},
+      {12345678, " 1.234568E+07"},
+      {1.5e20, " 1.5E+20"},
+      {0.0000001, " .0000001"},
+      {0.000015, " .000015"},
+      {0.00000015, " 1.5E-07"},
+      {0.000000015, " 1.5E-08"},
+      {0.01234567, " 1.234567E-02"},
+      {0.012345678, " 1.234568E-02"},
+      {0.1234567, " .1234567"},
+      {1.99999988, " 2"},  // seven digits round up into a whole value
+      {0.99999994, " .9999999"},
+      {3.5e38, " 3.402823E+38"},  // beyond the single range
+      {-3.5e38, "-3.402823E+38"},
+      {std::nan(""), " 0"},
+  };
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(NumText(c.in), c.out) << c.in;
+  }
+}
+
+TEST(Numbers, NumFieldAddsTheTrailingBlank) {
+  EXPECT_EQ(NumField(160), " 160 ");
+  EXPECT_EQ(NumField(-5), "-5 ");
+  EXPECT_EQ(NumField(0.5), " .5 ");
+}
+
+// Values of seven digits or fewer survive a write and a read.
+TEST(Numbers, NumTextReadsBackThroughWordValue) {
+  const float values[] = {0.1f,   -2.75f,   1234567.f, 3.141593f,
+                          1e-20f, 6.02e23f, -0.00071f, 99999.99f};
+  for (float v : values) {
+    EXPECT_EQ(static_cast<float>(WordValue(NumText(v))), v) << NumText(v);
+  }
+}
+
+struct WordCase {
+  const char* in;
+  double out;
+};
+
+TEST(Numbers, WordValueReadsTheNumberAtTheStartOfAWord) {
+  const WordCase cases[] = {
+      {"", 0},
+      {"ABC", 0},
+      {"160", 160},
+      {"  160", 160},
+      {"\t7", 7},
+      {"-5", -5},
+      {"+5", 5},
+      {".5", 0.5},
+      {"-.5", -0.5},
+      {"5.", 5},
+      {".", 0},
+      {"-", 0},
+      {"--5", 0},
+      {"- 5", 0},
+      {"12AB", 12},
+      {"1.5.3", 1.5},
+      {"1E3", 1000},
+      {"1e3", 1000},
+      {"1D2", 100},
+      {"1d-2", 0.01},
+      {"2.5E+2", 250},
+      {"1E", 1},
+      {"1E+", 1},
+      {"1EX", 1},
+      {"3 4", 3},
+      {"1,5", 1},
+      {"007", 7},
+      {"1E400", std::numeric_limits<float>::max()},
+      {"-1E39", -std::numeric_limits<float>::max()},
+      {"1E-400", 0},
+  };
+  for (const WordCase& c : cases) {
+    EXPECT_EQ(WordValue(c.in), c.out) << '"' << c.in << '"';
+  }
+}
+
+}  // namespace

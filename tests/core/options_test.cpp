@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/options.h"
+
+namespace {
+
+bool Parse(std::vector<std::string> args, Options& options,
+           std::string& error) {
+  args.insert(args.begin(), "zorv");
+  std::vector<char*> argv;
+  for (std::string& a : args)
+    argv.push_back(a.data());
+  return ParseOptions(static_cast<int>(argv.size()), argv.data(), options,
+                      error);
+}
+
+TEST(Options, EveryFieldIsFilledFromItsOption) {
+  Options o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--headless",
+                     "--data",
+                     "game",
+                     "--no-mouse",
+                     "--gfx-error=3",
+                     "--fly",
+                     "C1M2.ZMS",
+                     "--seed",
+                     "16777215",
+                     "--clock",
+                     "23:59:58",
+                     "--input",
+                     "in.txt",
+                     "--record",
+                     "rec.zrec",
+                     "--playdemo",
+                     "p.zrec",
+                     "--timedemo",
+                     "t.zrec",
+                     "--frames",
+                     "0",
+                     "--screenshot",
+                     "10:a.png",
+                     "--screenshot=0:dir/b:c.png",
+                     "--dump-state",
+                     "s.json",
+                     "--dump-every",
+                     "30"},
+                    o, error))
+      << error;
+  EXPECT_FALSE(o.help);
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.dataDir, "game");
+  EXPECT_TRUE(o.noMouse);
+  EXPECT_EQ(o.gfxError, 3);
+  EXPECT_EQ(o.fly, "C1M2.ZMS");
+  EXPECT_TRUE(o.haveSeed);
+  EXPECT_EQ(o.seed, 16777215u);
+  EXPECT_TRUE(o.haveClock);
+  EXPECT_EQ(o.clock, 23 * 3600 + 59 * 60 + 58);
+  EXPECT_EQ(o.input, "in.txt");
+  EXPECT_EQ(o.record, "rec.zrec");
+  EXPECT_EQ(o.playdemo, "p.zrec");
+  EXPECT_EQ(o.timedemo, "t.zrec");
+  EXPECT_EQ(o.frames, 0);
+  ASSERT_EQ(o.screenshots.size(), 2u);
+  EXPECT_EQ(o.screenshots[0], (std::pair<long, std::string>{10, "a.png"}));
+  EXPECT_EQ(o.screenshots[1], (std::pair<long, std::string>{0, "dir/b:c.png"}));
+  EXPECT_EQ(o.dumpState, "s.json");
+  EXPECT_EQ(o.dumpEvery, 30);
+}
+
+TEST(Options, NothingGivenLeavesTheGameAsItWas) {
+  Options o;
+  std::string error;
+  ASSERT_TRUE(Parse({}, o, error));
+  EXPECT_FALSE(o.headless);
+  EXPECT_FALSE(o.haveSeed);
+  EXPECT_FALSE(o.haveClock);
+  EXPECT_EQ(o.frames, -1);
+  EXPECT_EQ(o.gfxError, 0);
+  EXPECT_TRUE(o.dataDir.empty());
+}
+
+TEST(Options, ValuesOutOfRangeAreRefused) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--seed", "16777216"},
+      {"--seed", "-1"},
+      {"--seed", "1x"},
+      {"--gfx-error", "0"},
+      {"--frames", "-2"},
+      {"--dump-state", "s", "--dump-every", "0"},
+      {"--clock", "12:60:00"},
+      {"--clock", "1:00:00"},
+      {"--clock", "12:00"},
+      {"--screenshot", ":a"},
+      {"--screenshot", "5:"},
+      {"--data", ""},
+      {"--data"},
+      {"-h"},
+  };
+  for (const auto& args : bad) {
+    Options o;
+    std::string error;
+    EXPECT_FALSE(Parse(args, o, error)) << args[0];
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(Options, HelpIsAnOption) {
+  Options o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--help"}, o, error));
+  EXPECT_TRUE(o.help);
+}
+
+}  // namespace

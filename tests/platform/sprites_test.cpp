@@ -1,0 +1,226 @@
+#include <climits>
+
+#include "kit_test_util.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<int>>;
+
+const Rows Three = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+const Rows Four = {{1, 2, 3, 4},
+                   {5, 6, 7, 8},
+                   {9, 10, 11, 12},
+                   {13, 14, 15, 16}};
+
+struct TurnCase {
+  const char* name;
+  Rows picture;
+  int angle, zoom;
+  Rows expected;  // the box after drawing on colour 99
+};
+
+class SpriteTurn : public ::testing::TestWithParam<TurnCase> {};
+
+TEST_P(SpriteTurn, DrawsTheExpectedBox) {
+  const TurnCase& t = GetParam();
+  KitReset();
+  FillLayer(1, 99);
+  const WordBank bank = PictureBank(t.picture, 3);
+  const int w = static_cast<int>(t.picture[0].size());
+  const int h = static_cast<int>(t.picture.size());
+  SpriteRotDraw(1, 40, 30, bank, 3, t.angle, t.zoom);
+  EXPECT_EQ(Area(1, 40, 30, w, h), t.expected);
+  EXPECT_EQ(ChangedOutside(1, 40, 30, w, h, 99), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kit, SpriteTurn,
+    ::testing::Values(
+        TurnCase{"Identity", Three, 0, 100, Three},
+        TurnCase{"FullTurnIsIdentity", Three, 256, 100, Three},
+        TurnCase{"NegativeFullTurn", Three, -256, 100, Three},
+        TurnCase{"WideIdentity", {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}}, 0, 100,
+                 {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}}},
+        TurnCase{"QuarterTurnClockwise",
+                 Three,
+                 64,
+                 100,
+                 {{7, 4, 1}, {8, 5, 2}, {9, 6, 3}}},
+        TurnCase{"HalfTurn", Three, 128, 100, {{9, 8, 7}, {6, 5, 4}, {3, 2, 1}}},
+        TurnCase{"ThreeQuarterTurn",
+                 Three,
+                 192,
+                 100,
+                 {{3, 6, 9}, {2, 5, 8}, {1, 4, 7}}},
+        TurnCase{"MinusQuarterIsThreeQuarters",
+                 Three,
+                 -64,
+                 100,
+                 {{3, 6, 9}, {2, 5, 8}, {1, 4, 7}}},
+        TurnCase{"EvenSizeQuarterTurn",
+                 Four,
+                 64,
+                 100,
+                 {{13, 9, 5, 1}, {14, 10, 6, 2}, {15, 11, 7, 3}, {16, 12, 8, 4}}},
+        TurnCase{"HalfSizeSitsInTheMiddle",
+                 {{1, 1, 2, 2}, {1, 1, 2, 2}, {3, 3, 4, 4}, {3, 3, 4, 4}},
+                 0,
+                 50,
+                 {{99, 99, 99, 99},
+                  {99, 1, 2, 99},
+                  {99, 3, 4, 99},
+                  {99, 99, 99, 99}}},
+        TurnCase{"DoubleSizeShowsTheMiddle",
+                 Four,
+                 0,
+                 200,
+                 {{6, 6, 7, 7}, {6, 6, 7, 7}, {10, 10, 11, 11}, {10, 10, 11, 11}}},
+        TurnCase{"ColourZeroIsTransparent",
+                 {{0, 5, 0}, {5, 0, 5}, {0, 5, 0}},
+                 0,
+                 100,
+                 {{99, 5, 99}, {5, 99, 5}, {99, 5, 99}}},
+        TurnCase{"HugeZoomShowsTheCentrePixel",
+                 Three,
+                 0,
+                 INT_MAX,
+                 {{5, 5, 5}, {5, 5, 5}, {5, 5, 5}}},
+        TurnCase{"ZoomZeroDrawsNothing",
+                 Three,
+                 0,
+                 0,
+                 {{99, 99, 99}, {99, 99, 99}, {99, 99, 99}}},
+        TurnCase{"NegativeZoomDrawsNothing",
+                 Three,
+                 0,
+                 -100,
+                 {{99, 99, 99}, {99, 99, 99}, {99, 99, 99}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An arrow pointing up, turned by a heading of 90 degrees (kit angle 64),
+// points right.
+TEST(Sprite, UpArrowTurnedAQuarterPointsRight) {
+  KitReset();
+  const Rows up = {{0, 0, 7, 0, 0},
+                   {0, 7, 7, 7, 0},
+                   {7, 0, 7, 0, 7},
+                   {0, 0, 7, 0, 0},
+                   {0, 0, 7, 0, 0}};
+  const WordBank bank = PictureBank(up);
+  SpriteRotDraw(1, 0, 0, bank, 0, 64, 100);
+  const Rows right = {{0, 0, 7, 0, 0},
+                      {0, 0, 0, 7, 0},
+                      {7, 7, 7, 7, 7},
+                      {0, 0, 0, 7, 0},
+                      {0, 0, 7, 0, 0}};
+  EXPECT_EQ(Area(1, 0, 0, 5, 5), right);
+}
+
+// A square turned by 45 degrees would stick out of its box at the middle of
+// each side; nothing is drawn there, and the box's own corners stay empty.
+TEST(Sprite, TurnedPictureStaysInItsBox) {
+  KitReset();
+  const WordBank bank = PictureBank(Rows(20, std::vector<int>(20, 7)));
+  SpriteRotDraw(2, 50, 60, bank, 0, 32, 100);
+  EXPECT_EQ(ChangedOutside(2, 50, 60, 20, 20, 0), 0);
+  EXPECT_EQ(Pixel(2, 60, 70), 7);
+  EXPECT_EQ(Pixel(2, 50, 70), 7);  // middle of the left side
+  EXPECT_EQ(Pixel(2, 50, 60), 0);  // corners are cut off
+  EXPECT_EQ(Pixel(2, 69, 79), 0);
+}
+
+// The picture hanging over each edge and corner of the layer shows the part
+// that is on it, unchanged, and nothing else.
+TEST(Sprite, ClipsAtEveryEdge) {
+  Rows picture(10, std::vector<int>(10));
+  for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < 10; ++c) picture[r][c] = 1 + r * 10 + c;
+  const WordBank bank = PictureBank(picture);
+  const int places[][2] = {{-5, 50},  {315, 50},  {100, -5}, {100, 195},
+                           {-5, -5},  {315, 195}, {-5, 195}, {315, -5},
+                           {-9, -9},  {319, 199}, {-10, 0},  {320, 0}};
+  for (const auto& place : places) {
+    KitReset();
+    const int x = place[0], y = place[1];
+    SpriteRotDraw(0, x, y, bank, 0, 0, 100);
+    for (int py = 0; py < ScreenH; ++py)
+      for (int px = 0; px < ScreenW; ++px) {
+        const bool inside = px >= x && px < x + 10 && py >= y && py < y + 10;
+        const int expected = inside ? picture[py - y][px - x] : 0;
+        ASSERT_EQ(Pixel(0, px, py), expected) << x << "," << y;
+      }
+  }
+}
+
+TEST(Sprite, BadArgumentsDrawNothing) {
+  KitReset();
+  const WordBank bank = PictureBank(Three);
+  WordBank cut = bank;
+  cut.pop_back();  // the last pixels are missing
+  WordBank empty = bank;
+  empty[0] = 0;  // no width
+  WordBank tall = bank;
+  tall[1] = 65535;  // far more rows than the bank holds
+  SpriteRotDraw(1, 0, 0, cut, 0, 0, 100);
+  SpriteRotDraw(1, 0, 0, empty, 0, 0, 100);
+  SpriteRotDraw(1, 0, 0, tall, 0, 0, 100);
+  SpriteRotDraw(1, 0, 0, bank, -1, 0, 100);
+  SpriteRotDraw(1, 0, 0, bank, 4, 0, 100);
+  SpriteRotDraw(1, 0, 0, bank, INT_MAX, 0, 100);
+  SpriteRotDraw(1, 0, 0, WordBank{}, 0, 0, 100);
+  SpriteRotDraw(-1, 0, 0, bank, 0, 0, 100);
+  SpriteRotDraw(LayerCount, 0, 0, bank, 0, 0, 100);
+  SpriteRotDraw(1, INT_MIN, INT_MIN, bank, 0, 77, 100);
+  SpriteRotDraw(1, INT_MAX, INT_MAX, bank, 0, 77, 100);
+  SpriteRotDraw(1, INT_MAX, 0, bank, 0, INT_MIN, 1);
+  for (int layer = 0; layer < LayerCount; ++layer)
+    EXPECT_EQ(ChangedOutside(layer, 0, 0, 0, 0, 0), 0) << layer;
+}
+
+TEST(Sprite, GrabStoresTheRecordLowByteFirst) {
+  KitReset();
+  for (int i = 0; i < 6; ++i) DrawPixel(1, 10 + i % 3, 20 + i / 3, 1 + i);
+  WordBank bank(10, 0xAAAA);
+  SpriteGrab(1, 10, 20, 12, 21, bank, 1);
+  const WordBank expected = {0xAAAA, 3 * 8, 2,      0x0201, 0x0403,
+                             0x0605, 0xAAAA, 0xAAAA, 0xAAAA, 0xAAAA};
+  EXPECT_EQ(bank, expected);
+
+  WordBank reversed(10, 0xAAAA);
+  SpriteGrab(1, 12, 21, 10, 20, reversed, 1);  // corners in either order
+  EXPECT_EQ(reversed, expected);
+}
+
+TEST(Sprite, GrabOfAnOddCountPadsTheLastWordAndOffLayerIsZero) {
+  KitReset();
+  FillLayer(1, 9);
+  WordBank bank(6, 0xFFFF);
+  SpriteGrab(1, -1, 0, 1, 0, bank, 0);  // (-1, 0) lies off the layer
+  EXPECT_EQ(bank, (WordBank{3 * 8, 1, 0x0900, 0x0009, 0xFFFF, 0xFFFF}));
+}
+
+TEST(Sprite, GrabThatDoesNotFitLeavesTheBankAlone) {
+  KitReset();
+  FillLayer(1, 9);
+  WordBank bank(6, 0x1234);
+  const WordBank before = bank;
+  SpriteGrab(1, 0, 0, 3, 1, bank, 1);  // needs 2 + 4 words from word 1
+  SpriteGrab(1, 0, 0, 0, 0, bank, 6);
+  SpriteGrab(1, 0, 0, 0, 0, bank, -1);
+  SpriteGrab(1, 0, 0, 0, 0, bank, INT_MAX);
+  SpriteGrab(7, 0, 0, 0, 0, bank, 0);
+  SpriteGrab(1, INT_MIN, 0, INT_MAX, 0, bank, 0);
+  EXPECT_EQ(bank, before);
+}
+
+TEST(Sprite, GrabThenDrawGivesThePictureBack) {
+  KitReset();
+  for (int y = 0; y < 68; ++y)
+    for (int x = 0; x < 68; ++x) DrawPixel(1, x + 1, y + 1, (x * 7 + y) % 250 + 1);
+  WordBank bank(2317, 0);
+  SpriteGrab(1, 1, 1, 68, 68, bank, 0);
+  SpriteRotDraw(2, 126, 66, bank, 0, 0, 100);
+  EXPECT_EQ(Area(2, 126, 66, 68, 68), Area(1, 1, 1, 68, 68));
+}
+
+}  // namespace

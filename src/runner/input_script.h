@@ -1,7 +1,8 @@
 // Input scripts and recordings: a text file of input events, one a line,
 // each stamped with the tick from which it is in force. A recording is the
-// same format with leading directives (seed, start clock, the mission flown) and digests of the
-// world every so many ticks, so that a replay can tell where it drifted.
+// same format with leading directives (seed, start clock, the mission flown)
+// and digests of the world every so many ticks, so that a replay can tell where
+// it drifted.
 #pragma once
 
 #include <cstdint>

@@ -18,10 +18,16 @@ struct File {
 }  // namespace
 
 std::vector<uint8_t> ScreenRgb(const Layer& layer, const Palette& palette) {
+  // Through the same colour mapping as the window, so that a screenshot is
+  // what the player saw.
+  std::vector<uint32_t> argb(layer.size());
+  LayerToPixels(layer, palette, argb.data());
   std::vector<uint8_t> rgb(layer.size() * 3);
-  for (size_t i = 0; i < layer.size(); ++i)
-    for (int c = 0; c < 3; ++c)
-      rgb[i * 3 + c] = palette[layer[i] * 3 + c];
+  for (size_t i = 0; i < argb.size(); ++i) {
+    rgb[i * 3] = static_cast<uint8_t>(argb[i] >> 16);
+    rgb[i * 3 + 1] = static_cast<uint8_t>(argb[i] >> 8);
+    rgb[i * 3 + 2] = static_cast<uint8_t>(argb[i]);
+  }
   return rgb;
 }
 

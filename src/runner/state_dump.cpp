@@ -1,12 +1,132 @@
 #include "runner/state_dump.h"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 using nlohmann::ordered_json;
 
 namespace {
+
+// The one list of what a dump holds, in the order of the world's own
+// declaration. Two visitors walk it: one builds the JSON, the other hashes
+// the same values in binary (a digest is taken every 30 frames of a
+// recording and must cost far less than a frame).
+#define FIELD(name) v(#name, w.name)
+#define SLOT_FIELD(name) v(#name, w.name[i])
+
+template <typename V>
+void VisitShip(const World& w, int i, V& v) {
+  SLOT_FIELD(ShipX);
+  SLOT_FIELD(ShipY);
+  SLOT_FIELD(ShipType);
+  SLOT_FIELD(ShipAngle);
+  SLOT_FIELD(ShipOrders);  // indexed by line number; line 0 is never used
+  SLOT_FIELD(ShipPc);
+  SLOT_FIELD(ShipOrderState);
+  SLOT_FIELD(ShipCargo);
+  SLOT_FIELD(ShipHealth);
+  SLOT_FIELD(ShipName);
+  SLOT_FIELD(ShipAlleg);
+  SLOT_FIELD(ShipShield);
+  SLOT_FIELD(ShipFireDelay);
+}
+
+template <typename V>
+void VisitShot(const World& w, int i, V& v) {
+  SLOT_FIELD(ShotX);
+  SLOT_FIELD(ShotY);
+  SLOT_FIELD(ShotAngle);
+  SLOT_FIELD(ShotSide);
+  SLOT_FIELD(ShotTtl);
+  SLOT_FIELD(ShotSpeed);
+  SLOT_FIELD(ShotTarget);
+}
+
+template <typename V>
+void VisitBoom(const World& w, int i, V& v) {
+  SLOT_FIELD(BoomX);
+  SLOT_FIELD(BoomY);
+  SLOT_FIELD(BoomFrame);
+  SLOT_FIELD(BoomShrink);
+}
+
+template <typename V>
+void VisitStar(const World& w, int i, V& v) {
+  SLOT_FIELD(StarX);
+  SLOT_FIELD(StarY);
+  SLOT_FIELD(StarZ);
+}
+
+template <typename V>
+void VisitState(const World& w, uint64_t tick, V& v) {
+  v("Tick", tick);
+  v("CurrentScreen", std::string(ScreenName(w.CurrentScreen)));
+  v.Records("Ships", MaxShips, [&](int i, V& r) { VisitShip(w, i, r); });
+  FIELD(Objective);
+  FIELD(Tok);
+  v.Records("Shots", 100, [&](int i, V& r) { VisitShot(w, i, r); });
+  v.Records("Booms", MaxBooms, [&](int i, V& r) { VisitBoom(w, i, r); });
+  FIELD(BoomTick);
+  v.Records("Stars", MaxStars, [&](int i, V& r) { VisitStar(w, i, r); });
+
+  FIELD(PlayerClass);
+  FIELD(PlayerAngle);
+  FIELD(PlayerSpeed);
+  FIELD(PlayerShield);
+  FIELD(PlayerHull);
+  FIELD(PlayerTorps);
+  FIELD(CamX);
+  FIELD(CamY);
+  FIELD(Zoom);
+  FIELD(TargetSlot);
+  FIELD(StatusKey);
+  FIELD(KeyDelay);
+
+  FIELD(MissionOutcome);
+  FIELD(DoneCountdown);
+  FIELD(OpenObjectives);
+  FIELD(MissionSecs);
+  FIELD(NextSecond);
+  FIELD(MsgText);
+  FIELD(MsgTime);
+  FIELD(StepLen);
+  FIELD(PreviewAngle);
+
+  FIELD(CampaignNo);
+  FIELD(MissionNo);
+  FIELD(InMission);
+  FIELD(MenuResult);
+
+  FIELD(MissionPicked);
+  FIELD(MouseXv);
+  FIELD(MouseYv);
+  FIELD(MouseLv);
+  FIELD(MouseRv);
+  FIELD(MenuPage);
+  FIELD(MenuHover);
+  FIELD(SubItem);
+  FIELD(BriefLines);
+  FIELD(BriefSection);
+  FIELD(ListTop);
+  FIELD(ArrowDelay);
+
+  FIELD(EdSel);
+  FIELD(EdMoving);
+  FIELD(EdShowObjectives);
+  FIELD(EdTyping);
+  FIELD(EdLine);
+  FIELD(EdPage);
+  FIELD(EditText);
+  FIELD(FileCount);
+  // Only the names found by the last search; the rest of the table is stale.
+  int files = std::clamp<int>(w.FileCount, 0, MaxFiles);
+  v.List("FileList", w.FileList.data(), files + 1);
+
+  v("RndState", w.Rnd.State);
+}
+
+#undef FIELD
+#undef SLOT_FIELD
 
 // Texts are taken as Latin-1 so that any byte a data file holds gives valid
 // JSON and distinct bytes stay distinct.
@@ -36,143 +156,67 @@ ordered_json Value(const std::array<T, N>& table) {
   return a;
 }
 
-// Keys keep the order written here, so that dumps of identical runs are
-// byte-identical and read in the order of the world's own declaration.
-#define FIELD(object, name) object[#name] = Value(w.name)
+struct JsonWriter {
+  ordered_json out = ordered_json::object();
 
-ordered_json ShipJson(const World& w, int i) {
-  ordered_json s;
-  s["ShipX"] = w.ShipX[i];
-  s["ShipY"] = w.ShipY[i];
-  s["ShipType"] = w.ShipType[i];
-  s["ShipAngle"] = w.ShipAngle[i];
-  // Order lines 1..20; the unused line 0 is left out.
-  ordered_json orders = ordered_json::array();
-  for (int line = 1; line <= MaxOrderLines; ++line)
-    orders.push_back(Value(w.ShipOrders[i][line]));
-  s["ShipOrders"] = orders;
-  s["ShipPc"] = w.ShipPc[i];
-  s["ShipOrderState"] = w.ShipOrderState[i];
-  s["ShipCargo"] = Value(w.ShipCargo[i]);
-  s["ShipHealth"] = w.ShipHealth[i];
-  s["ShipName"] = Value(w.ShipName[i]);
-  s["ShipAlleg"] = w.ShipAlleg[i];
-  s["ShipShield"] = w.ShipShield[i];
-  s["ShipFireDelay"] = w.ShipFireDelay[i];
-  return s;
-}
+  template <typename T>
+  void operator()(const char* name, const T& value) {
+    out[name] = Value(value);
+  }
+  void List(const char* name, const std::string* first, int count) {
+    ordered_json a = ordered_json::array();
+    for (int i = 0; i < count; ++i)
+      a.push_back(Value(first[i]));
+    out[name] = a;
+  }
+  template <typename Each>
+  void Records(const char* name, int last, Each each) {
+    ordered_json table = ordered_json::array();
+    for (int i = 0; i <= last; ++i) {
+      JsonWriter record;
+      each(i, record);
+      table.push_back(std::move(record.out));
+    }
+    out[name] = std::move(table);
+  }
+};
 
-ordered_json ShotJson(const World& w, int i) {
-  ordered_json s;
-  s["ShotX"] = w.ShotX[i];
-  s["ShotY"] = w.ShotY[i];
-  s["ShotAngle"] = w.ShotAngle[i];
-  s["ShotSide"] = w.ShotSide[i];
-  s["ShotTtl"] = w.ShotTtl[i];
-  s["ShotSpeed"] = w.ShotSpeed[i];
-  s["ShotTarget"] = w.ShotTarget[i];
-  return s;
-}
+struct Hasher {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  std::array<uint32_t, MaxShips + 1>* slots = nullptr;  // filled from Ships
 
-ordered_json BoomJson(const World& w, int i) {
-  ordered_json b;
-  b["BoomX"] = w.BoomX[i];
-  b["BoomY"] = w.BoomY[i];
-  b["BoomFrame"] = w.BoomFrame[i];
-  b["BoomShrink"] = w.BoomShrink[i];
-  return b;
-}
-
-ordered_json StarJson(const World& w, int i) {
-  ordered_json s;
-  s["StarX"] = w.StarX[i];
-  s["StarY"] = w.StarY[i];
-  s["StarZ"] = w.StarZ[i];
-  return s;
-}
-
-template <typename Make>
-ordered_json Table(int last, Make make) {
-  ordered_json table = ordered_json::array();
-  for (int i = 0; i <= last; ++i)
-    table.push_back(make(i));
-  return table;
-}
-
-ordered_json StateJson(const World& w, uint64_t tick) {
-  ordered_json d;
-  d["Tick"] = tick;
-  d["CurrentScreen"] = ScreenName(w.CurrentScreen);
-  d["Ships"] = Table(MaxShips, [&](int i) { return ShipJson(w, i); });
-  FIELD(d, Objective);
-  FIELD(d, Tok);
-  d["Shots"] = Table(100, [&](int i) { return ShotJson(w, i); });
-  d["Booms"] = Table(MaxBooms, [&](int i) { return BoomJson(w, i); });
-  FIELD(d, BoomTick);
-  d["Stars"] = Table(MaxStars, [&](int i) { return StarJson(w, i); });
-
-  FIELD(d, PlayerClass);
-  FIELD(d, PlayerAngle);
-  FIELD(d, PlayerSpeed);
-  FIELD(d, PlayerShield);
-  FIELD(d, PlayerHull);
-  FIELD(d, PlayerTorps);
-  FIELD(d, CamX);
-  FIELD(d, CamY);
-  FIELD(d, Zoom);
-  FIELD(d, TargetSlot);
-  FIELD(d, StatusKey);
-  FIELD(d, KeyDelay);
-
-  FIELD(d, MissionOutcome);
-  FIELD(d, DoneCountdown);
-  FIELD(d, OpenObjectives);
-  FIELD(d, MissionSecs);
-  FIELD(d, NextSecond);
-  FIELD(d, MsgText);
-  FIELD(d, MsgTime);
-  FIELD(d, StepLen);
-  FIELD(d, PreviewAngle);
-
-  FIELD(d, CampaignNo);
-  FIELD(d, MissionNo);
-  FIELD(d, InMission);
-  FIELD(d, MenuResult);
-
-  FIELD(d, MissionPicked);
-  FIELD(d, MouseXv);
-  FIELD(d, MouseYv);
-  FIELD(d, MouseLv);
-  FIELD(d, MouseRv);
-  FIELD(d, MenuPage);
-  FIELD(d, MenuHover);
-  FIELD(d, SubItem);
-  FIELD(d, BriefLines);
-  FIELD(d, BriefSection);
-  FIELD(d, ListTop);
-  FIELD(d, ArrowDelay);
-
-  FIELD(d, EdSel);
-  FIELD(d, EdMoving);
-  FIELD(d, EdShowObjectives);
-  FIELD(d, EdTyping);
-  FIELD(d, EdLine);
-  FIELD(d, EdPage);
-  FIELD(d, EditText);
-  FIELD(d, FileCount);
-  // Only the names found by the last search; the rest of the table is stale.
-  int files = std::clamp<int>(w.FileCount, 0, MaxFiles);
-  d["FileList"] = Table(files, [&](int i) { return Value(w.FileList[i]); });
-
-  d["RndState"] = w.Rnd.State;
-  return d;
-}
-
-#undef FIELD
-
-uint64_t HashText(const std::string& text) {
-  return Fnv1a64(text.data(), text.size());
-}
+  void Bytes(const void* data, size_t size) {
+    hash = Fnv1a64(data, size, hash);
+  }
+  template <typename T>
+  void operator()(const char*, const T& number) {
+    Bytes(&number, sizeof number);
+  }
+  void operator()(const char*, const std::string& text) {
+    uint64_t size = text.size();
+    Bytes(&size, sizeof size);
+    Bytes(text.data(), text.size());
+  }
+  template <typename T, size_t N>
+  void operator()(const char* name, const std::array<T, N>& table) {
+    for (const T& e : table)
+      (*this)(name, e);
+  }
+  void List(const char* name, const std::string* first, int count) {
+    for (int i = 0; i < count; ++i)
+      (*this)(name, first[i]);
+  }
+  template <typename Each>
+  void Records(const char* name, int last, Each each) {
+    for (int i = 0; i <= last; ++i) {
+      Hasher record;
+      each(i, record);
+      Bytes(&record.hash, sizeof record.hash);
+      if (slots && std::string_view(name) == "Ships")
+        (*slots)[i] = static_cast<uint32_t>(record.hash ^ (record.hash >> 32));
+    }
+  }
+};
 
 }  // namespace
 
@@ -208,16 +252,17 @@ const char* ScreenName(Screen screen) {
 }
 
 std::string StateText(const World& w, uint64_t tick, bool indented) {
-  return StateJson(w, tick).dump(indented ? 1 : -1);
+  JsonWriter json;
+  VisitState(w, tick, json);
+  return json.out.dump(indented ? 1 : -1);
 }
 
 WorldDigest DigestWorld(const World& w, uint64_t tick) {
-  ordered_json d = StateJson(w, tick);
   WorldDigest digest;
-  digest.overall = HashText(d.dump());
-  for (int i = 1; i <= MaxShips; ++i) {
-    uint64_t h = HashText(d["Ships"][i].dump());
-    digest.slots[i] = static_cast<uint32_t>(h ^ (h >> 32));
-  }
+  Hasher hasher;
+  hasher.slots = &digest.slots;
+  VisitState(w, tick, hasher);
+  digest.overall = hasher.hash;
+  digest.slots[0] = 0;
   return digest;
 }

@@ -37,7 +37,7 @@ TEST(StateDump, KeyedByTheWorldsNamesWithFloatsExact) {
   EXPECT_EQ(d["Ships"][7]["ShipX"].get<float>(), 0.1f);
   EXPECT_EQ(d["Ships"][7]["ShipY"].get<float>(), -123456.789f);
   EXPECT_EQ(d["Ships"][7]["ShipName"], "ZORV \u00C9");
-  EXPECT_EQ(d["Ships"][7]["ShipOrders"][19], "ATTACK 3");
+  EXPECT_EQ(d["Ships"][7]["ShipOrders"][20], "ATTACK 3");
   EXPECT_EQ(d["Shots"].size(), 101u);
   EXPECT_EQ(d["Shots"][100]["ShotTtl"], 99);
   EXPECT_EQ(d["Booms"][50]["BoomFrame"], 4);

@@ -9,6 +9,7 @@
 
 #include "core/fatal.h"
 #include "core/options.h"
+#include "core/startup.h"
 #include "core/world.h"
 #include "platform/kit_internal.h"
 #include "runner/input_script.h"
@@ -205,15 +206,6 @@ void CheckOptions(const Options& o) {
     throw FatalError{"zorv: --dump-every needs --dump-state FILE", 2};
 }
 
-// The seed a recording is made with when none was given: from the machine's
-// clock in a live game, from the start clock in a virtual one.
-uint32_t ChosenSeed(const Session& s) {
-  if (s.windowed && !s.scripted)
-    return static_cast<uint32_t>(std::fmod(s.inner->liveTimeOfDay(), 86400.0) *
-                                 1000.0);
-  return static_cast<uint32_t>(Kit().clockStart);
-}
-
 void SetUpClock(Session& s, Options& o) {
   KitState& kit = Kit();
   kit.virtualClock = !s.windowed || s.scripted || s.recording;
@@ -236,7 +228,9 @@ void SetUpClock(Session& s, Options& o) {
   }
   if (!o.haveSeed && s.recording) {
     o.haveSeed = true;
-    o.seed = ChosenSeed(s);
+    // As start-up would seed from the clock: a recorded run is the run it
+    // would have been without the recording.
+    o.seed = SeedFromTime(Kit().clockStart);
   }
 }
 

@@ -73,7 +73,7 @@ void RunGame(Options& o, uint64_t driftFrom = UINT64_MAX) {
   KitReset();
   InitWorld(w);
   RunnerSetUp(w, o);
-  w.Rnd.Seed(o.haveSeed ? o.seed : 1);
+  w.Rnd.Seed(o.haveSeed ? o.seed : SeedFromTime(TimeOfDay()));
   Palette p{};
   p[7 * 3] = 255;
   SetPalette(p);
@@ -226,7 +226,8 @@ TEST(Runner, RecordingPlayedBackReachesTheRecordedEndState) {
   TempDir dir;
   std::string recording = RecordScripted(dir, "live.json");
   std::string text = Read(recording);
-  EXPECT_EQ(text.rfind("# zorv recording\nseed 43200\nclock 12:00:00\n", 0), 0u)
+  EXPECT_EQ(text.rfind("# zorv recording\nseed 4320000\nclock 12:00:00\n", 0),
+            0u)
       << text;
   EXPECT_NE(text.find("\n30 digest "), std::string::npos);
   EXPECT_NE(text.find("\n90 digest "), std::string::npos);
@@ -337,6 +338,26 @@ TEST(Runner, OptionsThatExcludeEachOtherAreRefused) {
     KitReset();
     EXPECT_THROW(RunnerSetUp(w, *o), FatalError);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Runner, RecordingARunDoesNotChangeIt) {
+  TempDir dir;
+  std::string script = dir.Write("s.zin", Script);
+  std::string dumps[2];
+  for (int i = 0; i < 2; ++i) {
+    Options o = Headless();
+    o.input = script;
+    o.dumpState = dir / "d.json";
+    if (i == 1)
+      o.record = dir / "r.zrc";
+    RunGame(o);
+    dumps[i] = Read(o.dumpState);
+  }
+  EXPECT_EQ(dumps[0], dumps[1]);
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ struct Session {
   bool quitInTick = false;
 
   bool drifted = false;  // the drift was reported where it happened
+  bool closed = false;   // the window was closed: a playback stopped early
   std::vector<bool> shotTaken;
   double startSeconds = 0;
 };
@@ -90,6 +91,7 @@ void Pump() {
     s.inner->pump();
   } catch (const ProgramQuit&) {
     s.quitInTick = true;
+    s.closed = true;
     throw;
   }
   // A window still has to be pumped to stay responsive and to be closed,
@@ -287,11 +289,11 @@ void RunnerSetUp(World& w, Options& options) {
   Kit().afterTick = AfterTick;
   // Tick 0: the events stamped 0 are in force from the first input read.
   KitInput start = Kit().input;
-  bool quit = s.scripted && ApplyEventsUpTo(s, 0);
+  // (A script cannot quit at tick 0: its reader refuses that.)
+  if (s.scripted)
+    ApplyEventsUpTo(s, 0);
   if (s.recording)
     RecordChanges(s, start, 0);
-  if (quit)
-    throw FatalError{s.scriptFile + ": quit at tick 0", 2};
   TakeScreenshotsDue(s, 0);
 }
 
@@ -341,7 +343,7 @@ void RunnerFinish(World& w, const Options& options) {
   try {
     if (s.recording && !FinishRecording(s, tick, error))
       fail(error);
-    if (s.playback && !s.drifted && !CheckEnd(s, tick, error))
+    if (s.playback && !s.drifted && !s.closed && !CheckEnd(s, tick, error))
       fail(error);
     for (size_t i = 0; i < s.shotTaken.size(); ++i)
       if (!s.shotTaken[i])

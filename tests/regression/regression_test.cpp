@@ -1,5 +1,6 @@
 // Regression runs: the built game, headless, plays the input scripts of
-// tests/regression/scripts on the small data set of tests/regression/data;
+// tests/regression/scripts on its own pictures and the small mission set of
+// tests/regression/data;
 // its final state dump and the digests of its screenshots must match the
 // files in tests/regression/expected. After an intended change of behaviour,
 // tests/regression/bless.sh (ZORV_BLESS=1) writes those files anew.
@@ -52,7 +53,15 @@ int Zorv(const TempDir& dir, const std::vector<std::string>& args,
   fs::path data = dir.path / "data";
   if (!fs::exists(data)) {
     fs::create_directory(data);
-    fs::copy(Here / "data", data);
+#ifdef ZORV_GAMEDATA_DIR
+    // The game's own pictures, font and ship shapes, so that the pictures
+    // compared are the ones a player sees.
+    fs::copy(ZORV_GAMEDATA_DIR, data);
+#endif
+    // The missions, briefing and log of the runs; the minimal ship-shape
+    // file only where the game's own is missing.
+    fs::copy(Here / "data", data,
+             fs::copy_options::skip_existing | fs::copy_options::recursive);
   }
   std::string command = std::string("'") + ZORV_BINARY +
                         "' --headless --data '" + data.string() + "'";
@@ -81,6 +90,23 @@ bool HasCommandLine() {
   if (!HasCommandLine())    \
   GTEST_SKIP() << "the game's command line is not built yet"
 
+// Where two texts first differ, by line, for a readable failure.
+std::string FirstDifference(const std::string& expected,
+                            const std::string& actual) {
+  std::istringstream e(expected), a(actual);
+  std::string el, al;
+  for (int line = 1;; ++line) {
+    bool more = static_cast<bool>(std::getline(e, el));
+    bool moreActual = static_cast<bool>(std::getline(a, al));
+    if (!more && !moreActual)
+      return "no difference";
+    if (more != moreActual || el != al)
+      return "line " + std::to_string(line) + ": expected \"" +
+             (more ? el : "(end)") + "\", got \"" +
+             (moreActual ? al : "(end)") + "\"";
+  }
+}
+
 std::string Hex(uint64_t value) {
   char text[17];
   std::snprintf(text, sizeof text, "%016llx",
@@ -103,13 +129,12 @@ struct Case {
 };
 
 // Screenshots are listed only at ticks the game reaches as it stands: the
-// menu and the cockpit do not show frames yet, so for now these runs end at
-// tick 0 after start-up (and, for --fly, the mission load). Add ticks here
-// when they do, and bless.
+// menu does not show frames yet, so for now the menu runs end at tick 0
+// after start-up. Add ticks here when it does, and bless.
 const Case Cases[] = {
     {"startup_quit", {"--seed", "1"}, {}},
     {"campaign_start", {"--seed", "2", "--clock", "09:30:00"}, {}},
-    {"fly_c1m1", {"--fly", "C1M1.ZMS", "--seed", "3"}, {}},
+    {"fly_c1m1", {"--fly", "C1M1.ZMS", "--seed", "3"}, {1, 45, 150}},
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -154,6 +179,9 @@ TEST_P(Regression, MatchesItsExpectedDumpAndPictures) {
   fs::path expected = Here / "expected" / c.name;
   const char* bless = std::getenv("ZORV_BLESS");
   if (bless && std::string(bless) == "1") {
+    ASSERT_EQ(summary.find("unreadable"), std::string::npos)
+        << "not blessed: a screenshot is missing\n"
+        << summary;
     Write(expected.string() + ".json", dump);
     Write(expected.string() + ".txt", summary);
     std::cout << "blessed " << c.name << "\n";
@@ -163,9 +191,9 @@ TEST_P(Regression, MatchesItsExpectedDumpAndPictures) {
       << "no expected files for " << c.name
       << ": run tests/regression/bless.sh";
   EXPECT_EQ(summary, Read(expected.string() + ".txt"));
-  // Compared whole: a difference shows as the first differing line.
-  EXPECT_EQ(dump, Read(expected.string() + ".json"))
-      << "the state dump of " << c.name << " changed";
+  std::string want = Read(expected.string() + ".json");
+  EXPECT_TRUE(dump == want) << "the state dump of " << c.name << " changed, "
+                            << FirstDifference(want, dump);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Regression, testing::ValuesIn(Cases),
@@ -181,7 +209,7 @@ TEST(RegressionRun, SameScriptTwiceGivesByteIdenticalOutputs) {
   RunCase(a, c, dumps[0], summaries[0], {"--dump-every", "10"});
   RunCase(b, c, dumps[1], summaries[1], {"--dump-every", "10"});
   EXPECT_EQ(summaries[0].substr(0, 7), "exit 0\n") << summaries[0];
-  EXPECT_EQ(dumps[0], dumps[1]);
+  EXPECT_TRUE(dumps[0] == dumps[1]) << FirstDifference(dumps[0], dumps[1]);
   EXPECT_EQ(summaries[0], summaries[1]);
   for (long t : c.shots) {
     std::string name = "shot" + std::to_string(t) + ".png";
@@ -202,7 +230,8 @@ TEST(RegressionRun, RecordedScriptedRunTimedemosToTheSameEnd) {
     EXPECT_EQ(Zorv(dir, args, output), liveStatus) << output;
     EXPECT_NE(output.find("timedemo: "), std::string::npos) << output;
     EXPECT_NE(output.find(" fps"), std::string::npos) << output;
-    EXPECT_EQ(Read(dir / "replay.json"), live);
+    std::string replay = Read(dir / "replay.json");
+    EXPECT_TRUE(replay == live) << FirstDifference(live, replay);
   }
 }
 

@@ -73,23 +73,6 @@ int Zorv(const TempDir& dir, const std::vector<std::string>& args,
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The game's command line arrives with its own part; until then there is
-// nothing to run.
-bool HasCommandLine() {
-  static int known = -1;
-  if (known < 0) {
-    TempDir dir;
-    std::string output;
-    Zorv(dir, {"--help"}, output);
-    known = output.find("--input") != std::string::npos;
-  }
-  return known == 1;
-}
-
-#define NEED_COMMAND_LINE() \
-  if (!HasCommandLine())    \
-  GTEST_SKIP() << "the game's command line is not built yet"
-
 // Where two texts first differ, by line, for a readable failure.
 std::string FirstDifference(const std::string& expected,
                             const std::string& actual) {
@@ -171,7 +154,6 @@ void RunCase(const TempDir& dir, const Case& c, std::string& dump,
 class Regression : public testing::TestWithParam<Case> {};
 
 TEST_P(Regression, MatchesItsExpectedDumpAndPictures) {
-  NEED_COMMAND_LINE();
   const Case& c = GetParam();
   TempDir dir;
   std::string dump, summary;
@@ -202,7 +184,6 @@ INSTANTIATE_TEST_SUITE_P(Scripts, Regression, testing::ValuesIn(Cases),
                          });
 
 TEST(RegressionRun, SameScriptTwiceGivesByteIdenticalOutputs) {
-  NEED_COMMAND_LINE();
   const Case& c = Cases[1];
   TempDir a, b;
   std::string dumps[2], summaries[2];
@@ -218,7 +199,6 @@ TEST(RegressionRun, SameScriptTwiceGivesByteIdenticalOutputs) {
 }
 
 TEST(RegressionRun, RecordedScriptedRunTimedemosToTheSameEnd) {
-  NEED_COMMAND_LINE();
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -236,7 +216,6 @@ TEST(RegressionRun, RecordedScriptedRunTimedemosToTheSameEnd) {
 }
 
 TEST(RegressionRun, MalformedScriptIsRefusedBeforeStartUp) {
-  NEED_COMMAND_LINE();
   TempDir dir;
   std::string script = dir / "bad.zin";
   Write(script, "0 mouse 60 35\n# fine so far\n5 button middle down\n");

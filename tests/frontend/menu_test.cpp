@@ -329,8 +329,9 @@ TEST_F(MainMenu, EditorAndQuitReturnWithoutShowingTheFrame) {
 class HelpPicture : public MainMenu {
  protected:
   // Opens HELP and clicks HOW TO PLAY in frame 3; the picture is shown at
-  // tick 3, the button stays held until tick 5 and is pressed again at tick
-  // 8, which ends the wait; tick 9 ends frame 3 and tick 10 shows the menu.
+  // tick 3. The button stays held through two passes of the wait (ticks 4
+  // and 5), is let go at tick 6 and pressed again at tick 8, which ends the
+  // wait; tick 9 ends frame 3 and tick 10 shows the menu.
   int ClickHowToPlay() {
     onTick = [this](uint64_t tick) {
       if (tick >= 4 && tick <= 8)
@@ -339,7 +340,7 @@ class HelpPicture : public MainMenu {
     return Menu({{1, ButtonX(3), ButtonY(3), true},
                  {2, RowX, RowY(2), false},
                  {3, RowX, RowY(2), true},
-                 {6, -1, -1, false},
+                 {7, -1, -1, false},
                  {9, -1, -1, true},
                  {11, -1, -1, false}},
                 11);

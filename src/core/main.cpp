@@ -15,6 +15,8 @@
 #include "core/world.h"
 #include "flight/flight.h"
 #include "mission/mission_file.h"
+// The one game-side file that sets the kit's simulated machine (no mouse, a
+// failing kit) from the command line.
 #include "platform/kit_internal.h"
 #include "runner/runner.h"
 
@@ -22,8 +24,9 @@ namespace {
 
 // What the command line asks of the kit itself. False with the reason when
 // the data directory cannot be entered.
-bool ApplyToKit(const Options& options, std::string& error) {
+bool ApplyToKit(Options& options, std::string& error) {
   if (!options.dataDir.empty()) {
+    AnchorRunFiles(options);
     std::error_code ec;
     if (!std::filesystem::is_directory(options.dataDir, ec)) {
       error = "--data " + options.dataDir + ": no such directory";

@@ -4,6 +4,7 @@
 #include "core/options.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace {
 
@@ -64,7 +65,7 @@ const OptionRow Rows[] = {
        o.headless = true;
        return true;
      }},
-    {"--data", "DIR", "run in directory DIR, where the game's files lie",
+    {"--data", "DIR", "the game's files (and --fly) are read from DIR",
      [](Options& o, const std::string& v, std::string& p) {
        return Name(o.dataDir, v, p);
      }},
@@ -74,7 +75,7 @@ const OptionRow Rows[] = {
        return true;
      }},
     {"--gfx-error", "N",
-     "make the kit's start-up fail: 1 CPU, 2 EMS manager, 3 EMS memory",
+     "make the kit fail: 1 CPU, 2 EMS manager, 3 EMS memory",
      [](Options& o, const std::string& v, std::string& p) {
        long n = 0;
        if (!WholeNumber(v, 1, 3, n)) {
@@ -84,8 +85,7 @@ const OptionRow Rows[] = {
        o.gfxError = static_cast<int>(n);
        return true;
      }},
-    {"--fly", "FILE",
-     "fly one mission file and end (status 0 if completed, else 3)",
+    {"--fly", "FILE", "fly one mission and end (status 0 completed, 3 not)",
      [](Options& o, const std::string& v, std::string& p) {
        return Name(o.fly, v, p);
      }},
@@ -122,7 +122,7 @@ const OptionRow Rows[] = {
        return Name(o.playdemo, v, p);
      }},
     {"--timedemo", "FILE",
-     "play back a recording at full speed and report the time",
+     "play back a recording at full speed, report the time",
      [](Options& o, const std::string& v, std::string& p) {
        return Name(o.timedemo, v, p);
      }},
@@ -137,7 +137,7 @@ const OptionRow Rows[] = {
        return true;
      }},
     {"--screenshot", "T:FILE",
-     "save the screen after frame T as FILE; may be repeated",
+     "save the screen after frame T as FILE (repeatable)",
      [](Options& o, const std::string& v, std::string& p) {
        size_t colon = v.find(':');
        long t = 0;
@@ -227,9 +227,23 @@ std::string OptionsHelp() {
     std::string left = row.name;
     if (row.valueName)
       left += std::string(" ") + row.valueName;
-    if (left.size() < 24)
-      left.resize(24, ' ');
+    if (left.size() < 20)
+      left.resize(20, ' ');
     text += "  " + left + " " + row.help + "\n";
   }
   return text;
+}
+
+void AnchorRunFiles(Options& options) {
+  auto anchor = [](std::string& file) {
+    if (!file.empty())
+      file = std::filesystem::absolute(file).string();
+  };
+  anchor(options.input);
+  anchor(options.record);
+  anchor(options.playdemo);
+  anchor(options.timedemo);
+  anchor(options.dumpState);
+  for (auto& shot : options.screenshots)
+    anchor(shot.second);
 }

@@ -34,3 +34,9 @@ struct Options {
 // Parses argv; on a bad option returns false with a message naming it.
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 std::string OptionsHelp();
+
+// Before the move into the data directory: scripts, recordings, screenshots
+// and dumps are named from the directory zorv was started in, as a shell user
+// expects, and become absolute. A --fly mission is named like any mission the
+// game loads, from the data directory, and is left alone.
+void AnchorRunFiles(Options& options);

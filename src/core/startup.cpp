@@ -101,7 +101,6 @@ bool StartUp(World& w, const Options& options, std::ostream& out) {
   // The tables start afresh; the seed is kept across.
   InitWorld(w);
   w.Rnd.Seed(seed);
-  w.CurrentScreen = Screen::StartUp;
   BuildSpriteBanks(w);
   LoadShapes(w);
   FillStarField(w);

@@ -11,15 +11,21 @@
 namespace {
 
 // A picture record: width x 8, height, then the pixels two to a word.
-int Width(const WordBank& bank, int ofs) { return bank[ofs] / 8; }
-int Height(const WordBank& bank, int ofs) { return bank[ofs + 1]; }
+int Width(const WordBank& bank, int ofs) {
+  return bank[ofs] / 8;
+}
+int Height(const WordBank& bank, int ofs) {
+  return bank[ofs + 1];
+}
 int Pixel(const WordBank& bank, int ofs, int x, int y) {
   int i = y * Width(bank, ofs) + x;
   uint16_t word = bank[ofs + 2 + i / 2];
   return i % 2 ? word >> 8 : word & 0xFF;
 }
 
-int Pattern(int x, int y) { return (x * 7 + y * 13) % 251 + 1; }
+int Pattern(int x, int y) {
+  return (x * 7 + y * 13) % 251 + 1;
+}
 
 class BanksTest : public ::testing::Test {
  protected:

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/options.h"
+#include "core/temp_dir.h"
 
 namespace {
 
@@ -114,6 +115,28 @@ TEST(Options, HelpIsAnOption) {
   std::string error;
   ASSERT_TRUE(Parse({"--help"}, o, error));
   EXPECT_TRUE(o.help);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Options, RunFilesAreNamedFromTheStartingDirectory) {
+  TempDir dir;
+  Options o;
+  o.record = "r.zrec";
+  o.dumpState = "out/s.json";
+  o.input = "/abs/in.txt";
+  o.screenshots.emplace_back(5, "a.png");
+  o.fly = "C1M1";
+  AnchorRunFiles(o);
+  std::filesystem::path here = std::filesystem::current_path();
+  EXPECT_EQ(o.record, (here / "r.zrec").string());
+  EXPECT_EQ(o.dumpState, (here / "out/s.json").string());
+  EXPECT_EQ(o.input, "/abs/in.txt");
+  EXPECT_EQ(o.screenshots[0].second, (here / "a.png").string());
+  EXPECT_EQ(o.fly, "C1M1");
+  EXPECT_TRUE(o.playdemo.empty());
 }
 
 }  // namespace

@@ -72,21 +72,20 @@ bool OpenFails(std::string& error) {
   error = "no display to open";
   return false;
 }
-void Nothing() {}
-double Noon() {
-  return 43200;
+
+// The headless backend whose display cannot be opened.
+const Backend& NoDisplay() {
+  static Backend backend = [] {
+    Backend b = HeadlessBackend();
+    b.name = "no display";
+    b.open = OpenFails;
+    return b;
+  }();
+  return backend;
 }
-// Named fields, so that fields the kit adds later stay empty.
-const Backend NoDisplay{.name = "no display",
-                        .open = OpenFails,
-                        .close = Nothing,
-                        .present = Nothing,
-                        .pump = Nothing,
-                        .liveTimeOfDay = Noon,
-                        .movePointer = nullptr};
 
 TEST_F(StartUpTest, ADisplayThatCannotBeOpenedGivesTheBackendsReason) {
-  SelectBackend(NoDisplay);
+  SelectBackend(NoDisplay());
   EXPECT_FALSE(Start());
   EXPECT_EQ(out.str(), "Initializing DirectQB...error!\nno display to open\n");
 }

@@ -326,6 +326,29 @@ TEST_F(MainMenu, EditorAndQuitReturnWithoutShowingTheFrame) {
   EXPECT_EQ(frames.size(), 1u);
 }
 
+TEST_F(MainMenu, SubPageReportsTheRowOnEveryPage) {
+  const int16_t pages[] = {0, 2, 4, 6, 7, 10, 12, -1, 32767, -32768};
+  const struct {
+    int x, y;
+    int16_t row;
+  } points[] = {{150, 35, 1}, {150, 50, 2}, {150, 65, 3}, {150, 42, 0}};
+  for (int16_t page : pages)
+    for (const auto& p : points) {
+      SCOPED_TRACE(::testing::Message() << "page " << page << " row " << p.row);
+      Reset();
+      w->MouseXv = static_cast<int16_t>(p.x);
+      w->MouseYv = static_cast<int16_t>(p.y);
+      w->MouseLv = 1;
+      EXPECT_EQ(DrawSubPage(*w, page), p.row);
+      EXPECT_EQ(Count(Kit().layers[1], Hover), 0);
+      // Pages 2 and 4 draw their text; the others nothing at all.
+      if (page != 2 && page != 4) {
+        EXPECT_EQ(Count(Kit().layers[1], 0), ScreenW * ScreenH);
+      }
+      EXPECT_EQ(w->MissionPicked, 0);
+    }
+}
+
 class HelpPicture : public MainMenu {
  protected:
   // Opens HELP and clicks HOW TO PLAY in frame 3; the picture is shown at

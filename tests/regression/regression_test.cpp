@@ -111,12 +111,14 @@ struct Case {
   std::vector<long> shots;  // ticks of the screenshots compared
 };
 
-// Screenshots are listed only at ticks the game reaches as it stands: the
-// menu does not show frames yet, so for now the menu runs end at tick 0
-// after start-up. Add ticks here when it does, and bless.
+// Screenshots are listed only at ticks the game reaches. campaign_start:
+// NEW GAME lit, CAMPAIGN 1 lit on its page, M1 lit in the list, START lit
+// on the briefing, and the mission in flight.
 const Case Cases[] = {
-    {"startup_quit", {"--seed", "1"}, {}},
-    {"campaign_start", {"--seed", "2", "--clock", "09:30:00"}, {}},
+    {"startup_quit", {"--seed", "1"}, {1, 60}},
+    {"campaign_start",
+     {"--seed", "2", "--clock", "09:30:00"},
+     {4, 12, 15, 22, 100}},
     {"fly_c1m1", {"--fly", "C1M1.ZMS", "--seed", "3"}, {1, 45, 150}},
 };
 

@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A ship whose allegiance changes may be a DESTROY objective of the player's
 // side, and the twentieth line may keep the script in place.
-TEST(MakeMissionChecks, AcceptDefectorsAndScriptsThatStayOnLineTwenty) {
+TEST(MakeMissionChecks, AcceptDefectorsPickUpsAndScriptsThatStayOnLineTwenty) {
   std::string text = With("do ATTACK Y 3", "do CALG 1 2");
   text.replace(text.find("objective DESTROY 2"), 19, "objective DESTROY 1");
   EXPECT_EQ(Problems(text), "");
@@ -173,6 +173,11 @@ TEST(MakeMissionChecks, AcceptDefectorsAndScriptsThatStayOnLineTwenty) {
     filler += "\n  do SKIP";
   EXPECT_EQ(Problems(With("do WARP", "do WARP" + filler + "\n  do RETURN")),
             "");
+  // A ship taken aboard by CREATE n 0 has left the area safely.
+  std::string aboard = With("do ATTACK Y 3", "do CREATE 3 0");
+  aboard.replace(aboard.find("objective COMPLETE 1"), 20,
+                 "objective COMPLETE 3");
+  EXPECT_EQ(Problems(aboard), "");
 }
 
 struct SourceError {

@@ -1,4 +1,238 @@
+// The cockpit, drawn over the finished scene every frame: the player's craft,
+// the two panels, gauges and speed, the target panel, the message line and
+// the target arrow. It also keeps the target valid, zooms the view to keep
+// the target in sight, counts the mission clock and regenerates the shield,
+// and finally shows the frame.
+#include "flight/cockpit.h"
+
+#include "core/geometry.h"
+#include "core/numbers.h"
 #include "core/world.h"
 #include "flight/flight.h"
+#include "platform/kit.h"
 
-void DrawCockpit(World&) {}
+namespace {
+
+struct ClassLabel {
+  const char* text;
+  int x;
+};
+
+// Indexed by ship type; the x centres the text in the target panel.
+constexpr ClassLabel ClassLabels[11] = {
+    {"", 0},       {"DEF", 20},    {"LIF", 20},    {"GUN", 20},
+    {"BSL", 20},   {"BTL-SHP", 5}, {"LGT-CRS", 5}, {"DRP-CRY", 5},
+    {"ROYAL", 15}, {"CON", 20},    {"WARHOG", 8}};
+
+// Scale of the turning picture of a capital-ship target, by type.
+constexpr float PreviewScale[11] = {0,    0,     0,     0,    0,   0.4f,
+                                    0.2f, 0.15f, 0.05f, 0.3f, 0.3f};
+
+constexpr float ZoomStep = 0.01f;
+constexpr float ZoomFloor = 0.3f;
+
+void UseTexture(const World& w, int k) {
+  SetTextTexture(w.TextTextures, 35 * k);
+}
+
+// Allegiance 1 reads in texture 4, 2 in texture 2, 3 in texture 1; any other
+// allegiance leaves the texture as it was.
+void UseAllegianceTexture(const World& w, int alleg) {
+  if (alleg == 1)
+    UseTexture(w, 4);
+  if (alleg == 2)
+    UseTexture(w, 2);
+  if (alleg == 3)
+    UseTexture(w, 1);
+}
+
+// A kit angle, 256ths of a turn, from compass degrees.
+int KitAngle(float degrees) {
+  return ToInt16(degrees / 1.406f);
+}
+
+// A type below 0 is no ship either, just as the check of the current target
+// treats it.
+bool ValidTarget(const World& w, int s) {
+  return w.ShipType[s] > 0 && w.ShipType[s] != 11 && w.ShipHealth[s] > 0;
+}
+
+// A target that is gone is replaced by the first valid ship at or after its
+// slot, else the first from slot 1; with none anywhere the slot stays.
+void KeepTargetValid(World& w) {
+  int slot = w.TargetSlot;
+  bool inTable = slot >= 1 && slot <= MaxShips;
+  if (inTable && w.ShipType[slot] > 0 && w.ShipType[slot] != 11)
+    return;
+  auto firstValid = [&w](int from) {
+    for (int s = from; s <= MaxShips; ++s) {
+      if (ValidTarget(w, s))
+        return s;
+    }
+    return 0;
+  };
+  int found = firstValid(inTable ? slot : 1);
+  if (found == 0)
+    found = firstValid(1);
+  if (found != 0)
+    w.TargetSlot = static_cast<int16_t>(found);
+}
+
+void DrawPanels(World& w) {
+  if (w.PlayerClass >= 0 && w.PlayerClass <= 8) {
+    SpriteRotDraw(1, 126, 66, w.ShipSprites, w.ShipSpriteOfs[w.PlayerClass],
+                  KitAngle(w.PlayerAngle), ToInt16(w.Zoom * 100));
+  }
+  SpriteGrab(2, 1, 1, 100, 100, w.HudSprites, 1);
+  SpriteRotDraw(1, -24, 105, w.HudSprites, 1, 0, 100);
+  SpriteRotDraw(1, 230, -60, w.HudSprites, 1, 128, 100);
+
+  UseTexture(w, 3);
+  DrawText(1, NumText(w.PlayerSpeed), 280, 19, 211, TextTextured);
+
+  DrawShadedTri(1, 260, 18, 91, 260, 22, 81,
+                ToInt16(w.PlayerSpeed / 3.0f + 260), 20, 76);
+  DrawShadedTri(1, 256, 11, 71, 256, 15, 61,
+                ToInt16(w.PlayerShield / 2.0f + 256), 13, 56);
+  DrawShadedTri(1, 255, 3, 51, 255, 7, 41, ToInt16(w.PlayerHull / 2.0f + 255),
+                5, 36);
+}
+
+// Zooms out while the target lies beyond the screen edge in its direction
+// (160 pixels sideways, 100 up or down) and back in towards 1 while it is
+// near the centre. Returns q, the target's screen direction (0 right, 90
+// down), which the arrow uses.
+int AutoZoom(World& w, int s) {
+  float sx = (w.ShipX[s] - w.CamX) * w.Zoom + 160;
+  float sy = (w.ShipY[s] - w.CamY) * w.Zoom + 100;
+  int d = Distance(160, 100, sx, sy);
+  int q = AngleTo(160, 100, ToInt16(sx), ToInt16(sy));
+  if (q < 0)
+    q += 360;
+  if (q > 360)
+    q -= 360;
+  if ((q < 45 || q > 315) && d > 160 && w.Zoom > ZoomFloor)
+    w.Zoom -= ZoomStep;
+  if (q > 135 && q < 225 && d > 160 && w.Zoom > ZoomFloor)
+    w.Zoom -= ZoomStep;
+  if (q > 225 && q < 315 && d > 100 && w.Zoom > ZoomFloor)
+    w.Zoom -= ZoomStep;
+  if (q > 45 && q < 135 && d > 100 && w.Zoom > ZoomFloor)
+    w.Zoom -= ZoomStep;
+  if (d < 50 && w.Zoom < 1)
+    w.Zoom += ZoomStep;
+  return q;
+}
+
+// The target panel; returns the target's screen direction for the arrow.
+int DrawTargetPanel(World& w, int s) {
+  int t = ToInt16(w.ShipType[s]);
+  bool known = t >= 1 && t <= 10;  // a type the tables describe
+  int hull = w.ShipHealth[s];
+  int full = known ? w.ClassStats[t][3] : 0;
+  int alleg = w.ShipAlleg[s];
+
+  if (known && t <= 4) {
+    int picture = alleg <= 2 ? t : t + 4;
+    SpriteRotDraw(1, -10, 125, w.ShipSprites, w.ShipSpriteOfs[picture],
+                  KitAngle(w.PreviewAngle), 80);
+  } else if (known) {
+    DrawShape(w, 25, 160, PreviewScale[t], w.PreviewAngle, t - 4);
+  }
+  w.PreviewAngle = static_cast<int16_t>(w.PreviewAngle + 1);
+  if (w.PreviewAngle > 360)
+    w.PreviewAngle -= 360;
+
+  int q = AutoZoom(w, s);
+
+  UseAllegianceTexture(w, alleg);
+  if (known) {
+    DrawText(1, ClassLabels[t].text, ClassLabels[t].x, 115, 71, TextTextured);
+  }
+
+  float scale = full / 50.0f;
+  if (scale == 0)
+    scale = 1;
+  int tip = ToInt16(hull / scale + 5);
+  if (HullGaugeCritical(hull, full)) {
+    DrawShadedTri(1, 5, 186, 51, 5, 190, 41, tip, 188, 46);
+  } else {
+    DrawShadedTri(1, 5, 186, 91, 5, 190, 81, tip, 188, 86);
+  }
+
+  UseTexture(w, 2);
+  const std::string& cargo = w.ShipCargo[s];
+  if (!cargo.empty()) {
+    DrawText(1, cargo, 19 - static_cast<int>(cargo.size()), 180, 91,
+             TextTextured);
+  } else {
+    DrawText(1, "NONE", 15, 180, 91, TextTextured);
+  }
+
+  TargetCondition c = ConditionOf(hull, full);
+  UseTexture(w, c.texture);
+  DrawText(1, c.text, c.x, 130, c.colour, TextTextured);
+
+  UseAllegianceTexture(w, alleg);
+  DrawText(1, w.ShipName[s], 3, 123, 71, TextTextured);
+  return q;
+}
+
+void AdvanceMissionClock(World& w) {
+  if (w.NextSecond < FoldedClock()) {
+    w.NextSecond = ToInt16(FoldedClock() + 1);
+    // Held at the top of its range after nine hours rather than wrapping.
+    w.MissionSecs = ToInt16(w.MissionSecs + 1);
+  }
+}
+
+// The cursor picture at half size on a circle of 50 around the player's
+// craft, turned to point at the target.
+void DrawTargetArrow(World& w, int q) {
+  int b = q + 90;
+  if (b > 360)
+    b -= 360;
+  SpriteRotDraw(1, ToInt16(50 * w.SinTab[b] + 140),
+                ToInt16(80 - w.CosTab[b] * 50), w.CursorSprites, 1,
+                KitAngle(static_cast<float>(b)), 50);
+}
+
+}  // namespace
+
+TargetCondition ConditionOf(int hull, int fullHull) {
+  if (hull <= ToInt16(fullHull / 20.0))
+    return {"DISABLED", 4, 1, 51};
+  if (hull <= ToInt16(fullHull / 5.0))
+    return {"HULL DMG", 3, 1, 51};
+  return {"OK", 25, 4, 71};
+}
+
+bool HullGaugeCritical(int hull, int fullHull) {
+  return hull <= ToInt16(fullHull / 10.0);
+}
+
+void DrawCockpit(World& w) {
+  KeepTargetValid(w);
+  DrawPanels(w);
+
+  int slot = w.TargetSlot;
+  bool targetShown = slot >= 1 && slot <= MaxShips && ValidTarget(w, slot);
+  int q = targetShown ? DrawTargetPanel(w, slot) : 0;
+
+  AdvanceMissionClock(w);
+  if (w.DoneCountdown != 0) {
+    w.MsgText = "MISSION COMPLETE";
+    w.MsgTime = 10;
+  }
+  UseTexture(w, 2);
+  if (w.MsgTime > 0) {
+    DrawText(1, w.MsgText, 80, 190, 91, TextTexturedItalic);
+    w.MsgTime = static_cast<int16_t>(w.MsgTime - 1);
+  }
+  if (w.PlayerShield < 100)
+    w.PlayerShield = static_cast<int16_t>(w.PlayerShield + 1);
+  if (targetShown)
+    DrawTargetArrow(w, q);
+  w.OpenObjectives = 0;
+  LayerCopy(1, 0);
+}

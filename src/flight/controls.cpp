@@ -1,4 +1,125 @@
+// The player's flight controls: speed, heading, target choice, shots and
+// torpedoes, and the move of the world point at the screen centre.
 #include "core/world.h"
 #include "flight/flight.h"
+#include "flight/slots.h"
+#include "platform/kit.h"
 
-void PlayerControls(World&) {}
+namespace {
+constexpr int ScanUp = 72;
+constexpr int ScanDown = 80;
+constexpr int ScanRight = 77;
+constexpr int ScanLeft = 75;
+constexpr int ScanMinus = 12;
+constexpr int ScanEquals = 13;
+constexpr int ScanAlt = 56;
+constexpr int ScanCtrl = 29;
+constexpr int ScanLeftShift = 42;
+constexpr int ScanR = 19;
+
+constexpr int StepDelay = 5;   // stepping through targets
+constexpr int FireDelay = 15;  // shots and torpedoes
+
+struct ClassFlight {
+  int16_t topSpeed;  // tenths of a world unit per frame
+  int16_t turnStep;  // degrees per frame
+};
+constexpr ClassFlight ClassFlights[5] = {
+    {60, 3}, {60, 3}, {80, 5}, {40, 2}, {40, 3}};
+
+// Classes outside 1..4 fly like class 1.
+const ClassFlight& FlightOf(int playerClass) {
+  return ClassFlights[playerClass >= 1 && playerClass <= 4 ? playerClass : 0];
+}
+
+bool Targetable(const World& w, int slot) {
+  return w.ShipType[slot] != 0 && w.ShipType[slot] != 11;
+}
+
+// The first slot that can be targeted, searching from `from` one slot at a
+// time in direction `step` (+1 or -1) up to slot 50 or down to slot 1; 0
+// when there is none. The start is brought within 1..50 first, so a target
+// number from anywhere cannot lead outside the tables.
+int SearchTarget(const World& w, int from, int step) {
+  if (step > 0 && from < 1)
+    from = 1;
+  if (step < 0 && from > MaxShips)
+    from = MaxShips;
+  for (int s = from; s >= 1 && s <= MaxShips; s += step) {
+    if (Targetable(w, s))
+      return s;
+  }
+  return 0;
+}
+
+// Fills the lowest free projectile slot from the player; false when every
+// slot is in flight.
+bool Launch(World& w, int16_t target) {
+  int i = FreeShotSlot(w);
+  if (i == 0)
+    return false;
+  w.ShotX[i] = w.CamX + 160;
+  w.ShotY[i] = w.CamY + 100;
+  w.ShotAngle[i] = w.PlayerAngle;
+  w.ShotSide[i] = 1;
+  w.ShotTtl[i] = 100;
+  w.ShotSpeed[i] = w.PlayerSpeed / 10.0f + 8;
+  w.ShotTarget[i] = target;
+  return true;
+}
+}  // namespace
+
+void PlayerControls(World& w) {
+  LayerClear(1);
+  if (w.KeyDelay > 0)
+    --w.KeyDelay;
+  w.StatusKey = KeyDown(ScanLeftShift) && KeyDown(ScanR) ? 1 : 0;
+
+  const ClassFlight& flight = FlightOf(w.PlayerClass);
+  if (w.PlayerSpeed > 0 && KeyDown(ScanDown))
+    w.PlayerSpeed -= 2;
+  if (KeyDown(ScanUp) && w.PlayerSpeed < flight.topSpeed)
+    w.PlayerSpeed += 2;
+
+  if (w.KeyDelay == 0 && KeyDown(ScanMinus)) {
+    int found = SearchTarget(w, w.TargetSlot - 1, -1);
+    if (found == 0)
+      found = SearchTarget(w, MaxShips, -1);
+    if (found != 0)
+      w.TargetSlot = static_cast<int16_t>(found);
+    w.KeyDelay = StepDelay;
+  }
+  // The delay just set by minus keeps equals from undoing it: both held go
+  // back.
+  if (w.KeyDelay == 0 && KeyDown(ScanEquals)) {
+    int found = SearchTarget(w, w.TargetSlot + 1, 1);
+    // Past the last ship the target falls back to slot 1, ship or not; the
+    // cockpit finds a valid one from there.
+    w.TargetSlot = static_cast<int16_t>(found != 0 ? found : 1);
+    w.KeyDelay = StepDelay;
+  }
+
+  if (w.KeyDelay == 0 && KeyDown(ScanAlt)) {
+    if (Launch(w, 0))
+      w.KeyDelay = FireDelay;
+  }
+  if (w.KeyDelay == 0 && w.PlayerTorps > 0 && KeyDown(ScanCtrl)) {
+    if (Launch(w, w.TargetSlot)) {
+      w.KeyDelay = FireDelay;
+      --w.PlayerTorps;
+    }
+  }
+
+  if (KeyDown(ScanRight))
+    w.PlayerAngle += flight.turnStep;
+  if (KeyDown(ScanLeft))
+    w.PlayerAngle -= flight.turnStep;
+  if (w.PlayerAngle < 0)
+    w.PlayerAngle += 360;
+  if (w.PlayerAngle > 360)
+    w.PlayerAngle -= 360;
+
+  int a = DegreeIndex(w.PlayerAngle);
+  w.CamX = w.CamX + w.PlayerSpeed * w.SinTab[a] / 10;
+  w.CamY = w.CamY - w.PlayerSpeed * w.CosTab[a] / 10;
+}

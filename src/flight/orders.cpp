@@ -1,9 +1,473 @@
+// The ship order interpreter: every frame each ship is drawn, its shield
+// regenerates and one frame's worth of its current order line runs. Lines
+// are split into words again in every frame, with no parsed form kept, so a
+// line that a script rewrites takes effect at once.
+#include <string>
+
+#include "core/geometry.h"
+#include "core/numbers.h"
 #include "core/world.h"
 #include "flight/flight.h"
+#include "flight/slots.h"
+#include "platform/kit.h"
 
-void UpdateShips(World&) {}
+namespace {
+constexpr int FireRange = 800;
+constexpr int HoldRange = 400;
+constexpr int BreakAwayRange = 150;
+constexpr int VeerOffRange = 50;
+constexpr int GunDelay = 15;     // a small craft's forward gun
+constexpr int TurretDelay = 20;  // turrets of capital ships and MULTI
+constexpr int TurnStep = 2;      // every computer ship, whatever its type
+constexpr int WarpJump = 20;
+constexpr int MessageFrames = 100;
+
+// ---- reading other ships: a number that is no slot reads as an empty one --
+
+float TypeOf(const World& w, int n) {
+  return IsShipSlot(n) ? w.ShipType[n] : 0;
+}
+int HealthOf(const World& w, int n) {
+  return IsShipSlot(n) ? w.ShipHealth[n] : 0;
+}
+float XOf(const World& w, int n) {
+  return IsShipSlot(n) ? w.ShipX[n] : 0;
+}
+float YOf(const World& w, int n) {
+  return IsShipSlot(n) ? w.ShipY[n] : 0;
+}
+
+// The rounded value of word k of the line.
+int WordInt(const World& w, int k) {
+  return ToInt16(WordValue(w.Tok[k]));
+}
+
+void NextLine(World& w, int i) {
+  w.ShipPc[i] = ToInt16(w.ShipPc[i] + 1);
+}
+void NextLineCleared(World& w, int i) {
+  NextLine(w, i);
+  w.ShipOrderState[i] = 0;
+}
+
+struct Point {
+  int x;
+  int y;
+};
+
+// "Y" is the player; any other word is a ship slot.
+Point TargetPoint(const World& w, const std::string& word) {
+  if (word == "Y")
+    return {ToInt16(w.CamX), ToInt16(w.CamY)};
+  int n = ToInt16(WordValue(word));
+  return {ToInt16(XOf(w, n)), ToInt16(YOf(w, n))};
+}
+
+int DistanceTo(const World& w, int i, Point p) {
+  return Distance(static_cast<float>(p.x), static_cast<float>(p.y), w.ShipX[i],
+                  w.ShipY[i]);
+}
+
+// Compass bearing 0..359 from ship i to the point. The screen angle is taken
+// from the point towards the ship, so subtracting 90 (not adding it) turns
+// it into the compass bearing the other way round.
+int BearingTo(const World& w, int i, Point p) {
+  int b = AngleTo(p.x, p.y, ToInt16(w.ShipX[i]), ToInt16(w.ShipY[i])) - 90;
+  if (b < 0)
+    b += 360;
+  return b;
+}
+
+// One frame of turning towards bearing b at the fixed turn step, the short
+// way across north. The step chosen when the register is 0 stays in force
+// until the ship is aligned (or the line ends), so a ship moved on in the
+// middle of a turn carries its step into the next line. True when aligned.
+bool Steer(World& w, int i, int b) {
+  float& angle = w.ShipAngle[i];
+  int16_t& step = w.ShipOrderState[i];
+  if (step == 0) {
+    if (angle < b)
+      step = TurnStep;
+    if (angle > b)
+      step = -TurnStep;
+    if (angle < 90 && b > 270)
+      step = -TurnStep;
+    if (angle > 270 && b < 90)
+      step = TurnStep;
+  }
+  angle += step;
+  if (angle < 0)
+    angle += 360;
+  if (angle > 360)
+    angle -= 360;
+  if (b - 5 < angle && angle < b + 5) {
+    angle = static_cast<float>(b);
+    step = 0;
+    return true;
+  }
+  return false;
+}
+
+// A bolt from ship i into the lowest free projectile slot. With every slot
+// in flight nothing is fired and the delay is not set. An allegiance other
+// than 1..3 has no side: the ship goes through the motions and waits its
+// delay, but no bolt leaves and the slot stays free.
+void FireBolt(World& w, int i, float angle, int delay) {
+  int j = FreeShotSlot(w);
+  if (j == 0)
+    return;
+  w.ShipFireDelay[i] = static_cast<int16_t>(delay);
+  float side = 0;
+  switch (w.ShipAlleg[i]) {
+    case 1:
+      side = 1;
+      break;
+    case 2:
+      side = 3;
+      break;
+    case 3:
+      side = 2;
+      break;
+    default:
+      return;
+  }
+  w.ShotSide[j] = side;
+  w.ShotX[j] = w.ShipX[i] + 160;
+  w.ShotY[j] = w.ShipY[i] + 100;
+  w.ShotTtl[j] = 100;
+  // The step of this moment: before an aligned attacker's full-speed step.
+  w.ShotSpeed[j] = static_cast<float>(w.StepLen + 8);
+  w.ShotAngle[j] = angle;
+  w.ShotTarget[j] = 0;
+}
+
+// ---- the orders -------------------------------------------------------------
+
+void IfDead(World& w, int i) {
+  int n = WordInt(w, 2);
+  // The register is kept: a turn step carries on into the next line.
+  if (TypeOf(w, n) == 0 && HealthOf(w, n) <= 0)
+    NextLine(w, i);
+}
+
+void Multi(World& w, int i) {
+  if (w.ShipFireDelay[i] > 0)
+    --w.ShipFireDelay[i];
+  for (int k = 2; k <= MaxWords && !w.Tok[k].empty(); ++k) {
+    const std::string& word = w.Tok[k];
+    Point p = TargetPoint(w, word);
+    int d = DistanceTo(w, i, p);
+    int b = BearingTo(w, i, p);
+    bool alive = word == "Y" || HealthOf(w, WordInt(w, k)) > 0;
+    if (alive && d < FireRange && w.ShipFireDelay[i] == 0) {
+      FireBolt(w, i, static_cast<float>(b), TurretDelay);
+    }
+  }
+}
+
+void Attack(World& w, int i) {
+  Point p;
+  if (w.Tok[2] == "Y") {
+    p = TargetPoint(w, "Y");
+  } else {
+    int t = WordInt(w, 2);
+    p = TargetPoint(w, w.Tok[2]);
+    // The target is gone: the line ends, but this frame's attack still runs.
+    if (TypeOf(w, t) == 0)
+      NextLineCleared(w, i);
+  }
+  const double v = WordValue(w.Tok[3]);
+  const bool hold = w.Tok[4] == "H";
+  w.StepLen = ToInt16(v - 1);
+  const int d = DistanceTo(w, i, p);
+  int b = BearingTo(w, i, p);
+  const int turretAim = b;
+  if (hold && d < HoldRange)
+    w.StepLen = 0;
+  if (!hold && d < BreakAwayRange) {
+    // Turn away for a strafing run; exactly 360 stays 360.
+    b += 180;
+    if (b > 360)
+      b -= 360;
+    w.ShipOrderState[i] = 0;
+  }
+  if (d < VeerOffRange) {
+    b += 90;
+    if (b > 360)
+      b -= 360;
+    w.ShipOrderState[i] = 0;
+  }
+  if (w.ShipFireDelay[i] > 0)
+    --w.ShipFireDelay[i];
+  // Small craft fire only forward, when lined up with the bearing they are
+  // steering for (away from the target while breaking away).
+  if (d < FireRange && w.ShipFireDelay[i] == 0 && w.ShipType[i] <= 4 &&
+      b - 5 < w.ShipAngle[i] && w.ShipAngle[i] < b + 5) {
+    FireBolt(w, i, w.ShipAngle[i], GunDelay);
+  }
+  // Turrets fire at the target whatever the heading.
+  if (d < FireRange && w.ShipFireDelay[i] == 0 && w.ShipType[i] >= 5) {
+    FireBolt(w, i, static_cast<float>(turretAim), TurretDelay);
+  }
+  if (Steer(w, i, b))
+    w.StepLen = ToInt16(v);
+  if (hold && d < HoldRange)
+    w.StepLen = 0;
+}
+
+void Create(World& w, int i) {
+  int n = WordInt(w, 2);
+  // The type is taken as written, not rounded.
+  if (IsShipSlot(n))
+    w.ShipType[n] = static_cast<float>(WordValue(w.Tok[3]));
+  // The line rewrites itself so that it runs once; it ends next frame as
+  // SKIP.
+  int pc = w.ShipPc[i];
+  if (pc >= 1 && pc <= MaxOrderLines)
+    w.ShipOrders[i][pc] = "SKIP";
+}
+
+void DockShip(World& w) {
+  int n = WordInt(w, 2);
+  // Written out as number texts and read back by MOVE, which rounds them.
+  w.Tok[1] = "MOVE";
+  w.Tok[2] = NumText(XOf(w, n));
+  w.Tok[3] = NumText(YOf(w, n));
+  w.Tok[4] = "1";
+}
+
+void Dock(World& w, int i) {
+  // A register left non-zero (a turn step carried in by ACTIVATE) counts
+  // down in place of the argument.
+  if (w.ShipOrderState[i] == 0)
+    w.ShipOrderState[i] = static_cast<int16_t>(WordInt(w, 2));
+  int left = w.ShipOrderState[i] - 1;
+  if (left <= 2) {
+    w.MsgText = w.ShipName[i] + " REPORTS DOCKING COMPLETE";
+    w.MsgTime = MessageFrames;
+    NextLineCleared(w, i);
+  } else {
+    w.ShipOrderState[i] = static_cast<int16_t>(left);
+  }
+}
+
+void Warp(World& w, int i) {
+  if (w.ShipOrderState[i] == 0)
+    w.ShipOrderState[i] = 100;
+  w.ShipOrderState[i] = ToInt16(w.ShipOrderState[i] - 1);
+  int a = DegreeIndex(ToInt16(w.ShipAngle[i]));
+  w.ShipX[i] = w.ShipX[i] + WarpJump * w.SinTab[a];
+  w.ShipY[i] = w.ShipY[i] - WarpJump * w.CosTab[a];
+  if (w.ShipOrderState[i] <= 2) {
+    w.MsgText = w.ShipName[i] + " HAS WARPED OUT OF THE AREA";
+    w.MsgTime = MessageFrames;
+    if (i == w.TargetSlot)
+      w.TargetSlot = 1;
+    // Gone with its hull kept, which tells a departure from a loss. The line
+    // never ends, so a ship created again here warps out at once.
+    w.ShipType[i] = 0;
+  }
+}
+
+void Cargo(World& w, int i) {
+  int n = WordInt(w, 3);
+  if (IsShipSlot(n))
+    w.ShipCargo[n] = w.Tok[2];
+  NextLine(w, i);
+}
+
+void ChangeAllegiance(World& w, int i) {
+  int n = WordInt(w, 2);
+  if (IsShipSlot(n))
+    w.ShipAlleg[n] = ToInt16(WordValue(w.Tok[3]));
+  NextLine(w, i);
+}
+
+void Activate(World& w, int i) {
+  int n = WordInt(w, 2);
+  // Only the line number moves: the register of ship n is left as it is.
+  if (IsShipSlot(n))
+    w.ShipPc[n] = ToInt16(w.ShipPc[n] + 1);
+  NextLine(w, i);
+}
+
+void WarpTo(World& w, int i) {
+  Point p{WordInt(w, 2), WordInt(w, 3)};
+  int d = DistanceTo(w, i, p);
+  int b = BearingTo(w, i, p);
+  if (d < 30)
+    NextLineCleared(w, i);
+  // No steering: the heading is set at once and the jump still happens in
+  // the frame that ends the line.
+  w.ShipAngle[i] = static_cast<float>(b);
+  int a = DegreeIndex(b);
+  w.ShipX[i] = w.ShipX[i] + WarpJump * w.SinTab[a];
+  w.ShipY[i] = w.ShipY[i] - WarpJump * w.CosTab[a];
+}
+
+void Move(World& w, int i) {
+  w.StepLen = 1;
+  Point p{WordInt(w, 2), WordInt(w, 3)};
+  int d = DistanceTo(w, i, p);
+  int b = BearingTo(w, i, p);
+  // Arrival ends the line but the ship still turns and steps this frame.
+  if (d < 10)
+    NextLineCleared(w, i);
+  if (Steer(w, i, b) && WordValue(w.Tok[4]) == 2)
+    w.StepLen = 2;
+}
+
+// ---- one ship's frame
+// ---------------------------------------------------------
+
+void DrawShip(const World& w, int i) {
+  const float type = w.ShipType[i];
+  const float zoom = w.Zoom;
+  if (type <= 4) {
+    int picture = ToInt16(type);
+    if (w.ShipAlleg[i] != 1 && w.ShipAlleg[i] != 2)
+      picture += 4;
+    // Only the eight craft pictures exist.
+    if (picture < 1 || picture > 8)
+      return;
+    int x = ToInt16(zoom * (w.ShipX[i] - w.CamX - 34 / zoom) + 160);
+    int y = ToInt16(zoom * (w.ShipY[i] - w.CamY - 34 / zoom) + 100);
+    int angle = ToInt16(w.ShipAngle[i] / 1.406f);
+    SpriteRotDraw(1, x, y, w.ShipSprites, w.ShipSpriteOfs[picture], angle,
+                  ToInt16(zoom * 100));
+  } else {
+    int shape = ToInt16(type - 4);
+    // Only the six capital-ship shapes exist.
+    if (shape < 1 || shape > 6)
+      return;
+    DrawShape(w, ToInt16((w.ShipX[i] - w.CamX) * zoom + 160),
+              ToInt16((w.ShipY[i] - w.CamY) * zoom + 100), zoom,
+              ToInt16(w.ShipAngle[i]), shape);
+  }
+}
+
+void RegenerateShield(World& w, int i) {
+  float& shield = w.ShipShield[i];
+  if (w.ShipType[i] > 4) {
+    // Above one and a half times the hull it drops to the hull value itself.
+    const float cap = 1.5f * w.ShipHealth[i];
+    if (shield < cap)
+      shield += 5;
+    if (shield > cap)
+      shield = w.ShipHealth[i];
+    if (shield > 90)
+      shield = 90;
+  } else if (shield < 100) {
+    shield += 1;
+  }
+}
+
+void ReportStatus(World& w) {
+  const std::string& order = w.Tok[1];
+  if (order == "MOVE") {
+    w.MsgText = "PATROLLING AREA";
+  } else if (order == "DOCKSHIP") {
+    w.MsgText = "FINDING CRAFT TO BOARD";
+  } else if (order == "DOCK") {
+    w.MsgText = "DOCKING";
+  } else if (order.empty()) {
+    w.MsgText = "HOLDING STEADY";
+  }
+  // Any other order shows the previous message again.
+  w.MsgTime = MessageFrames;
+}
+
+// The script line being run; a line number outside 1..20 reads as an empty
+// line, which restarts the script.
+const std::string& CurrentLine(const World& w, int i) {
+  static const std::string none;
+  int pc = w.ShipPc[i];
+  if (pc < 1 || pc > MaxOrderLines)
+    return none;
+  return w.ShipOrders[i][pc];
+}
+
+void RunOrder(World& w, int i) {
+  // Compared with the first word as it stands at each test: DOCKSHIP
+  // rewrites it to MOVE, so a DOCKSHIP line runs the MOVE handler after it.
+  const std::string& order = w.Tok[1];
+  if (order == "IFDEAD")
+    IfDead(w, i);
+  if (order == "MULTI")
+    Multi(w, i);
+  if (order == "ATTACK")
+    Attack(w, i);
+  if (order == "RETURN") {
+    w.ShipPc[i] = 1;
+    w.ShipOrderState[i] = 0;
+  }
+  if (order == "CREATE")
+    Create(w, i);
+  if (order == "SKIP")
+    NextLine(w, i);
+  if (order == "DOCKSHIP")
+    DockShip(w);
+  if (order == "DOCK")
+    Dock(w, i);
+  if (order == "WARP")
+    Warp(w, i);
+  if (order == "CARGO")
+    Cargo(w, i);
+  if (order == "CALG")
+    ChangeAllegiance(w, i);
+  if (order == "ACTIVATE")
+    Activate(w, i);
+  if (order == "WARPTO")
+    WarpTo(w, i);
+  if (order == "MOVE")
+    Move(w, i);
+}
+}  // namespace
 
 bool SplitLine(World& w, const std::string& line) {
-  for (int n = 1; n <= MaxWords; ++n) w.Tok[n].clear();
+  for (int n = 1; n <= MaxWords; ++n)
+    w.Tok[n].clear();
+  std::string word;
+  int n = 1;
+  auto store = [&] {
+    // Words past the tenth have no room and are dropped.
+    if (n <= MaxWords)
+      w.Tok[n] = word;
+  };
+  for (char c : line) {
+    if (c != ' ') {
+      word += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+      continue;
+    }
+    // Every blank advances the word number, so two blanks leave an empty
+    // word between them.
+    if (!word.empty())
+      store();
+    word.clear();
+    ++n;
+  }
+  store();
   return line.empty();
+}
+
+void UpdateShips(World& w) {
+  for (int i = 1; i <= MaxShips; ++i) {
+    if (w.ShipType[i] == 0 || w.ShipType[i] == 11)
+      continue;
+    DrawShip(w, i);
+    RegenerateShield(w, i);
+    if (SplitLine(w, CurrentLine(w, i))) {
+      w.ShipPc[i] = 1;
+      w.ShipOrderState[i] = 0;
+    }
+    w.StepLen = 0;
+    if (i == w.TargetSlot && w.StatusKey == 1)
+      ReportStatus(w);
+    RunOrder(w, i);
+    if (w.StepLen != 0) {
+      int a = DegreeIndex(ToInt16(w.ShipAngle[i]));
+      w.ShipX[i] = w.ShipX[i] + w.StepLen * w.SinTab[a];
+      w.ShipY[i] = w.ShipY[i] - w.StepLen * w.CosTab[a];
+    }
+  }
 }

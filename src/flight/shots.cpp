@@ -1,4 +1,162 @@
+// The projectile pool, once a frame: draw, move, steer torpedoes, age, and
+// test every live projectile against the player and the ships.
+#include "core/geometry.h"
+#include "core/numbers.h"
 #include "core/world.h"
 #include "flight/flight.h"
+#include "platform/kit.h"
 
-void UpdateShots(World&) {}
+namespace {
+
+constexpr int BoltColour = 51;
+constexpr int TorpedoColour = 91;
+constexpr int TorpedoDamage = 35;
+constexpr int PlayerReach = 40;
+
+// A heading rounded to the whole degree that indexes the per-degree tables.
+// Headings stay in 0..360 in play; anything else is folded back in rather
+// than read outside the tables.
+int Degree(float angle) {
+  int a = ToInt16(angle);
+  if (a >= 0 && a <= 360)
+    return a;
+  a %= 360;
+  return a < 0 ? a + 360 : a;
+}
+
+// Projectile positions carry (160, 100); this puts one on the screen with
+// the same mapping as the ships.
+int ShotScreenX(const World& w, float x) {
+  return ToInt16((x - w.CamX) * w.Zoom + (w.Zoom * -160.0f + 160.0f));
+}
+int ShotScreenY(const World& w, float y) {
+  return ToInt16((y - w.CamY) * w.Zoom + (w.Zoom * -100.0f + 100.0f));
+}
+
+// The allegiances a side may hurt: each side spares its own firers. A side
+// code that no firer gives hurts nobody.
+bool SideHurts(float side, int alleg) {
+  if (side == 1)
+    return alleg != 1;
+  if (side == 3)
+    return alleg != 2;
+  if (side == 2)
+    return alleg != 3;
+  return false;
+}
+
+// Hit radius of a ship type; a type outside the table has no reach at all.
+int HitRadius(const World& w, float type) {
+  int t = ToInt16(type);
+  if (t < 0 || t > 11)
+    return 0;
+  return w.ClassStats[t][1];
+}
+
+void Damage(World& w, int p, int h) {
+  if (w.ShotTarget[p] > 0) {
+    // A torpedo goes through shields.
+    w.ShipHealth[h] = ToInt16(w.ShipHealth[h] - TorpedoDamage);
+    return;
+  }
+  // The shield gives back part of the bolt: a tenth of it for the player's
+  // side, fifteen hundredths for the others. Computed as 15 x shield / 100 so
+  // that a true half (shield 50 gives 7.5) stays a half for the rounding.
+  double shield = w.ShipShield[h];
+  if (w.ShotSide[p] == 1) {
+    w.ShipHealth[h] = ToInt16(w.ShipHealth[h] - 10 + shield * 10.0 / 100.0);
+  } else {
+    w.ShipHealth[h] = ToInt16(w.ShipHealth[h] - 15 + shield * 15.0 / 100.0);
+  }
+  w.ShipShield[h] = 0;
+}
+
+// Scatters the ship's death explosions over the free explosion slots, as
+// many as its type asks for and as many as are free, and takes it out of the
+// flight. The hull points stay: objectives tell destroyed from departed by
+// them.
+void DestroyShip(World& w, int h) {
+  int t = ToInt16(w.ShipType[h]);
+  int radius = w.ClassStats[t][1];
+  int wanted = w.ClassStats[t][2];
+  int placed = 0;
+  for (int e = 1; e <= MaxBooms && placed < wanted; ++e) {
+    if (w.BoomFrame[e] != 0)
+      continue;
+    int a = static_cast<int>(IntPart(w.Rnd.Next() * 360.0f));
+    int r =
+        static_cast<int>(IntPart(w.Rnd.Next() * static_cast<float>(radius)));
+    w.BoomX[e] = w.ShipX[h] + static_cast<float>(r) * w.CosTab[a];
+    w.BoomY[e] = w.ShipY[h] - static_cast<float>(r) * w.SinTab[a];
+    w.BoomFrame[e] = static_cast<float>(IntPart(w.Rnd.Next() * 4.0f) + 1);
+    w.BoomShrink[e] = 0;
+    ++placed;
+  }
+  w.ShipType[h] = 0;
+}
+
+void HitShips(World& w, int p) {
+  for (int h = 1; h <= MaxShips; ++h) {
+    if (w.ShipType[h] == 0 || w.ShipType[h] == 11)
+      continue;
+    if (!SideHurts(w.ShotSide[p], w.ShipAlleg[h]))
+      continue;
+    int d =
+        Distance(w.ShotX[p], w.ShotY[p], w.ShipX[h] + 160, w.ShipY[h] + 100);
+    if (d >= HitRadius(w, w.ShipType[h]))
+      continue;
+    Damage(w, p, h);
+    if (w.ShipHealth[h] <= 0)
+      DestroyShip(w, h);
+    w.ShotSide[p] = 0;
+    return;
+  }
+}
+
+}  // namespace
+
+void UpdateShots(World& w) {
+  for (int p = 1; p <= MaxShots; ++p) {
+    if (w.ShotSide[p] == 0)
+      continue;
+
+    int a = Degree(w.ShotAngle[p]);
+    float tipX = w.ShotX[p] + 4 * w.SinTab[a];
+    float tipY = w.ShotY[p] - 4 * w.CosTab[a];
+    DrawLine(1, ShotScreenX(w, w.ShotX[p]), ShotScreenY(w, w.ShotY[p]),
+             ShotScreenX(w, tipX), ShotScreenY(w, tipY),
+             w.ShotTarget[p] > 0 ? TorpedoColour : BoltColour);
+
+    w.ShotX[p] += w.SinTab[a] * w.ShotSpeed[p];
+    w.ShotY[p] -= w.CosTab[a] * w.ShotSpeed[p];
+
+    // The new heading is flown from the next frame on. A torpedo aimed at a
+    // slot that cannot hold a ship keeps its heading.
+    int n = w.ShotTarget[p];
+    if (n > 0 && n <= MaxShips) {
+      int b = AngleTo(ToInt16(w.ShotX[p] - 160), ToInt16(w.ShotY[p] - 100),
+                      ToInt16(w.ShipX[n]), ToInt16(w.ShipY[n])) +
+              90;
+      w.ShotAngle[p] = static_cast<float>(b < 0 ? b + 360 : b);
+    }
+
+    // A projectile whose time is up is gone before it can hit anything.
+    w.ShotTtl[p] -= 1;
+    if (w.ShotTtl[p] <= 0) {
+      w.ShotSide[p] = 0;
+      continue;
+    }
+
+    if (w.ShotSide[p] == 2 || w.ShotSide[p] == 3) {
+      int d = Distance(w.ShotX[p], w.ShotY[p], w.CamX + 160, w.CamY + 100);
+      if (d <= PlayerReach) {
+        w.PlayerHull = ToInt16(w.PlayerHull - 5 + w.PlayerShield * 5.0 / 100.0);
+        w.PlayerShield = 0;
+        w.ShotSide[p] = 0;
+        continue;
+      }
+    }
+
+    HitShips(w, p);
+  }
+}

@@ -35,7 +35,8 @@ struct KitState {
   bool mousePresent = true;
   bool installed = false;  // KeyboardInstall called
   bool open = false;       // GfxInit succeeded and GfxClose not yet called
-  std::string openError;   // the backend's reason when GfxInit answered -1
+  // Why the backend could not open, when GfxInit returned -1 for it.
+  std::string openError;
 
   int framesPerSecond = 0;
 

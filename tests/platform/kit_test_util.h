@@ -39,7 +39,8 @@ inline std::vector<std::vector<int>> Area(int layer, int x, int y, int w,
                                           int h) {
   std::vector<std::vector<int>> rows(h, std::vector<int>(w));
   for (int r = 0; r < h; ++r)
-    for (int c = 0; c < w; ++c) rows[r][c] = Pixel(layer, x + c, y + r);
+    for (int c = 0; c < w; ++c)
+      rows[r][c] = Pixel(layer, x + c, y + r);
   return rows;
 }
 
@@ -49,7 +50,8 @@ inline int ChangedOutside(int layer, int x, int y, int w, int h, int colour) {
   for (int py = 0; py < ScreenH; ++py)
     for (int px = 0; px < ScreenW; ++px) {
       const bool inside = px >= x && px < x + w && py >= y && py < y + h;
-      if (!inside && Pixel(layer, px, py) != colour) ++n;
+      if (!inside && Pixel(layer, px, py) != colour)
+        ++n;
     }
   return n;
 }
@@ -60,9 +62,8 @@ class TempDirTest : public ::testing::Test {
   void SetUp() override {
     KitReset();
     old_ = std::filesystem::current_path();
-    std::string name = (std::filesystem::temp_directory_path() /
-                        "zorv-kit-XXXXXX")
-                           .string();
+    std::string name =
+        (std::filesystem::temp_directory_path() / "zorv-kit-XXXXXX").string();
     ASSERT_NE(mkdtemp(name.data()), nullptr);
     dir_ = name;
     std::filesystem::current_path(dir_);

@@ -13,7 +13,8 @@ Points Lit(int layer) {
   Points p;
   for (int y = 0; y < ScreenH; ++y)
     for (int x = 0; x < ScreenW; ++x)
-      if (Pixel(layer, x, y)) p.insert({x, y});
+      if (Pixel(layer, x, y))
+        p.insert({x, y});
   return p;
 }
 
@@ -42,21 +43,22 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Horizontal", 3, 4, 6, 4, {{3, 4}, {4, 4}, {5, 4}, {6, 4}}},
         LineCase{"Vertical", 3, 4, 3, 6, {{3, 4}, {3, 5}, {3, 6}}},
         LineCase{"Diagonal", 0, 3, 3, 0, {{0, 3}, {1, 2}, {2, 1}, {3, 0}}},
-        LineCase{"Shallow",
-                 0, 0, 4, 2,
-                 {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
+        LineCase{
+            "Shallow", 0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
         LineCase{"Steep", 0, 0, 2, 4, {{0, 0}, {1, 1}, {1, 2}, {2, 3}, {2, 4}}},
         LineCase{"OffTheLayer", -5, -1, 400, -1, {}},
         LineCase{"CutAtBothEnds", -1000, 0, 1000, 0,
                  [] {
                    Points p;
-                   for (int x = 0; x < ScreenW; ++x) p.insert({x, 0});
+                   for (int x = 0; x < ScreenW; ++x)
+                     p.insert({x, 0});
                    return p;
                  }()},
         LineCase{"CutDiagonal", -50, -50, 250, 250,
                  [] {
                    Points p;
-                   for (int k = 0; k < ScreenH; ++k) p.insert({k, k});
+                   for (int k = 0; k < ScreenH; ++k)
+                     p.insert({k, k});
                    return p;
                  }()}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -145,7 +147,8 @@ TEST(Shapes, ShadedTriangleInterpolatesTheCornerColours) {
   for (int y = 10; y <= 110; ++y)
     for (int x = 10; x <= 110; ++x) {
       const int c = Pixel(1, x, y);
-      if (!c) continue;
+      if (!c)
+        continue;
       EXPECT_GE(c, 10);
       EXPECT_LE(c, 30);
       if (Pixel(1, x + 1, y)) {
@@ -167,8 +170,8 @@ TEST(Shapes, ThinAndFlatTrianglesShow) {
   EXPECT_EQ(Lit(1).size(), 5u);
   KitReset();
   DrawShadedTri(1, 0, 0, 10, 4, 0, 14, 2, 0, 99);  // one row
-  EXPECT_EQ(Area(1, 0, 0, 5, 1), (std::vector<std::vector<int>>{
-                                     {10, 11, 12, 13, 14}}));
+  EXPECT_EQ(Area(1, 0, 0, 5, 1),
+            (std::vector<std::vector<int>>{{10, 11, 12, 13, 14}}));
 }
 
 // A triangle pushed over any edge draws, of the part still on the layer,
@@ -176,10 +179,10 @@ TEST(Shapes, ThinAndFlatTrianglesShow) {
 TEST(Shapes, ShadedTriangleCutAtEveryEdge) {
   const int tri[9] = {0, 0, 40, 60, 15, 200, 20, 50, 120};
   KitReset();
-  DrawShadedTri(1, 100 + tri[0], 60 + tri[1], tri[2], 100 + tri[3],
-                60 + tri[4], tri[5], 100 + tri[6], 60 + tri[7], tri[8]);
+  DrawShadedTri(1, 100 + tri[0], 60 + tri[1], tri[2], 100 + tri[3], 60 + tri[4],
+                tri[5], 100 + tri[6], 60 + tri[7], tri[8]);
   const Layer whole = Kit().layers[1];
-  const int shifts[][2] = {{-120, 0}, {200, 0},   {0, -90}, {0, 120},
+  const int shifts[][2] = {{-120, 0},   {200, 0},   {0, -90}, {0, 120},
                            {-130, -80}, {190, 130}, {-5, -2}, {-100, -60}};
   for (const auto& s : shifts) {
     KitReset();
@@ -189,8 +192,7 @@ TEST(Shapes, ShadedTriangleCutAtEveryEdge) {
     for (int y = 0; y < ScreenH; ++y)
       for (int x = 0; x < ScreenW; ++x) {
         const int wx = x - s[0], wy = y - s[1];
-        const bool onWhole =
-            wx >= 0 && wy >= 0 && wx < ScreenW && wy < ScreenH;
+        const bool onWhole = wx >= 0 && wy >= 0 && wx < ScreenW && wy < ScreenH;
         // The whole triangle lies on the layer, so there is nothing of it
         // beyond.
         const int expected = onWhole ? whole[wy * ScreenW + wx] : 0;

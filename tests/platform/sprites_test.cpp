@@ -7,10 +7,8 @@ namespace {
 using Rows = std::vector<std::vector<int>>;
 
 const Rows Three = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
-const Rows Four = {{1, 2, 3, 4},
-                   {5, 6, 7, 8},
-                   {9, 10, 11, 12},
-                   {13, 14, 15, 16}};
+const Rows Four = {
+    {1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}};
 
 struct TurnCase {
   const char* name;
@@ -39,14 +37,18 @@ INSTANTIATE_TEST_SUITE_P(
         TurnCase{"Identity", Three, 0, 100, Three},
         TurnCase{"FullTurnIsIdentity", Three, 256, 100, Three},
         TurnCase{"NegativeFullTurn", Three, -256, 100, Three},
-        TurnCase{"WideIdentity", {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}}, 0, 100,
+        TurnCase{"WideIdentity",
+                 {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}},
+                 0,
+                 100,
                  {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}}},
         TurnCase{"QuarterTurnClockwise",
                  Three,
                  64,
                  100,
                  {{7, 4, 1}, {8, 5, 2}, {9, 6, 3}}},
-        TurnCase{"HalfTurn", Three, 128, 100, {{9, 8, 7}, {6, 5, 4}, {3, 2, 1}}},
+        TurnCase{
+            "HalfTurn", Three, 128, 100, {{9, 8, 7}, {6, 5, 4}, {3, 2, 1}}},
         TurnCase{"ThreeQuarterTurn",
                  Three,
                  192,
@@ -57,11 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
                  -64,
                  100,
                  {{3, 6, 9}, {2, 5, 8}, {1, 4, 7}}},
-        TurnCase{"EvenSizeQuarterTurn",
-                 Four,
-                 64,
-                 100,
-                 {{13, 9, 5, 1}, {14, 10, 6, 2}, {15, 11, 7, 3}, {16, 12, 8, 4}}},
+        TurnCase{
+            "EvenSizeQuarterTurn",
+            Four,
+            64,
+            100,
+            {{13, 9, 5, 1}, {14, 10, 6, 2}, {15, 11, 7, 3}, {16, 12, 8, 4}}},
         TurnCase{"HalfSizeSitsInTheMiddle",
                  {{1, 1, 2, 2}, {1, 1, 2, 2}, {3, 3, 4, 4}, {3, 3, 4, 4}},
                  0,
@@ -70,11 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {99, 1, 2, 99},
                   {99, 3, 4, 99},
                   {99, 99, 99, 99}}},
-        TurnCase{"DoubleSizeShowsTheMiddle",
-                 Four,
-                 0,
-                 200,
-                 {{6, 6, 7, 7}, {6, 6, 7, 7}, {10, 10, 11, 11}, {10, 10, 11, 11}}},
+        TurnCase{
+            "DoubleSizeShowsTheMiddle",
+            Four,
+            0,
+            200,
+            {{6, 6, 7, 7}, {6, 6, 7, 7}, {10, 10, 11, 11}, {10, 10, 11, 11}}},
         TurnCase{"ColourZeroIsTransparent",
                  {{0, 5, 0}, {5, 0, 5}, {0, 5, 0}},
                  0,
@@ -134,11 +138,12 @@ TEST(Sprite, TurnedPictureStaysInItsBox) {
 TEST(Sprite, ClipsAtEveryEdge) {
   Rows picture(10, std::vector<int>(10));
   for (int r = 0; r < 10; ++r)
-    for (int c = 0; c < 10; ++c) picture[r][c] = 1 + r * 10 + c;
+    for (int c = 0; c < 10; ++c)
+      picture[r][c] = 1 + r * 10 + c;
   const WordBank bank = PictureBank(picture);
-  const int places[][2] = {{-5, 50},  {315, 50},  {100, -5}, {100, 195},
-                           {-5, -5},  {315, 195}, {-5, 195}, {315, -5},
-                           {-9, -9},  {319, 199}, {-10, 0},  {320, 0}};
+  const int places[][2] = {{-5, 50}, {315, 50},  {100, -5}, {100, 195},
+                           {-5, -5}, {315, 195}, {-5, 195}, {315, -5},
+                           {-9, -9}, {319, 199}, {-10, 0},  {320, 0}};
   for (const auto& place : places) {
     KitReset();
     const int x = place[0], y = place[1];
@@ -179,10 +184,11 @@ TEST(Sprite, BadArgumentsDrawNothing) {
 
 TEST(Sprite, GrabStoresTheRecordLowByteFirst) {
   KitReset();
-  for (int i = 0; i < 6; ++i) DrawPixel(1, 10 + i % 3, 20 + i / 3, 1 + i);
+  for (int i = 0; i < 6; ++i)
+    DrawPixel(1, 10 + i % 3, 20 + i / 3, 1 + i);
   WordBank bank(10, 0xAAAA);
   SpriteGrab(1, 10, 20, 12, 21, bank, 1);
-  const WordBank expected = {0xAAAA, 3 * 8, 2,      0x0201, 0x0403,
+  const WordBank expected = {0xAAAA, 3 * 8,  2,      0x0201, 0x0403,
                              0x0605, 0xAAAA, 0xAAAA, 0xAAAA, 0xAAAA};
   EXPECT_EQ(bank, expected);
 
@@ -216,7 +222,8 @@ TEST(Sprite, GrabThatDoesNotFitLeavesTheBankAlone) {
 TEST(Sprite, GrabThenDrawGivesThePictureBack) {
   KitReset();
   for (int y = 0; y < 68; ++y)
-    for (int x = 0; x < 68; ++x) DrawPixel(1, x + 1, y + 1, (x * 7 + y) % 250 + 1);
+    for (int x = 0; x < 68; ++x)
+      DrawPixel(1, x + 1, y + 1, (x * 7 + y) % 250 + 1);
   WordBank bank(2317, 0);
   SpriteGrab(1, 1, 1, 68, 68, bank, 0);
   SpriteRotDraw(2, 126, 66, bank, 0, 0, 100);

@@ -34,11 +34,8 @@ void AdvanceTick() {
 int GfxInit(int, int) {
   if (state.gfxInitResult != 0)
     return state.gfxInitResult;
-  std::string error;
-  if (!Current().open(error)) {
-    state.openError = error;
+  if (!Current().open(state.openError))
     return -1;
-  }
   state.open = true;
   return 0;
 }

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+
+#include "platform/common/read_file.h"
 
 namespace {
 
@@ -151,11 +152,9 @@ bool SavePcx(const std::string& path, const Layer& picture,
 int LoadImage(int layer, const std::string& file, Palette& palette) {
   if (layer < 0 || layer >= LayerCount)
     return 1;
-  std::ifstream in(file, std::ios::binary);
-  if (!in)
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(file, bytes))
     return 1;
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
   std::string error;
   Layer picture;
   if (!DecodePcx(bytes, picture, palette, error))

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/common/draw_util.h"
 
 namespace {
@@ -168,21 +172,25 @@ struct Edge {
   void Step() { x += dx, c += dc; }
 };
 
-int64_t RoundFixed(int64_t v) { return (v + 0x8000) >> 16; }
+int64_t RoundFixed(int64_t v) {
+  return (v + 0x8000) >> 16;
+}
 
 // One row from the pixel nearest xa to the pixel nearest xb, the colour
 // running linearly from ca to cb and never leaving that range. The colours
 // are worked out for the whole row before it is cut to the layer, so that the
 // part shown does not depend on where the cut falls.
 void Span(uint8_t* row, int64_t xa, int64_t ca, int64_t xb, int64_t cb) {
-  if (xa > xb) std::swap(xa, xb), std::swap(ca, cb);
+  if (xa > xb)
+    std::swap(xa, xb), std::swap(ca, cb);
   const int64_t first = RoundFixed(xa), last = RoundFixed(xb);
-  if (last < 0 || first >= ScreenW) return;
+  if (last < 0 || first >= ScreenW)
+    return;
   int64_t cFirst = ca, cLast = ca;
   if (xb > xa) {
     const int64_t lo = std::min(ca, cb), hi = std::max(ca, cb);
-    cFirst = std::clamp(ca + (cb - ca) * ((first << 16) - xa) / (xb - xa), lo,
-                        hi);
+    cFirst =
+        std::clamp(ca + (cb - ca) * ((first << 16) - xa) / (xb - xa), lo, hi);
     cLast =
         std::clamp(ca + (cb - ca) * ((last << 16) - xa) / (xb - xa), lo, hi);
   }
@@ -194,6 +202,81 @@ void Span(uint8_t* row, int64_t xa, int64_t ca, int64_t xb, int64_t cb) {
   uint8_t* out = row + from;
   for (int64_t i = 0, n = to - from; i <= n; ++i, c += step32)
     out[i] = static_cast<uint8_t>(c >> 16);
+}
+
+// Fills out[0, n) with (c + i x step) >> 16, for values within 0..255.
+// Sixteen pixels at a time where the machine has SSE2: this loop is where
+// big triangles spend their time.
+void Ramp(uint8_t* out, int64_t n, int32_t c, int32_t step) {
+  int64_t i = 0;
+#if defined(__SSE2__)
+  if (n >= 16) {
+    __m128i v0 = _mm_setr_epi32(c, c + step, c + 2 * step, c + 3 * step);
+    const __m128i four = _mm_set1_epi32(4 * step);
+    __m128i v1 = _mm_add_epi32(v0, four);
+    __m128i v2 = _mm_add_epi32(v1, four);
+    __m128i v3 = _mm_add_epi32(v2, four);
+    const __m128i jump = _mm_set1_epi32(16 * step);
+    for (; i + 16 <= n; i += 16) {
+      const __m128i low =
+          _mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16));
+      const __m128i high =
+          _mm_packs_epi32(_mm_srai_epi32(v2, 16), _mm_srai_epi32(v3, 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                       _mm_packus_epi16(low, high));
+      v0 = _mm_add_epi32(v0, jump);
+      v1 = _mm_add_epi32(v1, jump);
+      v2 = _mm_add_epi32(v2, jump);
+      v3 = _mm_add_epi32(v3, jump);
+    }
+    c += static_cast<int32_t>(i) * step;
+  }
+#endif
+  for (; i < n; ++i, c += step)
+    out[i] = static_cast<uint8_t>(c >> 16);
+}
+
+// The colour of a triangle with area is one plane over the layer:
+// c(x, y) = cTop + dx (x - xTop) + dy (y - yTop), in 16.16. Any pixel's
+// colour is worked out from the plane directly, so cutting the triangle at
+// any edge leaves the rest as it was.
+struct Plane {
+  int64_t x0, y0, c0, dx, dy;
+  int64_t At(int64_t x, int64_t y) const {
+    return c0 + dx * (x - x0) + dy * (y - y0);
+  }
+};
+
+// One row between the pixels nearest xa and xb. Only the two end pixels can
+// lie outside the triangle itself (by less than half a pixel), so they are
+// the ones held to the corners' colour range; a steep row is held pixel by
+// pixel.
+void PlaneSpan(uint8_t* row, int64_t y, int64_t xa, int64_t xb,
+               const Plane& plane, int64_t lo, int64_t hi) {
+  if (xa > xb)
+    std::swap(xa, xb);
+  const int64_t first = RoundFixed(xa), last = RoundFixed(xb);
+  const int64_t from = std::max<int64_t>(first, 0);
+  const int64_t to = std::min<int64_t>(last, ScreenW - 1);
+  if (from > to)
+    return;
+  auto clamped = [&](int64_t x) {
+    return static_cast<uint8_t>(std::clamp(RoundFixed(plane.At(x, y)), lo, hi));
+  };
+  const int64_t innerFrom = std::max(from, first + 1);
+  const int64_t innerTo = std::min(to, last - 1);
+  if (plane.dx > -65536 && plane.dx < 65536 && innerFrom <= innerTo) {
+    if (from < innerFrom)
+      row[from] = clamped(from);
+    if (to > innerTo)
+      row[to] = clamped(to);
+    Ramp(row + innerFrom, innerTo - innerFrom + 1,
+         static_cast<int32_t>(plane.At(innerFrom, y) + 0x8000),
+         static_cast<int32_t>(plane.dx));
+    return;
+  }
+  for (int64_t x = from; x <= to; ++x)
+    row[x] = clamped(x);
 }
 
 }  // namespace
@@ -241,9 +324,26 @@ void DrawShadedTri(int layer, int x1, int y1, int c1, int x2, int y2, int c2,
   const int64_t split = std::max(first, mid.y);  // first row of the lower side
   Edge upper(top, mid, first);
   Edge lower(mid, bottom, split);
+
+  const int64_t ax = mid.x - top.x, ay = mid.y - top.y, ac = mid.c - top.c;
+  const int64_t bx = bottom.x - top.x, by = bottom.y - top.y,
+                bc = bottom.c - top.c;
+  const int64_t area = ax * by - bx * ay;  // twice the area, signed
+  Plane plane{top.x, top.y, top.c << 16, 0, 0};
+  if (area != 0) {
+    plane.dx = ((ac * by - bc * ay) << 16) / area;
+    plane.dy = ((bc * ax - ac * bx) << 16) / area;
+  }
+  const int64_t lo = std::min({top.c, mid.c, bottom.c});
+  const int64_t hi = std::max({top.c, mid.c, bottom.c});
+
   for (int64_t y = first; y <= last; ++y) {
     Edge& shortSide = y < mid.y ? upper : lower;
-    Span(dst + y * ScreenW, longSide.x, longSide.c, shortSide.x, shortSide.c);
+    uint8_t* row = dst + y * ScreenW;
+    if (area != 0)
+      PlaneSpan(row, y, longSide.x, shortSide.x, plane, lo, hi);
+    else  // all corners on one line: shade along the sides instead
+      Span(row, longSide.x, longSide.c, shortSide.x, shortSide.c);
     longSide.Step();
     shortSide.Step();
   }

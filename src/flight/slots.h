@@ -1,0 +1,33 @@
+// Small rules the flight parts share about table indexes: which numbers name
+// a ship slot, how a heading indexes the per-degree tables, and which
+// projectile slot a new shot takes. Scripts and mission files can hold any
+// number, so every index that comes from them passes through one of these.
+#pragma once
+
+#include "core/world.h"
+
+// Slot numbers 0..50 have room in the ship tables (0 exists but never holds a
+// ship). Any other number names no ship: it reads as an empty slot and
+// writes to it are dropped.
+inline bool IsShipSlot(int n) {
+  return n >= 0 && n <= MaxShips;
+}
+
+// A whole-degree heading as an index of SinTab and CosTab. 0..360 index as
+// they are (360 is a heading of its own); headings further out, which only a
+// mission file can bring, fold into 0..359.
+inline int DegreeIndex(int degrees) {
+  if (degrees >= 0 && degrees <= 360)
+    return degrees;
+  int folded = degrees % 360;
+  return folded < 0 ? folded + 360 : folded;
+}
+
+// The lowest free projectile slot from 1 to 50, or 0 when all are in flight.
+inline int FreeShotSlot(const World& w) {
+  for (int j = 1; j <= MaxShots; ++j) {
+    if (w.ShotSide[j] == 0)
+      return j;
+  }
+  return 0;
+}

@@ -1,0 +1,121 @@
+#include <climits>
+
+#include "kit_test_util.h"
+
+namespace {
+
+// Glyph 'A' is a frame with a dot inside, glyph 'B' all lit.
+const std::array<uint8_t, 8> FrameGlyph = {0xFF, 0x81, 0x81, 0x99,
+                                           0x81, 0x81, 0x81, 0xFF};
+
+std::vector<uint8_t> FontBytes() {
+  std::vector<uint8_t> bytes(2048, 0);
+  for (int r = 0; r < 8; ++r) {
+    bytes[8 * 'A' + r] = FrameGlyph[r];
+    bytes[8 * 'B' + r] = 0xFF;
+  }
+  return bytes;
+}
+
+bool GlyphLit(int row, int col) {
+  return FrameGlyph[row] & (0x80 >> col);
+}
+
+class Text : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    WriteFile("BOX.FNT", FontBytes());
+    ASSERT_EQ(LoadFont("BOX.FNT"), 0);
+    FillLayer(1, 99);
+  }
+};
+
+TEST_F(Text, PlainLightsTheGlyphInTheColour) {
+  DrawText(1, "AA", 10, 20, 7, TextPlain);
+  for (int glyph = 0; glyph < 2; ++glyph)
+    for (int r = 0; r < 8; ++r)
+      for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(Pixel(1, 10 + 8 * glyph + c, 20 + r),
+                  GlyphLit(r, c) ? 7 : 99);
+  EXPECT_EQ(ChangedOutside(1, 10, 20, 16, 8, 99), 0);
+}
+
+TEST_F(Text, UnknownStylesDrawPlain) {
+  DrawText(1, "B", 0, 0, 8, 5);
+  EXPECT_EQ(Pixel(1, 3, 3), 8);
+}
+
+// The texture's pixel at the glyph pixel's place in its cell; its colour 0
+// leaves the layer alone.
+TEST_F(Text, TexturedTakesTheTextureColours) {
+  std::vector<std::vector<int>> texture(8, std::vector<int>(8));
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 8; ++c)
+      texture[r][c] = (r == 2 && c == 3) ? 0 : 100 + 8 * r + c;
+  const WordBank bank = PictureBank(texture, 35);
+  SetTextTexture(bank, 35);
+  DrawText(1, "BB", 40, 50, 7, TextTextured);
+  for (int glyph = 0; glyph < 2; ++glyph)
+    for (int r = 0; r < 8; ++r)
+      for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(Pixel(1, 40 + 8 * glyph + c, 50 + r),
+                  texture[r][c] ? texture[r][c] : 99);
+}
+
+TEST_F(Text, ItalicLeansTheTopRowsRight) {
+  std::vector<std::vector<int>> texture(8, std::vector<int>(8, 0));
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 8; ++c)
+      texture[r][c] = 1 + c;
+  const WordBank bank = PictureBank(texture);
+  SetTextTexture(bank, 0);
+  DrawText(1, "A", 40, 50, 7, TextTexturedItalic);
+  const int shift[8] = {3, 3, 2, 2, 1, 1, 0, 0};
+  for (int r = 0; r < 8; ++r)
+    for (int x = 36; x < 52; ++x) {
+      const int c = x - 40 - shift[r];
+      const bool lit = c >= 0 && c < 8 && GlyphLit(r, c);
+      EXPECT_EQ(Pixel(1, x, 50 + r), lit ? 1 + c : 99) << r << "," << x;
+    }
+}
+
+TEST_F(Text, MissingTextureFallsBackToTheColour) {
+  const WordBank tooShort = {8 * 8, 8, 0x0101};
+  SetTextTexture(tooShort, 0);
+  DrawText(1, "B", 0, 0, 12, TextTextured);
+  EXPECT_EQ(Pixel(1, 7, 7), 12);
+}
+
+TEST_F(Text, ClippedAtEveryEdge) {
+  DrawText(1, "BB", -4, -3, 5, TextPlain);
+  DrawText(1, "BB", 310, 196, 5, TextPlain);
+  DrawText(1, "B", INT_MIN, INT_MAX, 5, TextTexturedItalic);
+  DrawText(1, "B", INT_MAX, 0, 5, TextPlain);
+  DrawText(LayerCount, "B", 0, 0, 5, TextPlain);
+  int lit = 0;
+  for (int y = 0; y < ScreenH; ++y)
+    for (int x = 0; x < ScreenW; ++x)
+      lit += Pixel(1, x, y) == 5;
+  EXPECT_EQ(lit, 12 * 5 + 10 * 4);
+  EXPECT_EQ(Pixel(1, 0, 0), 5);
+  EXPECT_EQ(Pixel(1, 11, 4), 5);
+  EXPECT_EQ(Pixel(1, 12, 4), 99);
+  EXPECT_EQ(Pixel(1, 319, 199), 5);
+}
+
+TEST_F(Text, FontOfTheWrongSizeOrMissingKeepsTheOldOne) {
+  const auto before = Kit().font;
+  WriteFile("SHORT.FNT", std::vector<uint8_t>(2047, 0xFF));
+  WriteFile("LONG.FNT", std::vector<uint8_t>(2049, 0xFF));
+  WriteFile("EMPTY.FNT", {});
+  EXPECT_NE(LoadFont("SHORT.FNT"), 0);
+  EXPECT_NE(LoadFont("LONG.FNT"), 0);
+  EXPECT_NE(LoadFont("EMPTY.FNT"), 0);
+  EXPECT_NE(LoadFont("NONE.FNT"), 0);
+  EXPECT_NE(LoadFont("."), 0);
+  EXPECT_EQ(Kit().font, before);
+  EXPECT_EQ(Kit().font['A'], FrameGlyph);
+}
+
+}  // namespace

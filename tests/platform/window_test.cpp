@@ -1,0 +1,136 @@
+#include <SDL.h>
+#include <stdlib.h>
+
+#include "kit_test_util.h"
+
+namespace {
+
+TEST(Window, LetterboxIsTheLargestCentredFourByThree) {
+  struct Case {
+    int w, h;
+    ViewRect expected;
+  };
+  const Case cases[] = {{640, 480, {0, 0, 640, 480}},
+                        {1920, 1080, {240, 0, 1440, 1080}},
+                        {800, 800, {0, 100, 800, 600}},
+                        {321, 240, {0, 0, 320, 240}},
+                        {0, 0, {0, 0, 1, 1}}};
+  for (const Case& c : cases) {
+    const ViewRect r = LetterboxRect(c.w, c.h);
+    EXPECT_EQ(r.x, c.expected.x) << c.w << "x" << c.h;
+    EXPECT_EQ(r.y, c.expected.y) << c.w << "x" << c.h;
+    EXPECT_EQ(r.w, c.expected.w) << c.w << "x" << c.h;
+    EXPECT_EQ(r.h, c.expected.h) << c.w << "x" << c.h;
+  }
+}
+
+// Every edge of the screen can be reached, from inside the picture or from
+// the borders beside it.
+TEST(Window, PointerMapsThroughTheLetterboxAndClamps) {
+  const ViewRect view = LetterboxRect(1920, 1080);  // 240..1679 across
+  struct Case {
+    double x, y;
+    int px, py;
+  };
+  const Case cases[] = {{960, 540, 160, 100},       {240, 0, 0, 0},
+                        {1679.9, 1079.9, 319, 199}, {100, 500, 0, 92},
+                        {1900, 500, 319, 92},       {-50, -50, 0, 0},
+                        {5000, 5000, 319, 199},     {244.6, 5.5, 1, 1}};
+  for (const Case& c : cases) {
+    int px = -1, py = -1;
+    PointerFromOutput(view, c.x, c.y, px, py);
+    EXPECT_EQ(px, c.px) << c.x << "," << c.y;
+    EXPECT_EQ(py, c.py) << c.x << "," << c.y;
+  }
+}
+
+TEST(Window, PixelsGoThroughThePalette) {
+  Layer layer{};
+  layer[0] = 1;
+  layer[ScreenW * ScreenH - 1] = 255;
+  Palette palette{};
+  palette[3] = 0x12, palette[4] = 0x34, palette[5] = 0x56;
+  palette[765] = 0xFF, palette[766] = 0x00, palette[767] = 0x80;
+  std::vector<uint32_t> pixels(ScreenW * ScreenH);
+  LayerToPixels(layer, palette, pixels.data());
+  EXPECT_EQ(pixels[0], 0xFF123456u);
+  EXPECT_EQ(pixels[1], 0xFF000000u);
+  EXPECT_EQ(pixels.back(), 0xFFFF0080u);
+}
+
+TEST(Window, NoDisplayFailsCleanly) {
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  std::string error;
+  EXPECT_FALSE(WindowBackend().open(error));
+  EXPECT_FALSE(error.empty());
+  KitReset();
+  SelectBackend(WindowBackend());
+  EXPECT_NE(GfxInit(4, 2), 0);
+  EXPECT_NE(Kit().openError.find("display"), std::string::npos);
+  GfxClose();  // allowed after a failed start
+}
+
+class DummyWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    KitReset();
+    SelectBackend(WindowBackend());
+    ASSERT_EQ(GfxInit(4, 2), 0);
+  }
+  void TearDown() override {
+    GfxClose();
+    KitReset();
+  }
+  static void Key(SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = code;
+    SDL_PushEvent(&e);
+  }
+};
+
+TEST_F(DummyWindow, KeysArriveAsPcScanCodesOnlyAtTheTick) {
+  Key(SDL_SCANCODE_A, true);
+  Key(SDL_SCANCODE_RALT, true);
+  Key(SDL_SCANCODE_KP_ENTER, true);
+  Key(SDL_SCANCODE_UP, true);
+  Key(SDL_SCANCODE_F12, true);
+  EXPECT_FALSE(KeyDown(30));  // not before the tick reads the events
+  LayerCopy(1, 0);
+  EXPECT_EQ(Kit().tick, 1u);
+  for (int code : {30, 56, 28, 72, 88})
+    EXPECT_TRUE(KeyDown(code)) << code;
+  Key(SDL_SCANCODE_A, false);
+  KitWait();
+  EXPECT_FALSE(KeyDown(30));
+  EXPECT_TRUE(KeyDown(56));
+}
+
+TEST_F(DummyWindow, ClosingTheWindowQuits) {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  EXPECT_THROW(LayerCopy(1, 0), ProgramQuit);
+}
+
+TEST_F(DummyWindow, PacesToTheFrameRate) {
+  FrameRateSet(30);
+  const Uint64 start = SDL_GetPerformanceCounter();
+  for (int i = 0; i < 7; ++i)
+    LayerCopy(1, 0);
+  const double seconds =
+      static_cast<double>(SDL_GetPerformanceCounter() - start) /
+      SDL_GetPerformanceFrequency();
+  EXPECT_GE(seconds, 6 / 30.0 - 0.01);
+  EXPECT_LT(seconds, 2.0);
+}
+
+TEST_F(DummyWindow, LiveTimeOfDayIsWithinTheDay) {
+  Kit().virtualClock = false;
+  const double t = TimeOfDay();
+  EXPECT_GE(t, 0.0);
+  EXPECT_LT(t, 86400.0);
+}
+
+}  // namespace

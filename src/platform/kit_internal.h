@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -107,3 +108,11 @@ void PointerFromOutput(const ViewRect& view, double x, double y, int& px,
 
 // The character a key gives, as KeyTyped returns it (empty when it has none).
 std::string KeyCharacter(int scanCode, bool shifted);
+
+// Seconds on a steady clock, for measuring how long a run took (timedemo);
+// never part of the game's time.
+inline double MonotonicSeconds() {
+  return std::chrono::duration<double>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}

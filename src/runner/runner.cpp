@@ -1,11 +1,373 @@
 #include "runner/runner.h"
 
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "core/fatal.h"
 #include "core/options.h"
+#include "core/startup.h"
 #include "core/world.h"
 #include "platform/kit_internal.h"
+#include "runner/input_script.h"
+#include "runner/screenshot.h"
+#include "runner/state_dump.h"
 
-void RunnerSetUp(World&, const Options& options) {
-  SelectBackend(options.headless ? HeadlessBackend() : WindowBackend());
+namespace {
+
+constexpr uint64_t DigestEvery = 30;
+constexpr int ScanF12 = 88;
+
+// An output file written under a temporary name and renamed into place once
+// it is complete, so that a run that dies leaves no half file behind.
+struct OutputFile {
+  std::string name;
+  std::ofstream out;
+
+  void Open(const std::string& file) {
+    name = file;
+    out.open(file + ".tmp", std::ios::binary | std::ios::trunc);
+    if (!out)
+      throw FatalError{file + ": cannot be written", 2};
+  }
+  bool Close(std::string& error) {
+    out.close();
+    std::error_code ec;
+    if (out.fail() || (std::filesystem::rename(name + ".tmp", name, ec), ec)) {
+      std::filesystem::remove(name + ".tmp", ec);
+      error = name + ": cannot be written";
+      return false;
+    }
+    return true;
+  }
+};
+
+struct Session {
+  World* w = nullptr;
+  const Options* options = nullptr;
+  const Backend* inner = nullptr;
+  Backend wrapper{};
+  bool windowed = false;
+
+  // Input from a script or a recording instead of the devices.
+  bool scripted = false;
+  bool playback = false;  // --playdemo or --timedemo: digests are checked
+  std::string scriptFile;
+  Script script;
+  size_t nextEvent = 0;
+  size_t nextDigest = 0;
+
+  // The input as it stood before this tick's reading of the devices: what a
+  // replay holds before it applies the events stamped with this tick.
+  KitInput beforePump;
+
+  bool recording = false;
+  OutputFile record;
+
+  bool dumping = false;
+  OutputFile dump;
+
+  // Set when the runner or the window ended the run in the middle of a tick
+  // (rather than the game returning from its main loop after one).
+  bool quitInTick = false;
+
+  bool drifted = false;  // the drift was reported where it happened
+  bool closed = false;   // the window was closed: a playback stopped early
+  std::vector<bool> shotTaken;
+  double startSeconds = 0;
+};
+
+// The one running session: the backend wrapper is a table of plain function
+// pointers and reaches its session through this.
+std::unique_ptr<Session> session;
+
+void Pump() {
+  Session& s = *session;
+  s.beforePump = Kit().input;
+  try {
+    s.inner->pump();
+  } catch (const ProgramQuit&) {
+    s.quitInTick = true;
+    s.closed = true;
+    throw;
+  }
+  // A window still has to be pumped to stay responsive and to be closed,
+  // but in a replay what it read from the devices does not count.
+  if (s.scripted)
+    Kit().input = s.beforePump;
 }
 
-void RunnerFinish(World&, const Options&) {}
+// Applies the events in force at `tick`; true when one of them is quit.
+bool ApplyEventsUpTo(Session& s, uint64_t tick) {
+  bool quit = false;
+  auto& events = s.script.events;
+  for (; s.nextEvent < events.size() && events[s.nextEvent].tick <= tick;
+       ++s.nextEvent)
+    if (!ApplyEvent(events[s.nextEvent], Kit().input))
+      quit = true;
+  return quit;
+}
+
+void RecordLine(Session& s, const std::string& line) {
+  s.record.out << line << '\n';
+}
+
+void RecordChanges(Session& s, const KitInput& before, uint64_t tick) {
+  for (const ScriptEvent& e : InputChanges(before, Kit().input, tick))
+    RecordLine(s, FormatEvent(e));
+}
+
+ScriptDigest DigestNow(const Session& s, uint64_t tick) {
+  return {tick, DigestWorld(*s.w, tick), true};
+}
+
+// The message for a replay whose world differs from the recording's.
+std::string Drift(const Session& s, const ScriptDigest& recorded,
+                  const WorldDigest& now, const std::string& where) {
+  std::string slots;
+  int count = 0;
+  for (int i = 1; recorded.hasSlots && i <= MaxShips; ++i)
+    if (recorded.digest.slots[i] != now.slots[i])
+      slots += (count++ ? ", " : "") + std::to_string(i);
+  std::string which = count == 0   ? "the world differs outside the ship slots"
+                      : count == 1 ? "ship slot " + slots + " differs"
+                                   : "ship slots " + slots + " differ";
+  return s.scriptFile + ": the replay drifts from the recording " + where +
+         ": " + which;
+}
+
+void CheckDigests(Session& s, uint64_t tick) {
+  auto& digests = s.script.digests;
+  while (s.nextDigest < digests.size() && digests[s.nextDigest].tick <= tick) {
+    const ScriptDigest& recorded = digests[s.nextDigest++];
+    if (recorded.tick != tick)
+      continue;  // stamped inside a skipped stretch
+    WorldDigest now = DigestWorld(*s.w, tick);
+    if (now.overall == recorded.digest.overall)
+      continue;
+    s.drifted = true;
+    throw FatalError{Drift(s, recorded, now, "at tick " + std::to_string(tick)),
+                     1};
+  }
+}
+
+void Screenshot(const std::string& file) {
+  std::string error;
+  if (!WritePng(file, ScreenRgb(Kit().layers[0], Kit().shown), error))
+    throw FatalError{error, 1};
+}
+
+void TakeScreenshotsDue(Session& s, uint64_t tick) {
+  const auto& shots = s.options->screenshots;
+  for (size_t i = 0; i < shots.size(); ++i) {
+    if (s.shotTaken[i] || shots[i].first != static_cast<long>(tick))
+      continue;
+    Screenshot(shots[i].second);
+    s.shotTaken[i] = true;
+  }
+}
+
+void AfterTick(uint64_t tick) {
+  Session& s = *session;
+  const Options& o = *s.options;
+  bool quit = s.scripted && ApplyEventsUpTo(s, tick);
+  if (s.recording) {
+    RecordChanges(s, s.beforePump, tick);
+    if (tick % DigestEvery == 0)
+      RecordLine(s, FormatDigest(DigestNow(s, tick), false));
+  }
+  if (s.playback)
+    CheckDigests(s, tick);
+  if (s.windowed && Kit().input.held[ScanF12] && !s.beforePump.held[ScanF12])
+    Screenshot(NextScreenshotName("."));
+  TakeScreenshotsDue(s, tick);
+  if (s.dumping && o.dumpEvery > 0 &&
+      tick % static_cast<uint64_t>(o.dumpEvery) == 0)
+    s.dump.out << StateText(*s.w, tick, false) << '\n';
+  if (o.frames >= 0 && tick >= static_cast<uint64_t>(o.frames))
+    quit = true;
+  if (quit) {
+    s.quitInTick = true;
+    throw ProgramQuit{};
+  }
+}
+
+void CheckOptions(const Options& o) {
+  int sources = !o.input.empty() + !o.playdemo.empty() + !o.timedemo.empty();
+  if (sources > 1)
+    throw FatalError{
+        "zorv: --input, --playdemo and --timedemo exclude each other", 2};
+  if (!o.record.empty() && (!o.playdemo.empty() || !o.timedemo.empty()))
+    throw FatalError{"zorv: --record cannot record a playback", 2};
+  if (o.frames == 0)
+    throw FatalError{"zorv: --frames 0: a run shows at least one frame", 2};
+  if (o.dumpEvery > 0 && o.dumpState.empty())
+    throw FatalError{"zorv: --dump-every needs --dump-state FILE", 2};
+}
+
+void SetUpClock(Session& s, Options& o) {
+  KitState& kit = Kit();
+  kit.virtualClock = !s.windowed || s.scripted || s.recording;
+  if (o.haveClock) {
+    kit.clockStart = o.clock;
+  } else if (s.script.clock) {
+    kit.clockStart = *s.script.clock;
+  } else if (s.windowed && !s.scripted && s.recording) {
+    // A recorded game runs on a virtual clock so that its mission clock can
+    // be replayed; it starts at the real time of day, in whole seconds.
+    kit.clockStart = std::floor(s.inner->liveTimeOfDay());
+  } else {
+    kit.clockStart = o.clock;
+  }
+  if (o.fly.empty() && s.script.fly)
+    o.fly = *s.script.fly;
+  if (!o.haveSeed && s.script.seed) {
+    o.haveSeed = true;
+    o.seed = *s.script.seed;
+  }
+  if (!o.haveSeed && s.recording) {
+    o.haveSeed = true;
+    // As start-up would seed from the clock: a recorded run is the run it
+    // would have been without the recording.
+    o.seed = SeedFromTime(Kit().clockStart);
+  }
+}
+
+void StartRecording(Session& s, const Options& o) {
+  s.record.Open(o.record);
+  RecordLine(s, "# zorv recording");
+  RecordLine(s, "seed " + std::to_string(o.seed));
+  RecordLine(s, "clock " + FormatClock(Kit().clockStart));
+  if (!o.fly.empty())
+    RecordLine(s, "fly " + o.fly);
+}
+
+}  // namespace
+
+void RunnerSetUp(World& w, Options& options) {
+  CheckOptions(options);
+  session = std::make_unique<Session>();
+  Session& s = *session;
+  s.w = &w;
+  s.options = &options;
+  if (!options.timedemo.empty())
+    options.headless = true;
+  s.windowed = !options.headless;
+  s.inner = s.windowed ? &WindowBackend() : &HeadlessBackend();
+  s.scriptFile = !options.input.empty()      ? options.input
+                 : !options.playdemo.empty() ? options.playdemo
+                                             : options.timedemo;
+  s.scripted = !s.scriptFile.empty();
+  s.playback = s.scripted && options.input.empty();
+  s.recording = !options.record.empty();
+  if (s.scripted)
+    s.script = LoadScript(s.scriptFile);
+  if (s.playback && (s.script.events.empty() ||
+                     s.script.events.back().kind != EventKind::Quit)) {
+    // A recording cut short ends where its last line does.
+    uint64_t last = s.script.events.empty() ? 0 : s.script.events.back().tick;
+    if (!s.script.digests.empty())
+      last = std::max(last, s.script.digests.back().tick);
+    s.script.events.push_back({std::max<uint64_t>(last, 1), EventKind::Quit});
+  }
+  SetUpClock(s, options);
+
+  s.wrapper = *s.inner;
+  s.wrapper.pump = Pump;
+  SelectBackend(s.wrapper);
+  s.shotTaken.assign(options.screenshots.size(), false);
+  if (s.recording)
+    StartRecording(s, options);
+  s.dumping = !options.dumpState.empty();
+  if (s.dumping)
+    s.dump.Open(options.dumpState);
+  s.startSeconds = MonotonicSeconds();
+
+  Kit().afterTick = AfterTick;
+  // Tick 0: the events stamped 0 are in force from the first input read.
+  KitInput start = Kit().input;
+  // (A script cannot quit at tick 0: its reader refuses that.)
+  if (s.scripted)
+    ApplyEventsUpTo(s, 0);
+  if (s.recording)
+    RecordChanges(s, start, 0);
+  TakeScreenshotsDue(s, 0);
+}
+
+namespace {
+
+bool FinishRecording(Session& s, uint64_t tick, std::string& error) {
+  RecordLine(s, FormatDigest(DigestNow(s, tick), true));
+  // A game that left its main loop did so after this tick's frame; the
+  // replay must not cut that short, so it ends one tick later and the game
+  // returns on its own first.
+  RecordLine(s, FormatEvent({s.quitInTick ? tick : tick + 1, EventKind::Quit}));
+  return s.record.Close(error);
+}
+
+bool CheckEnd(Session& s, uint64_t tick, std::string& error) {
+  if (!s.script.end)
+    return true;
+  const ScriptDigest& end = *s.script.end;
+  WorldDigest now = DigestWorld(*s.w, tick);
+  if (end.tick == tick && now.overall == end.digest.overall)
+    return true;
+  if (end.tick != tick) {
+    error = s.scriptFile + ": the replay ended at tick " +
+            std::to_string(tick) + ", the recording at tick " +
+            std::to_string(end.tick);
+  } else {
+    error =
+        Drift(s, end, now, "at its end (tick " + std::to_string(tick) + ")");
+  }
+  return false;
+}
+
+}  // namespace
+
+void RunnerFinish(World& w, const Options& options) {
+  if (!session)
+    return;
+  Session& s = *session;
+  Kit().afterTick = nullptr;
+  uint64_t tick = Kit().tick;
+  double seconds = MonotonicSeconds() - s.startSeconds;
+  std::string failures;
+  auto fail = [&](const std::string& error) {
+    failures += (failures.empty() ? "" : "\n") + error;
+  };
+  std::string error;
+  try {
+    if (s.recording && !FinishRecording(s, tick, error))
+      fail(error);
+    if (s.playback && !s.drifted && !s.closed && !CheckEnd(s, tick, error))
+      fail(error);
+    for (size_t i = 0; i < s.shotTaken.size(); ++i)
+      if (!s.shotTaken[i])
+        fail("zorv: no screenshot " + options.screenshots[i].second +
+             ": the run ended at tick " + std::to_string(tick) +
+             ", before tick " + std::to_string(options.screenshots[i].first));
+    if (s.dumping) {
+      s.dump.out << StateText(w, tick, options.dumpEvery <= 0) << '\n';
+      if (!s.dump.Close(error))
+        fail(error);
+    }
+  } catch (const FatalError& e) {
+    fail(e.message);
+  }
+  if (!options.timedemo.empty()) {
+    char line[128];
+    std::snprintf(line, sizeof line,
+                  "timedemo: %llu frames in %.3f s, %.1f fps",
+                  static_cast<unsigned long long>(tick), seconds,
+                  seconds > 0 ? static_cast<double>(tick) / seconds : 0.0);
+    std::cout << line << "\n";
+  }
+  SelectBackend(*s.inner);
+  session.reset();
+  if (!failures.empty())
+    throw FatalError{failures, 1};
+}

@@ -6,11 +6,16 @@
 struct Options;
 struct World;
 
-// Before start-up: picks the backend, the clock (virtual or live), loads an
-// input script or a recording and installs the hooks. Throws FatalError for a
-// malformed script.
-void RunnerSetUp(World& w, const Options& options);
+// Before start-up: picks the backend and the clock (virtual or live), loads
+// an input script or a recording and installs the hooks. Fixes the seed in
+// `options` when a recording or a script decides it, so that start-up seeds
+// with it. Throws FatalError (status 2) for a malformed script or options
+// that exclude each other; nothing has run then.
+void RunnerSetUp(World& w, Options& options);
 
 // When the program ends (normally, by quit or by the frame limit): writes the
-// outputs that are still due (the final state dump, a recording's end).
+// outputs that are still due (the final state dump, a recording's end,
+// the timedemo figures). Writes all it can, then throws FatalError (status 1)
+// naming every output that could not be written and a playback that did not
+// end as recorded.
 void RunnerFinish(World& w, const Options& options);

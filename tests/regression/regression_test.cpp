@@ -1,0 +1,236 @@
+// Regression runs: the built game, headless, plays the input scripts of
+// tests/regression/scripts on its own pictures and the small mission set of
+// tests/regression/data;
+// its final state dump and the digests of its screenshots must match the
+// files in tests/regression/expected. After an intended change of behaviour,
+// tests/regression/bless.sh (ZORV_BLESS=1) writes those files anew.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "runner/screenshot.h"
+#include "runner/state_dump.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path Here = fs::path(ZORV_SOURCE_DIR) / "tests" / "regression";
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string pattern =
+        (fs::temp_directory_path() / "zorv-regression-XXXXXX").string();
+    path = mkdtemp(pattern.data());
+  }
+  ~TempDir() { fs::remove_all(path); }
+  std::string operator/(const std::string& name) const {
+    return (path / name).string();
+  }
+};
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void Write(const fs::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// Runs the game in `dir` (a fresh copy of the data set) with `args`; returns
+// its exit status, its output in `output`.
+int Zorv(const TempDir& dir, const std::vector<std::string>& args,
+         std::string& output) {
+  fs::path data = dir.path / "data";
+  if (!fs::exists(data)) {
+    fs::create_directory(data);
+#ifdef ZORV_GAMEDATA_DIR
+    // The game's own pictures, font and ship shapes, so that the pictures
+    // compared are the ones a player sees.
+    fs::copy(ZORV_GAMEDATA_DIR, data);
+#endif
+    // The missions, briefing and log of the runs; the minimal ship-shape
+    // file only where the game's own is missing.
+    fs::copy(Here / "data", data,
+             fs::copy_options::skip_existing | fs::copy_options::recursive);
+  }
+  std::string command = std::string("'") + ZORV_BINARY +
+                        "' --headless --data '" + data.string() + "'";
+  for (const std::string& a : args)
+    command += " '" + a + "'";
+  command += " >'" + dir / "output.txt" + "' 2>&1 </dev/null";
+  int status = std::system(command.c_str());
+  output = Read(dir / "output.txt");
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Where two texts first differ, by line, for a readable failure.
+std::string FirstDifference(const std::string& expected,
+                            const std::string& actual) {
+  std::istringstream e(expected), a(actual);
+  std::string el, al;
+  for (int line = 1;; ++line) {
+    bool more = static_cast<bool>(std::getline(e, el));
+    bool moreActual = static_cast<bool>(std::getline(a, al));
+    if (!more && !moreActual)
+      return "no difference";
+    if (more != moreActual || el != al)
+      return "line " + std::to_string(line) + ": expected \"" +
+             (more ? el : "(end)") + "\", got \"" +
+             (moreActual ? al : "(end)") + "\"";
+  }
+}
+
+std::string Hex(uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx",
+                static_cast<unsigned long long>(value));
+  return text;
+}
+
+std::string PictureDigest(const std::string& file) {
+  std::vector<uint8_t> rgb;
+  std::string error;
+  if (!ReadPng(file, rgb, error))
+    return "unreadable: " + error;
+  return Hex(Fnv1a64(rgb.data(), rgb.size()));
+}
+
+struct Case {
+  const char* name;  // scripts/NAME.zin; expected/NAME.json and NAME.txt
+  std::vector<std::string> args;
+  std::vector<long> shots;  // ticks of the screenshots compared
+};
+
+// Screenshots are listed only at ticks the game reaches. campaign_start:
+// NEW GAME lit, CAMPAIGN 1 lit on its page, M1 lit in the list, START lit
+// on the briefing, and the mission in flight.
+const Case Cases[] = {
+    {"startup_quit", {"--seed", "1"}, {1, 60}},
+    {"campaign_start",
+     {"--seed", "2", "--clock", "09:30:00"},
+     {4, 12, 15, 22, 100}},
+    {"fly_c1m1", {"--fly", "C1M1.ZMS", "--seed", "3"}, {1, 45, 150}},
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::string Script(const Case& c) {
+  return (Here / "scripts" / (std::string(c.name) + ".zin")).string();
+}
+
+// Runs a case; the summary holds the exit status and the screenshot digests.
+void RunCase(const TempDir& dir, const Case& c, std::string& dump,
+             std::string& summary, const std::vector<std::string>& more = {}) {
+  std::vector<std::string> args = c.args;
+  args.insert(args.end(),
+              {"--input", Script(c), "--dump-state", dir / "dump.json"});
+  for (long t : c.shots)
+    args.insert(args.end(), {"--screenshot",
+                             std::to_string(t) + ":" +
+                                 dir / ("shot" + std::to_string(t) + ".png")});
+  args.insert(args.end(), more.begin(), more.end());
+  std::string output;
+  int status = Zorv(dir, args, output);
+  dump = Read(dir / "dump.json");
+  summary = "exit " + std::to_string(status) + "\n";
+  for (long t : c.shots)
+    summary += "shot " + std::to_string(t) + " " +
+               PictureDigest(dir / ("shot" + std::to_string(t) + ".png")) +
+               "\n";
+  if (status != 0)
+    summary += "output:\n" + output;
+}
+
+class Regression : public testing::TestWithParam<Case> {};
+
+TEST_P(Regression, MatchesItsExpectedDumpAndPictures) {
+  const Case& c = GetParam();
+  TempDir dir;
+  std::string dump, summary;
+  RunCase(dir, c, dump, summary);
+  fs::path expected = Here / "expected" / c.name;
+  const char* bless = std::getenv("ZORV_BLESS");
+  if (bless && std::string(bless) == "1") {
+    ASSERT_EQ(summary.find("unreadable"), std::string::npos)
+        << "not blessed: a screenshot is missing\n"
+        << summary;
+    Write(expected.string() + ".json", dump);
+    Write(expected.string() + ".txt", summary);
+    std::cout << "blessed " << c.name << "\n";
+    return;
+  }
+  ASSERT_TRUE(fs::exists(expected.string() + ".txt"))
+      << "no expected files for " << c.name
+      << ": run tests/regression/bless.sh";
+  EXPECT_EQ(summary, Read(expected.string() + ".txt"));
+  std::string want = Read(expected.string() + ".json");
+  EXPECT_TRUE(dump == want) << "the state dump of " << c.name << " changed, "
+                            << FirstDifference(want, dump);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, Regression, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(RegressionRun, SameScriptTwiceGivesByteIdenticalOutputs) {
+  const Case& c = Cases[1];
+  TempDir a, b;
+  std::string dumps[2], summaries[2];
+  RunCase(a, c, dumps[0], summaries[0], {"--dump-every", "10"});
+  RunCase(b, c, dumps[1], summaries[1], {"--dump-every", "10"});
+  EXPECT_EQ(summaries[0].substr(0, 7), "exit 0\n") << summaries[0];
+  EXPECT_TRUE(dumps[0] == dumps[1]) << FirstDifference(dumps[0], dumps[1]);
+  EXPECT_EQ(summaries[0], summaries[1]);
+  for (long t : c.shots) {
+    std::string name = "shot" + std::to_string(t) + ".png";
+    EXPECT_EQ(Read(a / name), Read(b / name)) << name;
+  }
+}
+
+TEST(RegressionRun, RecordedScriptedRunTimedemosToTheSameEnd) {
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string live, summary, output;
+    RunCase(dir, c, live, summary, {"--record", dir / "run.zrc"});
+    int liveStatus = std::stoi(summary.substr(5));
+    std::vector<std::string> args = {"--timedemo", dir / "run.zrc",
+                                     "--dump-state", dir / "replay.json"};
+    EXPECT_EQ(Zorv(dir, args, output), liveStatus) << output;
+    EXPECT_NE(output.find("timedemo: "), std::string::npos) << output;
+    EXPECT_NE(output.find(" fps"), std::string::npos) << output;
+    std::string replay = Read(dir / "replay.json");
+    EXPECT_TRUE(replay == live) << FirstDifference(live, replay);
+  }
+}
+
+TEST(RegressionRun, MalformedScriptIsRefusedBeforeStartUp) {
+  TempDir dir;
+  std::string script = dir / "bad.zin";
+  Write(script, "0 mouse 60 35\n# fine so far\n5 button middle down\n");
+  std::string output;
+  int status =
+      Zorv(dir, {"--input", script, "--dump-state", dir / "d.json"}, output);
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(
+      output.find(script + ":3: button \"middle\" is neither left nor right"),
+      std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("Initializing"), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(dir / "d.json"));
+}
+
+}  // namespace

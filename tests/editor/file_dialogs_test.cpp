@@ -90,6 +90,25 @@ TEST_F(FileDialogs, TheListStopsAt499Names) {
   EXPECT_EQ(w.FileList[500], "");
 }
 
+TEST_F(FileDialogs, AClickBeyondTheTableReadsAsAnEmptyEntry) {
+  for (int i = 0; i < 499; ++i)
+    dir.Write("M" + std::to_string(1000 + i) + ".ZMS", "");
+  w.ShipName[1] = "KEEP";
+  HoldLeft(92, 116);
+  std::vector<Step> steps(500, Nothing());  // down to the last twenty names
+  steps.push_back([](KitInput& in) {
+    in.mouseX = 10;
+    in.mouseY = 199;  // row 34: entry 479 + 34 = 513
+    in.held[KeyQ] = 1;
+  });
+  RunScript(steps);
+  LoadDialog(w);
+  EXPECT_EQ(w.ListTop, 479);
+  EXPECT_EQ(w.ShipName[1], "KEEP") << "nothing loaded, and no crash";
+  for (int x = 160; x < 320; ++x)
+    ASSERT_EQ(PixelAt(x, 0), 201) << x;
+}
+
 TEST_F(FileDialogs, TheLoadScreenShowsTheNamesAndItsButtons) {
   MakeMission("A");
   MakeMission("B");

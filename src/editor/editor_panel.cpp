@@ -16,8 +16,8 @@ constexpr int KeyF1 = 59;
 constexpr int KeyF2 = 60;
 constexpr int KeyF3 = 61;
 constexpr int KeyEnter = 28;
-constexpr int KeyUp = 72;
-constexpr int KeyDown_ = 80;
+constexpr int KeyArrowUp = 72;
+constexpr int KeyArrowDown = 80;
 constexpr int KeyY = 21;
 constexpr int KeyZ = 44;
 constexpr int KeyX = 45;
@@ -242,11 +242,11 @@ void EditorPanel(World& w) {
 }
 
 void MarkKeys(World& w) {
-  if (Ready(w) && KeyDown(KeyUp) && w.EdLine > 1) {
+  if (Ready(w) && KeyDown(KeyArrowUp) && w.EdLine > 1) {
     --w.EdLine;
     w.KeyDelay = 5;
   }
-  if (Ready(w) && KeyDown(KeyDown_) && w.EdLine < MaxOrderLines) {
+  if (Ready(w) && KeyDown(KeyArrowDown) && w.EdLine < MaxOrderLines) {
     ++w.EdLine;
     w.KeyDelay = 5;
   }

@@ -1,7 +1,56 @@
-// The mission editor.
+// The mission editor: a map of the loaded mission on which ships are added,
+// selected, moved and deleted, the panel of order and objective lines, the
+// property pages and the save and load screens. Every step works on the
+// world's tables in place.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 struct World;
 
 // Edits the loaded mission in place until Esc is held at the end of a frame.
 void RunEditor(World& w);
+
+// One frame of the editor, from clearing layer 1 to showing it; true when Esc
+// was held at its end.
+bool EditorFrame(World& w);
+
+// A slot is in use when it holds a ship or still has a first order line.
+bool InUse(const World& w, int slot);
+
+// A typed line holds at most this many characters; further keys are dropped.
+constexpr size_t MaxTypedLength = 255;
+
+// Takes one typed key (KeyTyped, letters in capitals) into the text: Backspace
+// (8) removes the last character, Enter (13) and keys without a character
+// add nothing, any other character is appended. Returns the key's code, 0
+// when no key gave a character.
+int TypeInto(std::string& text);
+
+// ---- steps of the frame that edit properties and lines
+// ----------------------- The current order line of a slot in use: an empty one
+// starts its script again from line 1.
+void LineCheck(World& w, int slot);
+// The panel lines, their markers and commands, the ">" mark, the typing of a
+// line and the keys F1, F2, F3 and Enter.
+void EditorPanel(World& w);
+// Up and Down move the panel mark.
+void MarkKeys(World& w);
+// The page keys, the player's class and the shown property page.
+void PropertyKeys(World& w);
+
+// ---- file dialogs
+// ------------------------------------------------------------ Lists the
+// mission files of the current directory in FileList(1..FileCount), at most
+// MaxListedFiles of them; every entry after the last name is empty.
+constexpr int MaxListedFiles = 499;
+void BuildFileList(World& w);
+// Loads the mission clicked in the list, again on every frame the button is
+// held over it, until Q is held.
+void LoadDialog(World& w);
+// Saves the mission under a typed name on Enter; typing QUIT cancels.
+void SaveDialog(World& w);
+// True when the typed name can become a mission file in the current
+// directory: one to eight of the letters A to Z, the digits, "_" and "-".
+bool ValidSaveName(const std::string& name);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/fatal.h"
 #include "core/world.h"
 #include "editor/editor.h"
 #include "frontend/frontend.h"
@@ -65,8 +66,16 @@ bool LoadFrame(World& w) {
   if (w.MouseLv && w.MouseXv < ListRight) {
     const int r = static_cast<int>(std::floor(w.MouseYv / 6.0)) + 1;
     const std::string& name = Entry(w, w.ListTop + r);
-    if (!name.empty())
-      LoadMission(w, name);
+    if (!name.empty()) {
+      // A listed file that is short or has gone since the listing would stop
+      // the program and lose the mission being edited; the load changes
+      // nothing then, so say why at the foot of the screen and stay.
+      try {
+        LoadMission(w, name);
+      } catch (const FatalError& e) {
+        DrawText(1, e.message, 0, 192, 15, TextPlain);
+      }
+    }
     DrawText(1, name, 160, 0, 15, TextPlain);
   }
   DrawCursor(w);

@@ -189,6 +189,20 @@ TEST_F(FileDialogs, AClickOnANameLoadsItEvenInTheFrameQLeaves) {
   EXPECT_EQ(ReadText(160, 0, 15), "B.ZMS");
 }
 
+TEST_F(FileDialogs, AShortFileIsReportedAndTheEditedMissionKept) {
+  MakeMission("A");
+  dir.Write("B.ZMS", " 1 \r\n 2 \r\n");
+  w.ShipName[1] = "EDITED";
+  w.ShipX[1] = 123;
+  HoldLeft(10, 7);  // row 2: B.ZMS
+  Kit().input.held[KeyQ] = 1;
+  LoadDialog(w);
+  EXPECT_EQ(w.ShipName[1], "EDITED");
+  EXPECT_EQ(w.ShipX[1], 123);
+  EXPECT_EQ(ReadText(160, 0, 15), "B.ZMS");
+  EXPECT_EQ(ReadText(0, 192, 15), "B.ZMS: Input past end of file");
+}
+
 TEST_F(FileDialogs, AClickOnAnEmptyRowLoadsAndShowsNothing) {
   MakeMission("A");
   w.ShipName[1] = "KEEP";

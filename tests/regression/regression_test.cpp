@@ -118,6 +118,13 @@ const Case Cases[] = {
     {"startup_quit", {"--seed", "1"}, {}},
     {"campaign_start", {"--seed", "2", "--clock", "09:30:00"}, {}},
     {"fly_c1m1", {"--fly", "C1M1.ZMS", "--seed", "3"}, {1, 45, 150}},
+    {"fly_convoy",
+     {"--fly", "CONVOY.ZMS", "--seed", "5"},
+     {90, 194, 250, 267, 280, 370, 410}},
+    {"fly_torpedo",
+     {"--fly", "TORPEDO.ZMS", "--seed", "7"},
+     {45, 53, 60, 67, 75, 168}},
+    {"fly_busy", {"--fly", "BUSY.ZMS", "--seed", "11"}, {30, 150, 330, 600}},
 };
 
 void PrintTo(const Case& c, std::ostream* out) {

@@ -8,9 +8,12 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "runner/screenshot.h"
@@ -120,6 +123,13 @@ const Case Cases[] = {
      {"--seed", "2", "--clock", "09:30:00"},
      {4, 12, 15, 22, 100}},
     {"fly_c1m1", {"--fly", "C1M1.ZMS", "--seed", "3"}, {1, 45, 150}},
+    {"fly_convoy",
+     {"--fly", "CONVOY.ZMS", "--seed", "5"},
+     {90, 194, 250, 267, 280, 370, 410}},
+    {"fly_torpedo",
+     {"--fly", "TORPEDO.ZMS", "--seed", "7"},
+     {45, 53, 60, 67, 75, 168}},
+    {"fly_busy", {"--fly", "BUSY.ZMS", "--seed", "11"}, {30, 150, 330, 600}},
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -215,6 +225,100 @@ TEST(RegressionRun, RecordedScriptedRunTimedemosToTheSameEnd) {
     std::string replay = Read(dir / "replay.json");
     EXPECT_TRUE(replay == live) << FirstDifference(live, replay);
   }
+}
+
+// The blessed expectations must still tell the story each flown run was
+// built for, so that a re-bless cannot quietly accept a run that lost it.
+nlohmann::json Expected(const std::string& name) {
+  return nlohmann::json::parse(Read(Here / "expected" / (name + ".json")));
+}
+
+TEST(RegressionStory, ConvoyRunsEveryKindOfOrderToTheEnd) {
+  nlohmann::json d = Expected("fly_convoy");
+  const nlohmann::json& ships = d["Ships"];
+  EXPECT_EQ(d["MissionOutcome"], 1);
+  EXPECT_EQ(d["Objective"][1], "DESTROY 1 F");
+  EXPECT_EQ(d["Objective"][2], "COMPLETE 3 F");
+  EXPECT_EQ(d["Objective"][3], "") << "the CREATE objective fired";
+  // The fighter and the cruiser were destroyed, the hauler warped out.
+  for (int slot : {1, 2}) {
+    EXPECT_EQ(ships[slot]["ShipType"], 0) << slot;
+    EXPECT_LE(ships[slot]["ShipHealth"], 0) << slot;
+  }
+  EXPECT_EQ(ships[3]["ShipType"], 0);
+  EXPECT_GT(ships[3]["ShipHealth"], 0);
+  EXPECT_EQ(ships[3]["ShipCargo"], "MEDS");
+  EXPECT_EQ(ships[3]["ShipPc"], 8) << "woken by the depot, on its WARP line";
+  // The depot's chain: CREATE ran once, CALG turned the drifter, and the
+  // depot reached its turrets.
+  EXPECT_EQ(ships[6]["ShipOrders"][2], "SKIP");
+  EXPECT_EQ(ships[6]["ShipPc"], 5);
+  EXPECT_EQ(ships[5]["ShipAlleg"], 1);
+  EXPECT_EQ(ships[5]["ShipPc"], 1) << "woken by the hauler; its ATTACK ended";
+  EXPECT_EQ(ships[7]["ShipType"], 3) << "created by the depot";
+  EXPECT_EQ(ships[8]["ShipType"], 5) << "created by the objective";
+  EXPECT_EQ(ships[8]["ShipPc"], 2) << "arrived by WARPTO";
+}
+
+TEST(RegressionStory, TorpedoRoadEndsCompletedAHundredFramesAfterTheKill) {
+  const Case& c = *std::find_if(
+      std::begin(Cases), std::end(Cases),
+      [](const Case& k) { return std::string(k.name) == "fly_torpedo"; });
+  TempDir dir;
+  std::string dump, summary;
+  RunCase(dir, c, dump, summary, {"--dump-every", "1"});
+  ASSERT_EQ(summary.substr(0, 7), "exit 0\n") << summary;
+  long launched = 0, firstHit = 0, kill = 0, banner = 0, end = 0;
+  std::istringstream lines(dump);
+  for (std::string line; std::getline(lines, line);) {
+    nlohmann::json d = nlohmann::json::parse(line);
+    long tick = d["Tick"];
+    const nlohmann::json& courier = d["Ships"][2];
+    for (const nlohmann::json& shot : d["Shots"])
+      if (!launched && shot["ShotSide"] == 1 && shot["ShotTarget"] == 2)
+        launched = tick;
+    if (!firstHit && courier["ShipHealth"] == 40 - 35)
+      firstHit = tick;
+    if (!kill && courier["ShipType"] == 0) {
+      kill = tick;
+      EXPECT_EQ(courier["ShipHealth"], 40 - 2 * 35);
+      int booms = 0;
+      for (const nlohmann::json& boom : d["Booms"])
+        booms += boom["BoomFrame"] != 0;
+      EXPECT_EQ(booms, 3) << "a LIF bursts into three explosions";
+    }
+    if (!banner && d["MsgText"] == "MISSION COMPLETE")
+      banner = tick;
+    if (!end && d["MissionOutcome"] == 1)
+      end = tick;
+  }
+  EXPECT_GT(launched, 0);
+  EXPECT_GT(firstHit, launched);
+  EXPECT_GT(kill, firstHit);
+  EXPECT_EQ(banner, kill + 2) << "met after the kill, shown a frame later";
+  EXPECT_EQ(end, kill + 101);
+  // The screenshots sit on the road: torpedo in flight, first hit, kill,
+  // banner, last frame.
+  EXPECT_EQ(c.shots.front(), launched + 4);
+  EXPECT_EQ(c.shots[1], firstHit + 1);
+  EXPECT_EQ(c.shots[3], kill);
+  EXPECT_EQ(c.shots.back(), end);
+}
+
+TEST(RegressionStory, BusyBattleKeepsThePoolsFull) {
+  nlohmann::json d = Expected("fly_busy");
+  int destroyed = 0, shots = 0;
+  for (int slot = 1; slot <= 50; ++slot)
+    if (d["Ships"][slot]["ShipType"] == 0 &&
+        d["Ships"][slot]["ShipHealth"] <= 0)
+      ++destroyed;
+  for (const nlohmann::json& shot : d["Shots"])
+    if (shot["ShotSide"] != 0)
+      ++shots;
+  EXPECT_EQ(d["Tick"], 600);
+  EXPECT_EQ(d["MissionOutcome"], 0);
+  EXPECT_GE(destroyed, 20);
+  EXPECT_GE(shots, 40);
 }
 
 TEST(RegressionRun, MalformedScriptIsRefusedBeforeStartUp) {

@@ -11,7 +11,7 @@
 struct Options {
   bool help = false;
   bool headless = false;
-  std::string dataDir;  // --data DIR: run in DIR
+  std::string dataDir;   // --data DIR: run in DIR
   bool noMouse = false;  // --no-mouse: the kit reports no mouse
   int gfxError = 0;      // --gfx-error N: GfxInit answers N
   std::string fly;       // --fly FILE.ZMS: fly one mission and end
@@ -27,8 +27,8 @@ struct Options {
   std::string timedemo;        // --timedemo FILE
   long frames = -1;            // --frames N
   std::vector<std::pair<long, std::string>> screenshots;  // --screenshot T:FILE
-  std::string dumpState;       // --dump-state FILE
-  long dumpEvery = 0;          // --dump-every K
+  std::string dumpState;                                  // --dump-state FILE
+  long dumpEvery = 0;                                     // --dump-every K
 };
 
 // Parses argv; on a bad option returns false with a message naming it.

@@ -40,7 +40,9 @@ int GfxInit(int, int) {
   return 0;
 }
 
-std::string GfxInitError() { return state.openError; }
+std::string GfxInitError() {
+  return state.openError;
+}
 
 void GfxClose() {
   if (state.open)

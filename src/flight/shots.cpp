@@ -60,13 +60,16 @@ void Damage(World& w, int p, int h) {
     return;
   }
   // The shield gives back part of the bolt: a tenth of it for the player's
-  // side, fifteen hundredths for the others. Computed as 15 x shield / 100 so
-  // that a true half (shield 50 gives 7.5) stays a half for the rounding.
-  double shield = w.ShipShield[h];
+  // side, fifteen hundredths for the others. Single precision at every step,
+  // as the shield is: 0.15 x 50 comes out a hair above 7.5, and that hair
+  // decides the rounding of the hull.
+  const float shield = w.ShipShield[h];
   if (w.ShotSide[p] == 1) {
-    w.ShipHealth[h] = ToInt16(w.ShipHealth[h] - 10 + shield * 10.0 / 100.0);
+    w.ShipHealth[h] =
+        ToInt16(static_cast<float>(w.ShipHealth[h] - 10) + 0.1f * shield);
   } else {
-    w.ShipHealth[h] = ToInt16(w.ShipHealth[h] - 15 + shield * 15.0 / 100.0);
+    w.ShipHealth[h] =
+        ToInt16(static_cast<float>(w.ShipHealth[h] - 15) + 0.15f * shield);
   }
   w.ShipShield[h] = 0;
 }
@@ -150,7 +153,8 @@ void UpdateShots(World& w) {
     if (w.ShotSide[p] == 2 || w.ShotSide[p] == 3) {
       int d = Distance(w.ShotX[p], w.ShotY[p], w.CamX + 160, w.CamY + 100);
       if (d <= PlayerReach) {
-        w.PlayerHull = ToInt16(w.PlayerHull - 5 + w.PlayerShield * 5.0 / 100.0);
+        w.PlayerHull = ToInt16(static_cast<float>(w.PlayerHull - 5) +
+                               0.05f * w.PlayerShield);
         w.PlayerShield = 0;
         w.ShotSide[p] = 0;
         continue;

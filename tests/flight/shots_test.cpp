@@ -134,6 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{2, 0, 1, 42, 50, 34, 0}, DamageCase{3, 0, 1, 42, 50, 34, 0},
         // 42 - 15 + 1.5 = 28.5 -> 28; 43 - 15 + 1.5 = 29.5 -> 30
         DamageCase{2, 0, 1, 42, 10, 28, 0}, DamageCase{2, 0, 1, 43, 10, 30, 0},
+        // 0.15 x 50 in single precision is a hair above 7.5, which survives a
+        // small hull sum: 10 - 15 + 7.5000005 -> 3, 8 - 15 + 7.5000005 -> 1
+        DamageCase{2, 0, 1, 10, 50, 3, 0}, DamageCase{2, 0, 1, 8, 50, 1, 0},
         // the player's side: a tenth of the shield
         DamageCase{1, 0, 2, 42, 50, 37, 0}, DamageCase{1, 0, 2, 41, 5, 32, 0},
         DamageCase{1, 0, 2, 40, 5, 30, 0},

@@ -7,12 +7,13 @@
 #include "platform/kit.h"
 
 int16_t Distance(float x1, float y1, float x2, float y2) {
-  // Single precision throughout, like the coordinates: the squares, their
-  // sum and the root each round to float, which can put a distance a hair
-  // under a half onto the half itself.
-  float dx = x1 - x2;
-  float dy = y1 - y2;
-  float d = std::sqrt(dx * dx + dy * dy);
+  // The differences are single-precision values like the coordinates; the
+  // squares, their sum and the root are kept wide until the result is
+  // rounded, as the machine's floating-point unit kept them, so a distance a
+  // hair under a half stays under it.
+  double dx = static_cast<float>(x1 - x2);
+  double dy = static_cast<float>(y1 - y2);
+  double d = std::sqrt(dx * dx + dy * dy);
   if (std::isnan(d))
     return 32767;
   return ToInt16(d);

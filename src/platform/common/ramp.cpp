@@ -4,7 +4,16 @@
 // the other by hand: half the work of keeping whole 32-bit values, and the
 // same pixels to the bit. The wide path is taken only where the processor
 // says it has AVX2, so the program still runs on any x86-64.
+//
+// A triangle's row loop is compiled once for each path, with the row's
+// vector work inlined into it: the edge walking is integer work and the
+// filling vector work, and in one loop the processor does both at once.
 #include "platform/common/ramp.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/kit_internal.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,17 +21,23 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define ZORV_RAMP_AVX2 1
+#define ZORV_AVX2 [[gnu::target("avx2")]]
 #endif
 
 namespace {
 
-void FillScalar(const RampRow* rows, int64_t count, uint32_t step) {
-  for (const RampRow* row = rows; row != rows + count; ++row) {
-    uint32_t v = row->start;
-    for (int64_t i = 0; i < row->n; ++i, v += step)
-      row->out[i] = static_cast<uint8_t>(v >> 16);
+RampPath widestAllowed = RampPath::Avx2;
+
+// Rows this short are not worth the vector setup.
+constexpr int64_t ShortRamp = 16;
+
+struct ScalarFill {
+  uint32_t step;
+  void operator()(uint8_t* out, int64_t n, uint32_t v) const {
+    for (int64_t i = 0; i < n; ++i, v += step)
+      out[i] = static_cast<uint8_t>(v >> 16);
   }
-}
+};
 
 #if defined(__SSE2__)
 
@@ -51,7 +66,7 @@ inline __m128i Bias16() {
   return _mm_set1_epi16(static_cast<int16_t>(0x8000));
 }
 
-// The lanes of value v + i x step, from v and the offsets i x step.
+// The lanes of v + i x step, from v and the offsets i x step.
 inline Lanes16 At(uint32_t v, const Add16& offsets) {
   const __m128i low = _mm_set1_epi16(static_cast<int16_t>(v ^ 0x8000));
   Lanes16 lanes{low, low, _mm_set1_epi8(static_cast<char>(v >> 16))};
@@ -59,8 +74,10 @@ inline Lanes16 At(uint32_t v, const Add16& offsets) {
   return lanes;
 }
 
-// i x step for each lane's i, from its low and high halves.
-inline Add16 Offsets16(__m128i i0, __m128i i1, uint32_t step) {
+// i x step for each lane's i, from the step's low and high halves.
+inline Add16 Offsets16(uint32_t step) {
+  const __m128i i0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m128i i1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
   const __m128i low = _mm_set1_epi16(static_cast<int16_t>(step));
   const __m128i high = _mm_set1_epi16(static_cast<int16_t>(step >> 16));
   const __m128i byte = _mm_set1_epi16(0xFF);
@@ -88,35 +105,30 @@ inline void Store(uint8_t* out, __m128i v) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
 }
 
-void FillSse2(const RampRow* rows, int64_t count, uint32_t step) {
-  const Add16 offsets =
-      Offsets16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
-                _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15), step);
-  const Add16 jump = Jump16(16 * step);
-  for (const RampRow* row = rows; row != rows + count; ++row) {
-    uint8_t* out = row->out;
-    const int64_t n = row->n;
-    Lanes16 v = At(row->start, offsets);
-    int64_t i = 0;
-    for (;;) {
-      Store(out + i, v.pixels);
-      i += 16;
-      if (i + 16 > n)
-        break;
+// Rows of at least ShortRamp pixels; the last sixteen are written over some
+// already written, rather than one at a time.
+struct Sse2Fill {
+  uint32_t step;
+  Add16 offsets, jump;
+  explicit Sse2Fill(uint32_t s)
+      : step(s), offsets(Offsets16(s)), jump(Jump16(16 * s)) {}
+  void operator()(uint8_t* out, int64_t n, uint32_t start) const {
+    Lanes16 v = At(start, offsets);
+    Store(out, v.pixels);
+    int64_t i = 16;
+    for (; i + 16 <= n; i += 16) {
       Add(v, jump);
+      Store(out + i, v.pixels);
     }
-    if (i < n)  // the last sixteen, over some already written
+    if (i < n)
       Store(out + n - 16,
-            At(row->start + static_cast<uint32_t>(n - 16) * step, offsets)
-                .pixels);
+            At(start + static_cast<uint32_t>(n - 16) * step, offsets).pixels);
   }
-}
+};
 
 #endif
 
 #if defined(ZORV_RAMP_AVX2)
-
-#define ZORV_AVX2 [[gnu::target("avx2")]]
 
 struct Lanes32 {
   __m256i low0, low1, pixels;
@@ -184,38 +196,37 @@ ZORV_AVX2 inline void Store(uint8_t* out, __m256i v) {
 
 // Rows of 16..31 pixels take two overlapping halves of the first wide
 // block's work.
-ZORV_AVX2 void FillAvx2(const RampRow* rows, int64_t count, uint32_t step) {
-  const Add32 offsets = Offsets32(step);
-  const Add16 half{_mm256_castsi256_si128(offsets.low0),
-                   _mm256_castsi256_si128(offsets.low1),
-                   _mm256_castsi256_si128(offsets.limit0),
-                   _mm256_castsi256_si128(offsets.limit1),
-                   _mm256_castsi256_si128(offsets.high)};
-  const Add32 jump = Jump32(32 * step);
-  for (const RampRow* row = rows; row != rows + count; ++row) {
-    uint8_t* out = row->out;
-    const int64_t n = row->n;
+struct Avx2Fill {
+  uint32_t step;
+  Add32 offsets, jump;
+  Add16 half;
+  ZORV_AVX2 explicit Avx2Fill(uint32_t s)
+      : step(s), offsets(Offsets32(s)), jump(Jump32(32 * s)) {
+    half = {_mm256_castsi256_si128(offsets.low0),
+            _mm256_castsi256_si128(offsets.low1),
+            _mm256_castsi256_si128(offsets.limit0),
+            _mm256_castsi256_si128(offsets.limit1),
+            _mm256_castsi256_si128(offsets.high)};
+  }
+  ZORV_AVX2 void operator()(uint8_t* out, int64_t n, uint32_t start) const {
     if (n < 32) {
-      Store(out, At(row->start, half).pixels);
+      Store(out, At(start, half).pixels);
       Store(out + n - 16,
-            At(row->start + static_cast<uint32_t>(n - 16) * step, half).pixels);
-      continue;
+            At(start + static_cast<uint32_t>(n - 16) * step, half).pixels);
+      return;
     }
-    Lanes32 v = At(row->start, offsets);
-    int64_t i = 0;
-    for (;;) {
-      Store(out + i, v.pixels);
-      i += 32;
-      if (i + 32 > n)
-        break;
+    Lanes32 v = At(start, offsets);
+    Store(out, v.pixels);
+    int64_t i = 32;
+    for (; i + 32 <= n; i += 32) {
       Add(v, jump);
+      Store(out + i, v.pixels);
     }
     if (i < n)
       Store(out + n - 32,
-            At(row->start + static_cast<uint32_t>(n - 32) * step, offsets)
-                .pixels);
+            At(start + static_cast<uint32_t>(n - 32) * step, offsets).pixels);
   }
-}
+};
 
 bool HasAvx2() {
   static const bool has = [] {
@@ -226,6 +237,118 @@ bool HasAvx2() {
 }
 
 #endif
+
+// The lowest and one past the highest value that rounds into the corners'
+// colours.
+struct Range {
+  int64_t lo, hi;
+  bool Holds(int64_t v) const {
+    return static_cast<uint64_t>(v - lo) < static_cast<uint64_t>(hi - lo);
+  }
+  uint8_t Clamp(int64_t v) const {
+    return static_cast<uint8_t>(std::clamp(v, lo, hi - 1) >> 16);
+  }
+};
+
+int64_t RoundFixed(int64_t v) {
+  return (v + 0x8000) >> 16;
+}
+
+// One row between the pixels nearest xa and xb; base is the plane's value at
+// the row's x = 0. The values run straight, so when both ends are within the
+// range every pixel is. Only the two end pixels can lie outside the triangle
+// itself (by less than half a pixel), so they are the ones that usually
+// leave the range; on a triangle far bigger than the layer the slopes'
+// rounding can move others out too.
+template <class Fill>
+inline void Row(uint8_t* row, int64_t xa, int64_t xb, int64_t base,
+                int64_t step, const Range& range, const Fill& fill) {
+  if (xa > xb)
+    std::swap(xa, xb);
+  int64_t from = std::max<int64_t>(RoundFixed(xa), 0);
+  int64_t to = std::min<int64_t>(RoundFixed(xb), ScreenW - 1);
+  if (from > to)
+    return;
+  int64_t v = base + step * from;
+  int64_t end = base + step * to;
+  if (!range.Holds(v) || !range.Holds(end)) [[unlikely]] {
+    row[from] = range.Clamp(v);
+    row[to] = range.Clamp(end);
+    ++from, --to, v += step, end -= step;
+    if (from > to)
+      return;
+    if (!range.Holds(v) || !range.Holds(end)) {
+      for (int64_t x = from; x <= to; ++x, v += step)
+        row[x] = range.Clamp(v);
+      return;
+    }
+  }
+  const int64_t n = to - from + 1;
+  if (n < ShortRamp)
+    ScalarFill{static_cast<uint32_t>(step)}(row + from, n,
+                                            static_cast<uint32_t>(v));
+  else if (step == 0)  // the colour changes only down the triangle
+    std::memset(row + from, static_cast<uint8_t>(v >> 16),
+                static_cast<size_t>(n));
+  else
+    fill(row + from, n, static_cast<uint32_t>(v));
+}
+
+// Rows first..last - 1 against one short side; the long side goes on from
+// where these rows leave it.
+template <class Fill>
+inline void Rows(const PlaneRows& p, int64_t first, int64_t last,
+                 int64_t& xLong, int64_t xShort, int64_t dxShort,
+                 const Range& range, const Fill& fill) {
+  int64_t x = xLong;
+  int64_t base = p.base + p.dy * (first - p.first);
+  for (int64_t y = first; y < last; ++y) {
+    Row(p.dst + y * ScreenW, x, xShort, base, p.dx, range, fill);
+    x += p.dxLong, xShort += dxShort, base += p.dy;
+  }
+  xLong = x;
+}
+
+template <class Fill>
+inline void AllRows(const PlaneRows& p, const Fill& fill) {
+  const Range range{p.lo, p.hi};
+  int64_t xLong = p.xLong;
+  Rows(p, p.first, p.split, xLong, p.xUpper, p.dxUpper, range, fill);
+  Rows(p, p.split, p.last, xLong, p.xLower, p.dxLower, range, fill);
+}
+
+[[gnu::flatten]] void RowsScalar(const PlaneRows& p) {
+  AllRows(p, ScalarFill{static_cast<uint32_t>(p.dx)});
+}
+
+#if defined(__SSE2__)
+[[gnu::flatten]] void RowsSse2(const PlaneRows& p) {
+  AllRows(p, Sse2Fill(static_cast<uint32_t>(p.dx)));
+}
+#endif
+
+#if defined(ZORV_RAMP_AVX2)
+ZORV_AVX2 [[gnu::flatten]] void RowsAvx2(const PlaneRows& p) {
+  AllRows(p, Avx2Fill(static_cast<uint32_t>(p.dx)));
+}
+
+ZORV_AVX2 void RampAvx2(uint8_t* out, int64_t n, uint32_t start,
+                        uint32_t step) {
+  Avx2Fill{step}(out, n, start);
+}
+#endif
+
+RampPath Widest() {
+#if defined(ZORV_RAMP_AVX2)
+  if (widestAllowed == RampPath::Avx2 && HasAvx2())
+    return RampPath::Avx2;
+#endif
+#if defined(__SSE2__)
+  if (widestAllowed != RampPath::Scalar)
+    return RampPath::Sse2;
+#endif
+  return RampPath::Scalar;
+}
 
 }  // namespace
 
@@ -249,24 +372,45 @@ bool RampPathAvailable(RampPath path) {
   return false;
 }
 
-// A path the machine lacks falls back to the next narrower one.
-void FillRampsUsing(RampPath path, const RampRow* rows, int64_t count,
-                    uint32_t step) {
-#if defined(ZORV_RAMP_AVX2)
-  if (path == RampPath::Avx2 && HasAvx2()) {
-    FillAvx2(rows, count, step);
-    return;
-  }
-#endif
-#if defined(__SSE2__)
-  if (path != RampPath::Scalar) {
-    FillSse2(rows, count, step);
-    return;
-  }
-#endif
-  FillScalar(rows, count, step);
+void LimitRampPath(RampPath widest) {
+  widestAllowed = widest;
 }
 
-void FillRamps(const RampRow* rows, int64_t count, uint32_t step) {
-  FillRampsUsing(RampPath::Avx2, rows, count, step);
+void FillRamp(uint8_t* out, int64_t n, uint32_t start, uint32_t step) {
+  if (n >= ShortRamp) {
+    switch (Widest()) {
+#if defined(ZORV_RAMP_AVX2)
+      case RampPath::Avx2:
+        RampAvx2(out, n, start, step);
+        return;
+#endif
+#if defined(__SSE2__)
+      case RampPath::Sse2:
+        Sse2Fill{step}(out, n, start);
+        return;
+#endif
+      case RampPath::Scalar:
+      default:
+        break;
+    }
+  }
+  ScalarFill{step}(out, n, start);
+}
+
+void FillPlaneRows(const PlaneRows& rows) {
+  switch (Widest()) {
+#if defined(ZORV_RAMP_AVX2)
+    case RampPath::Avx2:
+      RowsAvx2(rows);
+      return;
+#endif
+#if defined(__SSE2__)
+    case RampPath::Sse2:
+      RowsSse2(rows);
+      return;
+#endif
+    case RampPath::Scalar:
+    default:
+      RowsScalar(rows);
+  }
 }

@@ -211,84 +211,6 @@ struct Plane {
   }
 };
 
-// The corners' colours, as the lowest and one past the highest 16.16 value
-// that rounds into their range.
-struct Range {
-  int64_t lo, hi;
-  bool Holds(int64_t v) const {
-    return static_cast<uint64_t>(v - lo) < static_cast<uint64_t>(hi - lo);
-  }
-  uint8_t Clamp(int64_t v) const {
-    return static_cast<uint8_t>(std::clamp(v, lo, hi - 1) >> 16);
-  }
-};
-
-// Long rows are filled together once the triangle's rows are all known, so
-// that the vector code is set up once per triangle rather than once a row.
-struct RampQueue {
-  RampRow rows[ScreenH];
-  int64_t count = 0;
-};
-
-// n pixels from v to end (already raised by half, so that rounding down
-// rounds them), every one within the corners' range.
-void Ramp(uint8_t* out, int64_t n, int64_t v, int64_t end, int64_t step,
-          RampQueue& queue) {
-  if (n < ShortRamp) {
-    FillRamp(out, n, static_cast<uint32_t>(v), static_cast<uint32_t>(step));
-  } else if (v >> 16 == end >> 16) {  // one colour all along
-    std::memset(out, static_cast<uint8_t>(v >> 16), static_cast<size_t>(n));
-  } else {
-    queue.rows[queue.count++] = {out, n, static_cast<uint32_t>(v)};
-  }
-}
-
-// One row between the pixels nearest xa and xb, each pixel the plane's colour
-// held to the corners' range; base is the value (raised by half, so that
-// rounding down rounds it) the plane has at the row's x = 0. The values run
-// straight, so when both ends are within the range every pixel is. Only the
-// two end pixels can lie outside the triangle itself (by less than half a
-// pixel), so they are the ones that usually leave the range; on a triangle
-// far bigger than the layer the slopes' rounding can move others out too.
-void PlaneSpan(uint8_t* row, int64_t xa, int64_t xb, int64_t base, int64_t step,
-               const Range& range, RampQueue& queue) {
-  if (xa > xb)
-    std::swap(xa, xb);
-  int64_t from = std::max<int64_t>(RoundFixed(xa), 0);
-  int64_t to = std::min<int64_t>(RoundFixed(xb), ScreenW - 1);
-  if (from > to)
-    return;
-  int64_t v = base + step * from;
-  int64_t end = base + step * to;
-  if (!range.Holds(v) || !range.Holds(end)) [[unlikely]] {
-    row[from] = range.Clamp(v);
-    row[to] = range.Clamp(end);
-    ++from, --to, v += step, end -= step;
-    if (from > to)
-      return;
-    if (!range.Holds(v) || !range.Holds(end)) {
-      for (int64_t x = from; x <= to; ++x, v += step)
-        row[x] = range.Clamp(v);
-      return;
-    }
-  }
-  Ramp(row + from, to - from + 1, v, end, step, queue);
-}
-
-// Rows first..last - 1, between the long side and one short side; the long
-// side goes on from where these rows leave it.
-void PlaneRows(uint8_t* dst, int64_t first, int64_t last, Edge& longSide,
-               Edge shortSide, const Plane& plane, const Range& range,
-               RampQueue& queue) {
-  int64_t base = plane.At(0, first) + 0x8000;
-  int64_t xLong = longSide.x, xShort = shortSide.x;
-  for (int64_t y = first; y < last; ++y) {
-    PlaneSpan(dst + y * ScreenW, xLong, xShort, base, plane.dx, range, queue);
-    xLong += longSide.dx, xShort += shortSide.dx, base += plane.dy;
-  }
-  longSide.x = xLong;
-}
-
 }  // namespace
 
 // Rows from the top corner to the bottom one; each row runs between the long
@@ -339,13 +261,6 @@ void DrawShadedTri(int layer, int x1, int y1, int c1, int x2, int y2, int c2,
   const int64_t bx = bottom.x - top.x, by = bottom.y - top.y,
                 bc = bottom.c - top.c;
   const int64_t area = ax * by - bx * ay;  // twice the area, signed
-  Plane plane{top.x, top.y, top.c << 16, 0, 0};
-  if (area != 0) {
-    plane.dx = ((ac * by - bc * ay) << 16) / area;
-    plane.dy = ((bc * ax - ac * bx) << 16) / area;
-  }
-  const Range range{std::min({top.c, mid.c, bottom.c}) << 16,
-                    (std::max({top.c, mid.c, bottom.c}) + 1) << 16};
   if (area == 0) {  // all corners on one line: shade along the sides instead
     for (int64_t y = first; y <= last; ++y) {
       Edge& shortSide = y < mid.y ? upper : lower;
@@ -355,9 +270,12 @@ void DrawShadedTri(int layer, int x1, int y1, int c1, int x2, int y2, int c2,
     }
     return;
   }
-  RampQueue queue;
-  PlaneRows(dst, first, std::min(mid.y, last + 1), longSide, upper, plane,
-            range, queue);
-  PlaneRows(dst, split, last + 1, longSide, lower, plane, range, queue);
-  FillRamps(queue.rows, queue.count, static_cast<uint32_t>(plane.dx));
+  const Plane plane{top.x, top.y, top.c << 16,
+                    ((ac * by - bc * ay) << 16) / area,
+                    ((bc * ax - ac * bx) << 16) / area};
+  FillPlaneRows({dst, first, std::min(split, last + 1), last + 1, longSide.x,
+                 longSide.dx, upper.x, upper.dx, lower.x, lower.dx,
+                 plane.At(0, first) + 0x8000, plane.dx, plane.dy,
+                 std::min({top.c, mid.c, bottom.c}) << 16,
+                 (std::max({top.c, mid.c, bottom.c}) + 1) << 16});
 }

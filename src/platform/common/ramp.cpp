@@ -250,6 +250,12 @@ struct Range {
   }
 };
 
+// A real call: inlined, the compiler turns it into a string instruction that
+// is slow to start on rows this short.
+[[gnu::noinline]] void PlainFill(uint8_t* out, int64_t n, uint8_t colour) {
+  std::memset(out, colour, static_cast<size_t>(n));
+}
+
 int64_t RoundFixed(int64_t v) {
   return (v + 0x8000) >> 16;
 }
@@ -288,8 +294,7 @@ inline void Row(uint8_t* row, int64_t xa, int64_t xb, int64_t base,
     ScalarFill{static_cast<uint32_t>(step)}(row + from, n,
                                             static_cast<uint32_t>(v));
   else if (step == 0)  // the colour changes only down the triangle
-    std::memset(row + from, static_cast<uint8_t>(v >> 16),
-                static_cast<size_t>(n));
+    PlainFill(row + from, n, static_cast<uint8_t>(v >> 16));
   else
     fill(row + from, n, static_cast<uint32_t>(v));
 }

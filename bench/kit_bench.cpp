@@ -103,18 +103,27 @@ struct Tri {
 const Tri SmallTri{150, 90, 170, 92, 158, 110};
 const Tri ScreenTri{0, 0, 319, 0, 0, 199};
 
-void BM_DrawShadedTri(benchmark::State& state) {
-  const Tri t = state.range(0) ? ScreenTri : SmallTri;
+void DrawTri(benchmark::State& state, const Tri& t, int c1, int c2, int c3) {
   KitReset();
-  DrawShadedTri(1, t.x1, t.y1, 10, t.x2, t.y2, 20, t.x3, t.y3, 30);
+  DrawShadedTri(1, t.x1, t.y1, c1, t.x2, t.y2, c2, t.x3, t.y3, c3);
   const int64_t pixels = LitPixels(Kit().layers[1]);
   for (auto _ : state) {
-    DrawShadedTri(1, t.x1, t.y1, 10, t.x2, t.y2, 20, t.x3, t.y3, 30);
+    DrawShadedTri(1, t.x1, t.y1, c1, t.x2, t.y2, c2, t.x3, t.y3, c3);
     benchmark::ClobberMemory();
   }
   PerPixel(state, pixels);
 }
+
+void BM_DrawShadedTri(benchmark::State& state) {
+  DrawTri(state, state.range(0) ? ScreenTri : SmallTri, 10, 20, 30);
+}
 BENCHMARK(BM_DrawShadedTri)->ArgName("screen")->Arg(0)->Arg(1);
+
+// All corners one colour: every row is a plain fill.
+void BM_DrawFlatTri(benchmark::State& state) {
+  DrawTri(state, ScreenTri, 20, 20, 20);
+}
+BENCHMARK(BM_DrawFlatTri);
 
 // SDL2_gfx fills in one colour only (no shading) through a software
 // renderer on a 32-bit surface; the pixel count is the kit's for the same

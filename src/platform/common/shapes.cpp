@@ -4,11 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/common/draw_util.h"
+#include "platform/common/ramp.h"
 
 namespace {
 
@@ -197,43 +194,10 @@ void Span(uint8_t* row, int64_t xa, int64_t ca, int64_t xb, int64_t cb) {
   const int64_t step = last > first ? (cLast - cFirst) / (last - first) : 0;
   const int64_t from = std::max<int64_t>(first, 0);
   const int64_t to = std::min<int64_t>(last, ScreenW - 1);
-  auto c = static_cast<int32_t>(cFirst + step * (from - first) + 0x8000);
-  const auto step32 = static_cast<int32_t>(step);
-  uint8_t* out = row + from;
-  for (int64_t i = 0, n = to - from; i <= n; ++i, c += step32)
-    out[i] = static_cast<uint8_t>(c >> 16);
-}
-
-// Fills out[0, n) with (c + i x step) >> 16, for values within 0..255.
-// Sixteen pixels at a time where the machine has SSE2: this loop is where
-// big triangles spend their time.
-void Ramp(uint8_t* out, int64_t n, int32_t c, int32_t step) {
-  int64_t i = 0;
-#if defined(__SSE2__)
-  if (n >= 16) {
-    __m128i v0 = _mm_setr_epi32(c, c + step, c + 2 * step, c + 3 * step);
-    const __m128i four = _mm_set1_epi32(4 * step);
-    __m128i v1 = _mm_add_epi32(v0, four);
-    __m128i v2 = _mm_add_epi32(v1, four);
-    __m128i v3 = _mm_add_epi32(v2, four);
-    const __m128i jump = _mm_set1_epi32(16 * step);
-    for (; i + 16 <= n; i += 16) {
-      const __m128i low =
-          _mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16));
-      const __m128i high =
-          _mm_packs_epi32(_mm_srai_epi32(v2, 16), _mm_srai_epi32(v3, 16));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                       _mm_packus_epi16(low, high));
-      v0 = _mm_add_epi32(v0, jump);
-      v1 = _mm_add_epi32(v1, jump);
-      v2 = _mm_add_epi32(v2, jump);
-      v3 = _mm_add_epi32(v3, jump);
-    }
-    c += static_cast<int32_t>(i) * step;
-  }
-#endif
-  for (; i < n; ++i, c += step)
-    out[i] = static_cast<uint8_t>(c >> 16);
+  // Every value lies between cFirst and cLast, so within the ramp's range.
+  FillRamp(row + from, to - from + 1,
+           static_cast<uint32_t>(cFirst + step * (from - first) + 0x8000),
+           static_cast<uint32_t>(step));
 }
 
 // The colour of a triangle with area is one plane over the layer:
@@ -246,38 +210,6 @@ struct Plane {
     return c0 + dx * (x - x0) + dy * (y - y0);
   }
 };
-
-// One row between the pixels nearest xa and xb. Only the two end pixels can
-// lie outside the triangle itself (by less than half a pixel), so they are
-// the ones held to the corners' colour range; a steep row is held pixel by
-// pixel.
-void PlaneSpan(uint8_t* row, int64_t y, int64_t xa, int64_t xb,
-               const Plane& plane, int64_t lo, int64_t hi) {
-  if (xa > xb)
-    std::swap(xa, xb);
-  const int64_t first = RoundFixed(xa), last = RoundFixed(xb);
-  const int64_t from = std::max<int64_t>(first, 0);
-  const int64_t to = std::min<int64_t>(last, ScreenW - 1);
-  if (from > to)
-    return;
-  auto clamped = [&](int64_t x) {
-    return static_cast<uint8_t>(std::clamp(RoundFixed(plane.At(x, y)), lo, hi));
-  };
-  const int64_t innerFrom = std::max(from, first + 1);
-  const int64_t innerTo = std::min(to, last - 1);
-  if (plane.dx > -65536 && plane.dx < 65536 && innerFrom <= innerTo) {
-    if (from < innerFrom)
-      row[from] = clamped(from);
-    if (to > innerTo)
-      row[to] = clamped(to);
-    Ramp(row + innerFrom, innerTo - innerFrom + 1,
-         static_cast<int32_t>(plane.At(innerFrom, y) + 0x8000),
-         static_cast<int32_t>(plane.dx));
-    return;
-  }
-  for (int64_t x = from; x <= to; ++x)
-    row[x] = clamped(x);
-}
 
 }  // namespace
 
@@ -329,22 +261,21 @@ void DrawShadedTri(int layer, int x1, int y1, int c1, int x2, int y2, int c2,
   const int64_t bx = bottom.x - top.x, by = bottom.y - top.y,
                 bc = bottom.c - top.c;
   const int64_t area = ax * by - bx * ay;  // twice the area, signed
-  Plane plane{top.x, top.y, top.c << 16, 0, 0};
-  if (area != 0) {
-    plane.dx = ((ac * by - bc * ay) << 16) / area;
-    plane.dy = ((bc * ax - ac * bx) << 16) / area;
+  if (area == 0) {  // all corners on one line: shade along the sides instead
+    for (int64_t y = first; y <= last; ++y) {
+      Edge& shortSide = y < mid.y ? upper : lower;
+      Span(dst + y * ScreenW, longSide.x, longSide.c, shortSide.x, shortSide.c);
+      longSide.Step();
+      shortSide.Step();
+    }
+    return;
   }
-  const int64_t lo = std::min({top.c, mid.c, bottom.c});
-  const int64_t hi = std::max({top.c, mid.c, bottom.c});
-
-  for (int64_t y = first; y <= last; ++y) {
-    Edge& shortSide = y < mid.y ? upper : lower;
-    uint8_t* row = dst + y * ScreenW;
-    if (area != 0)
-      PlaneSpan(row, y, longSide.x, shortSide.x, plane, lo, hi);
-    else  // all corners on one line: shade along the sides instead
-      Span(row, longSide.x, longSide.c, shortSide.x, shortSide.c);
-    longSide.Step();
-    shortSide.Step();
-  }
+  const Plane plane{top.x, top.y, top.c << 16,
+                    ((ac * by - bc * ay) << 16) / area,
+                    ((bc * ax - ac * bx) << 16) / area};
+  FillPlaneRows({dst, first, std::min(split, last + 1), last + 1, longSide.x,
+                 longSide.dx, upper.x, upper.dx, lower.x, lower.dx,
+                 plane.At(0, first) + 0x8000, plane.dx, plane.dy,
+                 std::min({top.c, mid.c, bottom.c}) << 16,
+                 (std::max({top.c, mid.c, bottom.c}) + 1) << 16});
 }

@@ -7,15 +7,9 @@
 #include "editor/map_view.h"
 #include "frontend/frontend.h"
 #include "platform/kit.h"
+#include "platform/scan_codes.h"
 
 namespace {
-
-constexpr int KeyEsc = 1;
-constexpr int KeyMinus = 12;
-constexpr int KeyEquals = 13;
-constexpr int KeyM = 50;
-constexpr int KeyInsert = 82;
-constexpr int KeyDelete = 83;
 
 constexpr int MarkColour = 51;
 constexpr int EmptyColour = 91;
@@ -121,12 +115,12 @@ int PreviousInUse(const World& w, int from) {
 }
 
 void StepKeys(World& w) {
-  if (Ready(w) && KeyDown(KeyEquals)) {
+  if (Ready(w) && KeyDown(Scan::Equals)) {
     const int next = NextInUse(w, w.EdSel + 1);
     w.EdSel = static_cast<int16_t>(next ? next : 1);
     w.KeyDelay = 5;
   }
-  if (Ready(w) && KeyDown(KeyMinus)) {
+  if (Ready(w) && KeyDown(Scan::Minus)) {
     int previous = PreviousInUse(w, w.EdSel - 1);
     if (!previous)
       previous = PreviousInUse(w, MaxShips);
@@ -180,7 +174,7 @@ void MouseSelect(World& w) {
 }
 
 void DeleteKey(World& w) {
-  if (!Ready(w) || !KeyDown(KeyDelete))
+  if (!Ready(w) || !KeyDown(Scan::Delete))
     return;
   if (HasSelection(w)) {
     const int s = w.EdSel;
@@ -201,7 +195,7 @@ void DeleteKey(World& w) {
 // A new ship takes the first slot without a type, even one that still holds
 // order lines: those lines go.
 void InsertKey(World& w) {
-  if (!Ready(w) || !KeyDown(KeyInsert))
+  if (!Ready(w) || !KeyDown(Scan::Insert))
     return;
   for (int s = 1; s <= MaxShips; ++s) {
     if (w.ShipType[s] != 0)
@@ -266,13 +260,13 @@ bool EditorFrame(World& w) {
   MarkKeys(w);
   DeleteKey(w);
   InsertKey(w);
-  if (w.EdTyping == 0 && KeyDown(KeyM))
+  if (w.EdTyping == 0 && KeyDown(Scan::M))
     w.EdMoving = 1;
   PropertyKeys(w);
   Placing(w);
   DrawCursor(w);
   LayerCopy(1, 0);
-  return KeyDown(KeyEsc) != 0;
+  return KeyDown(Scan::Esc) != 0;
 }
 
 void RunEditor(World& w) {

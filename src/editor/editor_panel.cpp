@@ -9,19 +9,9 @@
 #include "editor/map_view.h"
 #include "flight/flight.h"
 #include "platform/kit.h"
+#include "platform/scan_codes.h"
 
 namespace {
-
-constexpr int KeyF1 = 59;
-constexpr int KeyF2 = 60;
-constexpr int KeyF3 = 61;
-constexpr int KeyEnter = 28;
-constexpr int KeyArrowUp = 72;
-constexpr int KeyArrowDown = 80;
-constexpr int KeyY = 21;
-constexpr int KeyZ = 44;
-constexpr int KeyX = 45;
-constexpr int KeySpace = 57;
 
 constexpr int PanelColour = 71;
 constexpr int TypingColour = 51;
@@ -103,15 +93,15 @@ void TypeLine(World& w) {
 }
 
 void PanelKeys(World& w) {
-  if (Ready(w) && KeyDown(KeyF1)) {
+  if (Ready(w) && KeyDown(Scan::F1)) {
     w.EdShowObjectives = w.EdShowObjectives == 1 ? 0 : 1;
     w.KeyDelay = 15;
   }
-  if (Ready(w) && KeyDown(KeyF2))
+  if (Ready(w) && KeyDown(Scan::F2))
     SaveDialog(w);
-  if (Ready(w) && KeyDown(KeyF3))
+  if (Ready(w) && KeyDown(Scan::F3))
     LoadDialog(w);
-  if (w.KeyDelay == 0 && KeyDown(KeyEnter)) {
+  if (w.KeyDelay == 0 && KeyDown(Scan::Enter)) {
     if (w.EdTyping == 0) {
       w.EdTyping = 1;
       w.EditText.clear();
@@ -140,11 +130,11 @@ int16_t FullHull(const World& w, float type) {
 void TypePage(World& w, int s) {
   DrawText(1, "SHIP TYPE:" + NumText(w.ShipType[s]), 160, 0, PageColour,
            TextPlain);
-  if (Stepped(w, KeyZ)) {
+  if (Stepped(w, Scan::Z)) {
     w.ShipType[s] = w.ShipType[s] < 11 ? w.ShipType[s] + 1 : 1;
     w.KeyDelay = 5;
   }
-  if (Stepped(w, KeyX)) {
+  if (Stepped(w, Scan::X)) {
     w.ShipType[s] = w.ShipType[s] > 1 ? w.ShipType[s] - 1 : 11;
     w.KeyDelay = 5;
   }
@@ -155,13 +145,13 @@ void HealthPage(World& w, int s) {
            "SHIP HEALTH:" + NumText(w.ShipHealth[s]) + " OF" +
                NumText(FullHull(w, w.ShipType[s])),
            160, 0, PageColour, TextPlain);
-  if (KeyDown(KeySpace))
+  if (KeyDown(Scan::Space))
     w.ShipHealth[s] = FullHull(w, w.ShipType[s]);
-  if (Stepped(w, KeyZ)) {
+  if (Stepped(w, Scan::Z)) {
     w.ShipHealth[s] = Add(w.ShipHealth[s], 5);
     w.KeyDelay = 15;
   }
-  if (Stepped(w, KeyX)) {
+  if (Stepped(w, Scan::X)) {
     if (w.ShipHealth[s] > 0)
       w.ShipHealth[s] = Add(w.ShipHealth[s], -5);
     w.KeyDelay = 15;
@@ -171,11 +161,11 @@ void HealthPage(World& w, int s) {
 void AnglePage(World& w, int s) {
   DrawText(1, "SHIP ANGLE:" + NumText(w.ShipAngle[s]), 160, 0, PageColour,
            TextPlain);
-  if (Stepped(w, KeyX)) {
+  if (Stepped(w, Scan::X)) {
     w.ShipAngle[s] = w.ShipAngle[s] < 360 ? w.ShipAngle[s] + 1 : 0;
     w.KeyDelay = 5;
   }
-  if (Stepped(w, KeyZ)) {
+  if (Stepped(w, Scan::Z)) {
     w.ShipAngle[s] = w.ShipAngle[s] > 0 ? w.ShipAngle[s] - 1 : 360;
     w.KeyDelay = 5;
   }
@@ -186,13 +176,13 @@ void AnglePage(World& w, int s) {
 void SidePage(World& w, int s) {
   DrawText(1, "SHIPS ALG: " + NumText(w.ShipAlleg[s]), 160, 0, PageColour,
            TextPlain);
-  if (Stepped(w, KeyZ)) {
+  if (Stepped(w, Scan::Z)) {
     w.ShipAlleg[s] = Add(w.ShipAlleg[s], -1);
     if (w.ShipAlleg[s] == 0)
       w.ShipAlleg[s] = 3;
     w.KeyDelay = 15;
   }
-  if (Stepped(w, KeyX)) {
+  if (Stepped(w, Scan::X)) {
     w.ShipAlleg[s] = Add(w.ShipAlleg[s], 1);
     if (w.ShipAlleg[s] == 4)
       w.ShipAlleg[s] = 1;
@@ -242,11 +232,11 @@ void EditorPanel(World& w) {
 }
 
 void MarkKeys(World& w) {
-  if (Ready(w) && KeyDown(KeyArrowUp) && w.EdLine > 1) {
+  if (Ready(w) && KeyDown(Scan::Up) && w.EdLine > 1) {
     --w.EdLine;
     w.KeyDelay = 5;
   }
-  if (Ready(w) && KeyDown(KeyArrowDown) && w.EdLine < MaxOrderLines) {
+  if (Ready(w) && KeyDown(Scan::Down) && w.EdLine < MaxOrderLines) {
     ++w.EdLine;
     w.KeyDelay = 5;
   }
@@ -257,7 +247,7 @@ void PropertyKeys(World& w) {
     for (const PageKey& key : PageKeys)
       if (KeyDown(key.scanCode))
         w.EdPage = key.page;
-  if (Ready(w) && KeyDown(KeyY)) {
+  if (Ready(w) && KeyDown(Scan::Y)) {
     // The four player classes go round; a class from outside them starts
     // again at 1.
     ++w.PlayerClass;

@@ -9,10 +9,10 @@
 #include "frontend/frontend.h"
 #include "mission/mission_file.h"
 #include "platform/kit.h"
+#include "platform/scan_codes.h"
 
 namespace {
 
-constexpr int KeyQ = 16;
 constexpr int ListRows = 20;
 constexpr int ListRight = 80;  // clicks left of this pick a name
 
@@ -79,7 +79,7 @@ bool LoadFrame(World& w) {
     DrawText(1, name, 160, 0, 15, TextPlain);
   }
   DrawCursor(w);
-  return KeyDown(KeyQ) != 0;
+  return KeyDown(Scan::Q) != 0;
 }
 
 bool IsNameCharacter(char c) {

@@ -4,18 +4,9 @@
 #include "flight/flight.h"
 #include "flight/slots.h"
 #include "platform/kit.h"
+#include "platform/scan_codes.h"
 
 namespace {
-constexpr int ScanUp = 72;
-constexpr int ScanDown = 80;
-constexpr int ScanRight = 77;
-constexpr int ScanLeft = 75;
-constexpr int ScanMinus = 12;
-constexpr int ScanEquals = 13;
-constexpr int ScanAlt = 56;
-constexpr int ScanCtrl = 29;
-constexpr int ScanLeftShift = 42;
-constexpr int ScanR = 19;
 
 constexpr int StepDelay = 5;   // stepping through targets
 constexpr int FireDelay = 15;  // shots and torpedoes
@@ -73,15 +64,15 @@ void PlayerControls(World& w) {
   LayerClear(1);
   if (w.KeyDelay > 0)
     --w.KeyDelay;
-  w.StatusKey = KeyDown(ScanLeftShift) && KeyDown(ScanR) ? 1 : 0;
+  w.StatusKey = KeyDown(Scan::LeftShift) && KeyDown(Scan::R) ? 1 : 0;
 
   const ClassFlight& flight = FlightOf(w.PlayerClass);
-  if (w.PlayerSpeed > 0 && KeyDown(ScanDown))
+  if (w.PlayerSpeed > 0 && KeyDown(Scan::Down))
     w.PlayerSpeed -= 2;
-  if (KeyDown(ScanUp) && w.PlayerSpeed < flight.topSpeed)
+  if (KeyDown(Scan::Up) && w.PlayerSpeed < flight.topSpeed)
     w.PlayerSpeed += 2;
 
-  if (w.KeyDelay == 0 && KeyDown(ScanMinus)) {
+  if (w.KeyDelay == 0 && KeyDown(Scan::Minus)) {
     int found = SearchTarget(w, w.TargetSlot - 1, -1);
     if (found == 0)
       found = SearchTarget(w, MaxShips, -1);
@@ -91,7 +82,7 @@ void PlayerControls(World& w) {
   }
   // The delay just set by minus keeps equals from undoing it: both held go
   // back.
-  if (w.KeyDelay == 0 && KeyDown(ScanEquals)) {
+  if (w.KeyDelay == 0 && KeyDown(Scan::Equals)) {
     int found = SearchTarget(w, w.TargetSlot + 1, 1);
     // Past the last ship the target falls back to slot 1, ship or not; the
     // cockpit finds a valid one from there.
@@ -99,20 +90,20 @@ void PlayerControls(World& w) {
     w.KeyDelay = StepDelay;
   }
 
-  if (w.KeyDelay == 0 && KeyDown(ScanAlt)) {
+  if (w.KeyDelay == 0 && KeyDown(Scan::Alt)) {
     if (Launch(w, 0))
       w.KeyDelay = FireDelay;
   }
-  if (w.KeyDelay == 0 && w.PlayerTorps > 0 && KeyDown(ScanCtrl)) {
+  if (w.KeyDelay == 0 && w.PlayerTorps > 0 && KeyDown(Scan::Ctrl)) {
     if (Launch(w, w.TargetSlot)) {
       w.KeyDelay = FireDelay;
       --w.PlayerTorps;
     }
   }
 
-  if (KeyDown(ScanRight))
+  if (KeyDown(Scan::Right))
     w.PlayerAngle += flight.turnStep;
-  if (KeyDown(ScanLeft))
+  if (KeyDown(Scan::Left))
     w.PlayerAngle -= flight.turnStep;
   if (w.PlayerAngle < 0)
     w.PlayerAngle += 360;

@@ -5,9 +5,9 @@
 #include "core/world.h"
 #include "flight/flight.h"
 #include "platform/kit.h"
+#include "platform/scan_codes.h"
 
 namespace {
-constexpr int ScanEsc = 1;
 // Frames the countdown runs after the last objective is met.
 constexpr int CompletionFrames = 100;
 
@@ -50,7 +50,7 @@ void MissionFrame(World& w) {
   if (w.OpenObjectives == 0 && w.DoneCountdown == 0)
     w.DoneCountdown = 1;
   // Esc is tested last: held in the frame the countdown ends, it abandons.
-  if (KeyDown(ScanEsc))
+  if (KeyDown(Scan::Esc))
     w.MissionOutcome = 2;
 }
 

@@ -12,6 +12,7 @@
 #include "core/startup.h"
 #include "core/world.h"
 #include "platform/kit_internal.h"
+#include "platform/scan_codes.h"
 #include "runner/input_script.h"
 #include "runner/screenshot.h"
 #include "runner/state_dump.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr uint64_t DigestEvery = 30;
-constexpr int ScanF12 = 88;
 
 // An output file written under a temporary name and renamed into place once
 // it is complete, so that a run that dies leaves no half file behind.
@@ -181,7 +181,8 @@ void AfterTick(uint64_t tick) {
   }
   if (s.playback)
     CheckDigests(s, tick);
-  if (s.windowed && Kit().input.held[ScanF12] && !s.beforePump.held[ScanF12])
+  if (s.windowed && Kit().input.held[Scan::F12] &&
+      !s.beforePump.held[Scan::F12])
     Screenshot(NextScreenshotName("."));
   TakeScreenshotsDue(s, tick);
   if (s.dumping && o.dumpEvery > 0 &&

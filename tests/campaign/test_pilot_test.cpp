@@ -20,11 +20,9 @@
 #include "mission/mission_file.h"
 #include "mission/temp_dir.h"
 #include "platform/kit_internal.h"
+#include "platform/scan_codes.h"
 
 namespace {
-
-constexpr int ScanUp = 72, ScanDown = 80, ScanLeft = 75, ScanRight = 77;
-constexpr int ScanAlt = 56, ScanCtrl = 29, ScanEquals = 13;
 
 struct Flight {
   int mission;
@@ -88,29 +86,29 @@ void Autopilot(World& w, const Flight& f) {
   if (off < -180)
     off += 360;
   if (off > 2)
-    held[ScanRight] = 1;
+    held[Scan::Right] = 1;
   if (off < -2)
-    held[ScanLeft] = 1;
+    held[Scan::Left] = 1;
   int d = Distance(w.CamX, w.CamY, w.ShipX[t], w.ShipY[t]);
   const int top = w.PlayerClass == 2 ? 80 : w.PlayerClass == 1 ? 60 : 40;
   int wanted = d > 250 ? top : d > 120 ? top / 2 : 10;
   if (std::abs(off) > 60)
     wanted = std::min(wanted, top / 2);
   if (w.PlayerSpeed < wanted)
-    held[ScanUp] = 1;
+    held[Scan::Up] = 1;
   if (w.PlayerSpeed > wanted)
-    held[ScanDown] = 1;
+    held[Scan::Down] = 1;
   if (w.KeyDelay != 0)
     return;
   if (w.TargetSlot != t) {
-    held[ScanEquals] = 1;
+    held[Scan::Equals] = 1;
     return;
   }
   bool capital = w.ShipType[t] >= 5;
   if (capital && w.PlayerTorps > 0 && d < 600 && std::abs(off) < 40)
-    held[ScanCtrl] = 1;
+    held[Scan::Ctrl] = 1;
   else if (std::abs(off) < 6 && d < 650)
-    held[ScanAlt] = 1;
+    held[Scan::Alt] = 1;
 }
 
 struct Outcome {

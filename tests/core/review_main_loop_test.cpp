@@ -18,10 +18,9 @@
 #include "core/world.h"
 #include "mission/mission_file.h"
 #include "platform/kit_internal.h"
+#include "platform/scan_codes.h"
 
 namespace {
-
-constexpr int ScanEsc = 1;
 
 // What the loop held when a screen came up.
 struct Visit {
@@ -75,7 +74,7 @@ class MainLoopTurns : public ::testing::Test {
                         w->ShipName[1], ReadAll("MISSION.LOG")});
       frame = 0;
       Kit().input.left = false;
-      Kit().input.held[ScanEsc] = 0;
+      Kit().input.held[Scan::Esc] = 0;
     }
     ++frame;
     int seen = 0;
@@ -99,7 +98,7 @@ class MainLoopTurns : public ::testing::Test {
       else
         Click(60, 80);  // BACK
     } else if (s == Screen::Mission && seen == 2 && frame == 3) {
-      Kit().input.held[ScanEsc] = 1;
+      Kit().input.held[Scan::Esc] = 1;
     }
   }
 

@@ -3,15 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor_test_util.h"
+#include "platform/scan_codes.h"
 
 namespace {
-
-constexpr int KeyEsc = 1;
-constexpr int KeyMinus = 12;
-constexpr int KeyEquals = 13;
-constexpr int KeyM = 50;
-constexpr int KeyInsert = 82;
-constexpr int KeyDelete = 83;
 
 // World x 300 lands at screen x 250, y 0 at 100 (zoom 0.3, view at 0, 0).
 constexpr float ShipWX = 300;
@@ -23,10 +17,10 @@ using EditorMap = EditorTest;
 TEST_F(EditorMap, WithNoSlotInUseTheSelectionStaysAndEqualsPicksSlotOne) {
   EXPECT_FALSE(FrameWith({}));
   EXPECT_EQ(w.EdSel, 0);
-  FrameWith({KeyMinus});
+  FrameWith({Scan::Minus});
   EXPECT_EQ(w.EdSel, 0) << "minus finds nothing and leaves the selection";
   w.KeyDelay = 0;
-  FrameWith({KeyEquals});
+  FrameWith({Scan::Equals});
   EXPECT_EQ(w.EdSel, 1);
   EXPECT_EQ(w.KeyDelay, 5);
   FrameWith({});
@@ -43,10 +37,10 @@ TEST_F(EditorMap, EqualsAndMinusStepThroughSlotsInUseAndWrap) {
     int key;
     int16_t from, to;
   };
-  const Case cases[] = {{KeyEquals, 3, 7},  {KeyEquals, 7, 12},
-                        {KeyEquals, 12, 1}, {KeyMinus, 12, 7},
-                        {KeyMinus, 7, 3},   {KeyMinus, 3, 12},
-                        {KeyEquals, 50, 1}};
+  const Case cases[] = {{Scan::Equals, 3, 7},  {Scan::Equals, 7, 12},
+                        {Scan::Equals, 12, 1}, {Scan::Minus, 12, 7},
+                        {Scan::Minus, 7, 3},   {Scan::Minus, 3, 12},
+                        {Scan::Equals, 50, 1}};
   for (const Case& c : cases) {
     w.EdSel = c.from;
     w.KeyDelay = 0;
@@ -63,15 +57,15 @@ TEST_F(EditorMap, StepKeysWaitForTheDelayAndAreIgnoredWhileTyping) {
   PutShip(4, 2, 0, 0);
   w.EdSel = 3;
   w.KeyDelay = 2;  // one left after this frame's count
-  FrameWith({KeyEquals});
+  FrameWith({Scan::Equals});
   EXPECT_EQ(w.EdSel, 3);
   EXPECT_EQ(w.KeyDelay, 1);
-  FrameWith({KeyEquals});  // the delay reaches 0 in this frame
+  FrameWith({Scan::Equals});  // the delay reaches 0 in this frame
   EXPECT_EQ(w.EdSel, 4);
 
   w.EdTyping = 1;
   w.KeyDelay = 0;
-  FrameWith({KeyMinus});
+  FrameWith({Scan::Minus});
   EXPECT_EQ(w.EdSel, 4);
   EXPECT_EQ(w.EditText, "-") << "the typing step takes the key";
 }
@@ -138,7 +132,7 @@ TEST_F(EditorMap, AnEmptySlotWithOrdersIsDrawnAndSteppedToButNotClicked) {
     Kit().input.mouseY = 180;
 
     w.KeyDelay = 0;
-    FrameWith({KeyEquals});
+    FrameWith({Scan::Equals});
     EXPECT_EQ(w.EdSel, 6);
   }
 }
@@ -168,7 +162,7 @@ TEST_F(EditorMap, MoveModeLeavesInertShipsOutAndCarriesTheSelectedOne) {
   PutShip(1, 2, ShipWX, 0);
   PutShip(2, 11, -300, 0);  // screen (70, 100)
   w.EdSel = 1;
-  FrameWith({KeyM});
+  FrameWith({Scan::M});
   EXPECT_EQ(w.EdMoving, 1);
 
   // The ships are drawn before the mouse is read, so the picture lands at
@@ -275,7 +269,7 @@ TEST_F(EditorMap, DeleteClearsTheSlotAndSelectsTheNextInUse) {
   PutShip(2, 1, 0, 0);
   PutShip(6, 1, 0, 0);
   w.EdSel = 4;
-  FrameWith({KeyDelete});
+  FrameWith({Scan::Delete});
   EXPECT_EQ(w.ShipType[4], 0);
   EXPECT_EQ(w.ShipX[4], 0);
   EXPECT_EQ(w.ShipY[4], 0);
@@ -294,7 +288,7 @@ TEST_F(EditorMap, DeleteClearsTheSlotAndSelectsTheNextInUse) {
 
   // Nothing in use after it: slot 1, which the next frame corrects.
   w.KeyDelay = 0;
-  FrameWith({KeyDelete});
+  FrameWith({Scan::Delete});
   EXPECT_EQ(w.EdSel, 1);
   FrameWith({});
   EXPECT_EQ(w.EdSel, 2);
@@ -313,7 +307,7 @@ TEST_F(EditorMap, InsertTakesTheFirstUntypedSlotEvenOneWithOrders) {
   w.ShipOrderState[2] = 3;
   w.ShipShield[2] = 4;
   w.EdSel = 1;
-  FrameWith({KeyInsert});
+  FrameWith({Scan::Insert});
   EXPECT_EQ(w.EdSel, 2);
   EXPECT_EQ(w.ShipType[2], 1);
   EXPECT_EQ(w.ShipX[2], 0);
@@ -336,7 +330,7 @@ TEST_F(EditorMap, InsertWithEverySlotTypedAddsNothing) {
     PutShip(s, 11, 0, 0);
   w.ShipAlleg[7] = 2;
   w.EdSel = 10;
-  FrameWith({KeyInsert});
+  FrameWith({Scan::Insert});
   EXPECT_EQ(w.EdSel, 10);
   EXPECT_EQ(w.KeyDelay, 15);
   for (int s = 1; s <= 50; ++s) {
@@ -380,7 +374,7 @@ TEST_F(EditorMap, TheLineCheckRestartsScriptsAtAnEmptyOrUnknownLine) {
 
 TEST_F(EditorMap, EscAtTheEndOfAFrameEndsTheEditor) {
   // No hook: the key stays held to the end of the frame.
-  Kit().input.held[KeyEsc] = 1;
+  Kit().input.held[Scan::Esc] = 1;
   EXPECT_TRUE(EditorFrame(w));
 }
 
@@ -395,7 +389,7 @@ TEST_F(EditorMap, RunEditorStartsFromItsOwnViewAndReturnsOnEsc) {
   w.EdSel = 4;
   w.EdPage = 3;
   PutShip(4, 1, 0, 0);
-  Kit().input.held[KeyEsc] = 1;
+  Kit().input.held[Scan::Esc] = 1;
   RunEditor(w);
   EXPECT_FLOAT_EQ(w.Zoom, 0.3f);
   EXPECT_EQ(w.CamX, 0);

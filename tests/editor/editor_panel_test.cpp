@@ -3,20 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor_test_util.h"
+#include "platform/scan_codes.h"
 
 namespace {
-
-constexpr int KeyEsc = 1;
-constexpr int KeyBackspace = 14;
-constexpr int KeyEnter = 28;
-constexpr int KeyF1 = 59;
-constexpr int KeyUp = 72;
-constexpr int KeyDown = 80;
-constexpr int KeyY = 21;
-constexpr int KeyZ = 44;
-constexpr int KeyX = 45;
-constexpr int KeySpace = 57;
-constexpr int KeyT = 20, KeyH = 35, KeyC = 46, KeyA = 30, KeyN = 49, KeyL = 38;
 
 class EditorPanel : public EditorTest {
  protected:
@@ -35,11 +24,11 @@ class EditorPanel : public EditorTest {
   // Enter to start a line, the text one key a frame, Enter to store it.
   void TypeLine(const std::string& text) {
     WaitForDelay();
-    FrameWith({KeyEnter});
+    FrameWith({Scan::Enter});
     ASSERT_EQ(w.EdTyping, 1);
     TypeKeys(text);
     WaitForDelay();
-    FrameWith({KeyEnter});
+    FrameWith({Scan::Enter});
     ASSERT_EQ(w.EdTyping, 0);
   }
 
@@ -58,7 +47,7 @@ TEST_F(EditorPanel, ShowsOrderLinesOrObjectivesWithTheMark) {
   EXPECT_EQ(ReadText(0, 12, 71), ">");
   EXPECT_EQ(ReadText(10, 18, 71), "");
 
-  FrameWith({KeyF1});
+  FrameWith({Scan::F1});
   EXPECT_EQ(w.EdShowObjectives, 1);
   EXPECT_EQ(w.KeyDelay, 15);
   FrameWith({});
@@ -66,22 +55,22 @@ TEST_F(EditorPanel, ShowsOrderLinesOrObjectivesWithTheMark) {
   EXPECT_EQ(ReadText(10, 18, 71), "DESTROY 2");
   EXPECT_EQ(ReadText(0, 12, 71), ">") << "the mark keeps its line";
 
-  FrameWith({KeyF1});
+  FrameWith({Scan::F1});
   EXPECT_EQ(w.EdShowObjectives, 1) << "F1 waits for the delay";
   WaitForDelay();
-  FrameWith({KeyF1});
+  FrameWith({Scan::F1});
   EXPECT_EQ(w.EdShowObjectives, 0);
 }
 
 TEST_F(EditorPanel, EnterStartsAnEmptyLineAndItsOwnPressIsSwallowed) {
   w.EditText = "OLD";
   w.ShipOrders[2][1] = "DOCK";
-  FrameWith({KeyEnter});
+  FrameWith({Scan::Enter});
   EXPECT_EQ(w.EdTyping, 1);
   EXPECT_EQ(w.EditText, "");
   EXPECT_EQ(w.KeyDelay, 15);
   // The starting press arrives as a character while the delay runs.
-  FrameWith({KeyEnter});
+  FrameWith({Scan::Enter});
   EXPECT_EQ(w.EdTyping, 1);
   EXPECT_EQ(w.EditText, "");
   TypeKeys("dock 4");
@@ -91,45 +80,45 @@ TEST_F(EditorPanel, EnterStartsAnEmptyLineAndItsOwnPressIsSwallowed) {
   EXPECT_EQ(ReadText(10, 0, 71), "") << "the old line is not shown";
   EXPECT_EQ(w.ShipOrders[2][1], "DOCK") << "nothing stored before Enter";
   WaitForDelay();
-  FrameWith({KeyEnter});
+  FrameWith({Scan::Enter});
   EXPECT_EQ(w.EdTyping, 0);
   EXPECT_EQ(w.ShipOrders[2][1], "DOCK 4");
   EXPECT_EQ(w.EditText, "DOCK 4") << "kept until the next Enter";
 }
 
 TEST_F(EditorPanel, BackspaceRemovesTheLastCharacterAndNothingFromNothing) {
-  FrameWith({KeyEnter});
-  FrameWith({KeyBackspace});
+  FrameWith({Scan::Enter});
+  FrameWith({Scan::Backspace});
   EXPECT_EQ(w.EditText, "");
   TypeKeys("ab");
-  FrameWith({KeyBackspace});
+  FrameWith({Scan::Backspace});
   EXPECT_EQ(w.EditText, "A");
-  FrameWith({KeyBackspace});
-  FrameWith({KeyBackspace});
+  FrameWith({Scan::Backspace});
+  FrameWith({Scan::Backspace});
   EXPECT_EQ(w.EditText, "");
 }
 
 TEST_F(EditorPanel, WhileTypingEveryKeyGoesToTheLineEscIncluded) {
-  FrameWith({KeyEnter});
-  EXPECT_FALSE(FrameWith({KeyEsc})) << "Esc does not leave while typing";
-  FrameWith({KeyT});
+  FrameWith({Scan::Enter});
+  EXPECT_FALSE(FrameWith({Scan::Esc})) << "Esc does not leave while typing";
+  FrameWith({Scan::T});
   EXPECT_EQ(w.EditText, "\x1bT");
   EXPECT_EQ(w.EdPage, 0) << "the page key went into the line";
 }
 
 TEST_F(EditorPanel, ATypedLineStopsAtItsLengthLimit) {
-  FrameWith({KeyEnter});
+  FrameWith({Scan::Enter});
   for (size_t i = 0; i < MaxTypedLength + 20; ++i)
     FrameWith({ScanOf('k')});
   EXPECT_EQ(w.EditText, std::string(MaxTypedLength, 'K'));
-  FrameWith({KeyBackspace});
+  FrameWith({Scan::Backspace});
   EXPECT_EQ(w.EditText.size(), MaxTypedLength - 1);
 }
 
 TEST_F(EditorPanel, ClickingAnotherShipWhileTypingStoresTheLineThere) {
   PutShip(7, 2, 300, 0);  // screen (250, 100)
   w.EdLine = 4;
-  FrameWith({KeyEnter});
+  FrameWith({Scan::Enter});
   TypeKeys("dock");
   Kit().input.mouseX = 250;
   Kit().input.mouseY = 100;
@@ -138,7 +127,7 @@ TEST_F(EditorPanel, ClickingAnotherShipWhileTypingStoresTheLineThere) {
   Kit().input.left = false;
   EXPECT_EQ(w.EdSel, 7);
   WaitForDelay();
-  FrameWith({KeyEnter});
+  FrameWith({Scan::Enter});
   EXPECT_EQ(w.ShipOrders[7][4], "DOCK");
   EXPECT_EQ(w.ShipOrders[2][4], "");
 }
@@ -279,9 +268,9 @@ struct PageCase {
 // The field each page edits, as a whole number.
 int16_t& Field(World& w, int pageKey, int s) {
   static int16_t none = 0;
-  if (pageKey == KeyH)
+  if (pageKey == Scan::H)
     return w.ShipHealth[s];
-  if (pageKey == KeyL)
+  if (pageKey == Scan::L)
     return w.ShipAlleg[s];
   return none;
 }
@@ -289,28 +278,28 @@ int16_t& Field(World& w, int pageKey, int s) {
 TEST_F(EditorPanel, PageKeysStepTheShownValue) {
   const PageCase cases[] = {
       // type: Z up, 11 to 1; X down, 1 and below to 11
-      {KeyT, KeyZ, 0, 0, 1, 0, 5},
-      {KeyT, KeyX, 0, 0, 11, 0, 5},
-      {KeyT, KeyZ, 11, 0, 1, 0, 5},
-      {KeyT, KeyX, 1, 0, 11, 0, 5},
-      {KeyT, KeyZ, 5, 0, 6, 0, 5},
-      {KeyT, KeyX, 7, 0, 6, 0, 5},
+      {Scan::T, Scan::Z, 0, 0, 1, 0, 5},
+      {Scan::T, Scan::X, 0, 0, 11, 0, 5},
+      {Scan::T, Scan::Z, 11, 0, 1, 0, 5},
+      {Scan::T, Scan::X, 1, 0, 11, 0, 5},
+      {Scan::T, Scan::Z, 5, 0, 6, 0, 5},
+      {Scan::T, Scan::X, 7, 0, 6, 0, 5},
       // health: Z +5, X -5 while above 0
-      {KeyH, KeyX, 3, 3, 3, -2, 15},
-      {KeyH, KeyX, 3, 0, 3, 0, 15},
-      {KeyH, KeyX, 3, -2, 3, -2, 15},
-      {KeyH, KeyZ, 3, 10, 3, 15, 15},
-      {KeyH, KeyZ, 3, 32766, 3, 32767, 15},
-      {KeyH, KeySpace, 3, 1, 3, 80, 0},
-      {KeyH, KeySpace, 11, 44, 11, 0, 0},
-      {KeyH, KeySpace, 0, 44, 0, 0, 0},
-      {KeyH, KeySpace, 14, 44, 14, 0, 0},
+      {Scan::H, Scan::X, 3, 3, 3, -2, 15},
+      {Scan::H, Scan::X, 3, 0, 3, 0, 15},
+      {Scan::H, Scan::X, 3, -2, 3, -2, 15},
+      {Scan::H, Scan::Z, 3, 10, 3, 15, 15},
+      {Scan::H, Scan::Z, 3, 32766, 3, 32767, 15},
+      {Scan::H, Scan::Space, 3, 1, 3, 80, 0},
+      {Scan::H, Scan::Space, 11, 44, 11, 0, 0},
+      {Scan::H, Scan::Space, 0, 44, 0, 0, 0},
+      {Scan::H, Scan::Space, 14, 44, 14, 0, 0},
       // allegiance: Z down with 0 to 3, X up with 4 to 1
-      {KeyL, KeyZ, 3, 0, 3, -1, 15},
-      {KeyL, KeyX, 3, 0, 3, 1, 15},
-      {KeyL, KeyZ, 3, 1, 3, 3, 15},
-      {KeyL, KeyX, 3, 3, 3, 1, 15},
-      {KeyL, KeyZ, 3, 3, 3, 2, 15},
+      {Scan::L, Scan::Z, 3, 0, 3, -1, 15},
+      {Scan::L, Scan::X, 3, 0, 3, 1, 15},
+      {Scan::L, Scan::Z, 3, 1, 3, 3, 15},
+      {Scan::L, Scan::X, 3, 3, 3, 1, 15},
+      {Scan::L, Scan::Z, 3, 3, 3, 2, 15},
   };
   for (const PageCase& c : cases) {
     w.KeyDelay = 0;
@@ -332,9 +321,10 @@ TEST_F(EditorPanel, TheAnglePageStepsOneDegreeAndWrapsAt360) {
     int key;
     float before, after;
   };
-  const Case cases[] = {{KeyX, 359, 360}, {KeyX, 360, 0}, {KeyZ, 0, 360},
-                        {KeyZ, 10, 9},    {KeyX, 0, 1},   {KeyZ, 360, 359}};
-  FrameWith({KeyA});
+  const Case cases[] = {{Scan::X, 359, 360}, {Scan::X, 360, 0},
+                        {Scan::Z, 0, 360},   {Scan::Z, 10, 9},
+                        {Scan::X, 0, 1},     {Scan::Z, 360, 359}};
+  FrameWith({Scan::A});
   for (const Case& c : cases) {
     w.ShipAngle[2] = c.before;
     w.KeyDelay = 0;
@@ -345,12 +335,12 @@ TEST_F(EditorPanel, TheAnglePageStepsOneDegreeAndWrapsAt360) {
 }
 
 TEST_F(EditorPanel, SteppingWaitsForTheDelayButSpaceDoesNot) {
-  FrameWith({KeyH});
+  FrameWith({Scan::H});
   w.ShipHealth[2] = 10;
   w.KeyDelay = 3;
-  FrameWith({KeyZ});
+  FrameWith({Scan::Z});
   EXPECT_EQ(w.ShipHealth[2], 10);
-  FrameWith({KeySpace});
+  FrameWith({Scan::Space});
   EXPECT_EQ(w.ShipHealth[2], 80);
 }
 
@@ -366,9 +356,9 @@ TEST_F(EditorPanel, EachPageShowsItsTextWithTheValue) {
     const char* text;
   };
   const Case cases[] = {
-      {KeyT, "SHIP TYPE: 3"},      {KeyH, "SHIP HEALTH: 40 OF 8"},
-      {KeyC, "SHIPS CARGO: GOLD"}, {KeyA, "SHIP ANGLE: 90"},
-      {KeyN, "SHIPS NAME: BOB"},   {KeyL, "SHIPS ALG:  2"}};
+      {Scan::T, "SHIP TYPE: 3"},      {Scan::H, "SHIP HEALTH: 40 OF 8"},
+      {Scan::C, "SHIPS CARGO: GOLD"}, {Scan::A, "SHIP ANGLE: 90"},
+      {Scan::N, "SHIPS NAME: BOB"},   {Scan::L, "SHIPS ALG:  2"}};
   // The health text runs off the right edge of the screen.
   for (const Case& c : cases) {
     FrameWith({c.key});
@@ -384,15 +374,15 @@ TEST_F(EditorPanel, YCyclesThePlayersClassThroughOneToFour) {
   w.PlayerClass = 1;
   for (int16_t next : expected) {
     w.KeyDelay = 0;
-    FrameWith({KeyY});
+    FrameWith({Scan::Y});
     EXPECT_EQ(w.PlayerClass, next);
     EXPECT_EQ(w.KeyDelay, 15);
   }
-  FrameWith({KeyY});
+  FrameWith({Scan::Y});
   EXPECT_EQ(w.PlayerClass, 2) << "waits for the delay";
   w.PlayerClass = 9;  // from a file: starts again at 1
   w.KeyDelay = 0;
-  FrameWith({KeyY});
+  FrameWith({Scan::Y});
   EXPECT_EQ(w.PlayerClass, 1);
 }
 
@@ -401,10 +391,10 @@ TEST_F(EditorPanel, UpAndDownMoveTheMarkWithinTheTwentyLines) {
     int key;
     int16_t from, to, delay;
   };
-  const Case cases[] = {{KeyUp, 1, 1, 0},
-                        {KeyUp, 5, 4, 5},
-                        {KeyDown, 20, 20, 0},
-                        {KeyDown, 19, 20, 5}};
+  const Case cases[] = {{Scan::Up, 1, 1, 0},
+                        {Scan::Up, 5, 4, 5},
+                        {Scan::Down, 20, 20, 0},
+                        {Scan::Down, 19, 20, 5}};
   for (const Case& c : cases) {
     w.EdLine = c.from;
     w.KeyDelay = 0;
@@ -415,7 +405,7 @@ TEST_F(EditorPanel, UpAndDownMoveTheMarkWithinTheTwentyLines) {
   w.EdLine = 5;
   w.KeyDelay = 0;
   w.EdTyping = 1;
-  FrameWith({KeyUp});
+  FrameWith({Scan::Up});
   EXPECT_EQ(w.EdLine, 5) << "not while typing";
 }
 

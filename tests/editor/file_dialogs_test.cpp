@@ -8,12 +8,9 @@
 #include "core/temp_dir.h"
 #include "editor/editor_test_util.h"
 #include "mission/mission_file.h"
+#include "platform/scan_codes.h"
 
 namespace {
-
-constexpr int KeyQ = 16;
-constexpr int KeyF2 = 60;
-constexpr int KeyF3 = 61;
 
 class FileDialogs : public EditorTest {
  protected:
@@ -99,7 +96,7 @@ TEST_F(FileDialogs, AClickBeyondTheTableReadsAsAnEmptyEntry) {
   steps.push_back([](KitInput& in) {
     in.mouseX = 10;
     in.mouseY = 199;  // row 34: entry 479 + 34 = 513
-    in.held[KeyQ] = 1;
+    in.held[Scan::Q] = 1;
   });
   RunScript(steps);
   LoadDialog(w);
@@ -116,7 +113,7 @@ TEST_F(FileDialogs, TheLoadScreenShowsTheNamesAndItsButtons) {
   Screen seen = Screen::StartUp;
   RunScript({[&](KitInput& in) {
     seen = w.CurrentScreen;
-    in.held[KeyQ] = 1;
+    in.held[Scan::Q] = 1;
   }});
   LoadDialog(w);
   EXPECT_EQ(seen, Screen::LoadScreen);
@@ -147,7 +144,7 @@ TEST_F(FileDialogs, HoldingAScrollButtonMovesTheListANameAFrame) {
   });
   for (int i = 0; i < 7; ++i)
     steps.push_back([&](KitInput&) { tops.push_back(w.ListTop); });
-  steps.push_back([&](KitInput& in) { in.held[KeyQ] = 1; });
+  steps.push_back([&](KitInput& in) { in.held[Scan::Q] = 1; });
   RunScript(steps);
   LoadDialog(w);
   const std::vector<int> expected = {1, 2, 3, 4, 5, 5, 5, 5,
@@ -162,7 +159,7 @@ TEST_F(FileDialogs, TheListShowsTheNamesFromItsScrollPosition) {
   std::vector<Step> steps(5, Nothing());
   steps.push_back([](KitInput& in) {
     in.left = false;
-    in.held[KeyQ] = 1;
+    in.held[Scan::Q] = 1;
   });
   RunScript(steps);
   LoadDialog(w);
@@ -173,7 +170,7 @@ TEST_F(FileDialogs, TheListShowsTheNamesFromItsScrollPosition) {
 
 TEST_F(FileDialogs, ScrollButtonsDoNothingWithoutFiles) {
   HoldLeft(92, 116);
-  RunScript({Nothing(), [](KitInput& in) { in.held[KeyQ] = 1; }});
+  RunScript({Nothing(), [](KitInput& in) { in.held[Scan::Q] = 1; }});
   LoadDialog(w);
   EXPECT_EQ(w.FileCount, 0);
   EXPECT_EQ(w.ListTop, 0);
@@ -183,7 +180,7 @@ TEST_F(FileDialogs, AClickOnANameLoadsItEvenInTheFrameQLeaves) {
   MakeMission("A");
   MakeMission("B");
   HoldLeft(10, 7);  // row 2
-  Kit().input.held[KeyQ] = 1;
+  Kit().input.held[Scan::Q] = 1;
   LoadDialog(w);
   EXPECT_EQ(w.ShipName[1], "FROM B");
   EXPECT_EQ(ReadText(160, 0, 15), "B.ZMS");
@@ -195,7 +192,7 @@ TEST_F(FileDialogs, AShortFileIsReportedAndTheEditedMissionKept) {
   w.ShipName[1] = "EDITED";
   w.ShipX[1] = 123;
   HoldLeft(10, 7);  // row 2: B.ZMS
-  Kit().input.held[KeyQ] = 1;
+  Kit().input.held[Scan::Q] = 1;
   LoadDialog(w);
   EXPECT_EQ(w.ShipName[1], "EDITED");
   EXPECT_EQ(w.ShipX[1], 123);
@@ -207,7 +204,7 @@ TEST_F(FileDialogs, AClickOnAnEmptyRowLoadsAndShowsNothing) {
   MakeMission("A");
   w.ShipName[1] = "KEEP";
   HoldLeft(79, 30);
-  Kit().input.held[KeyQ] = 1;
+  Kit().input.held[Scan::Q] = 1;
   LoadDialog(w);
   EXPECT_EQ(w.ShipName[1], "KEEP");
   for (int x = 160; x < 320; ++x)
@@ -225,7 +222,7 @@ TEST_F(FileDialogs, TheMissionIsLoadedAgainOnEveryFrameTheButtonIsHeld) {
   RunScript({[&](KitInput&) { w.ShipName[1] = "CHANGED"; },
              [&](KitInput& in) {
                afterSecondFrame = w.ShipName[1];
-               in.held[KeyQ] = 1;
+               in.held[Scan::Q] = 1;
              }});
   LoadDialog(w);
   EXPECT_EQ(afterSecondFrame, "FROM A");
@@ -235,7 +232,7 @@ TEST_F(FileDialogs, AClickBelowTheShownRowsTakesTheEntryAtThatPlace) {
   for (int i = 11; i <= 40; ++i)
     MakeMission("F" + std::to_string(i));
   HoldLeft(10, 150);  // row 26
-  Kit().input.held[KeyQ] = 1;
+  Kit().input.held[Scan::Q] = 1;
   LoadDialog(w);
   EXPECT_EQ(w.ShipName[1], "FROM F36");
 }
@@ -355,14 +352,14 @@ TEST_F(FileDialogs, TheEditorsF2AndF3OpenTheScreensAndTheFrameGoesOn) {
   std::vector<Screen> seen;
   RunScript({[&](KitInput& in) {
                seen.push_back(w.CurrentScreen);
-               in.held[KeyF3] = 0;
-               in.held[KeyQ] = 1;
+               in.held[Scan::F3] = 0;
+               in.held[Scan::Q] = 1;
              },
              [&](KitInput& in) {
                seen.push_back(w.CurrentScreen);
-               in.held[KeyQ] = 0;
+               in.held[Scan::Q] = 0;
              }});
-  Kit().input.held[KeyF3] = 1;
+  Kit().input.held[Scan::F3] = 1;
   EXPECT_FALSE(EditorFrame(w));
   EXPECT_EQ(seen, (std::vector<Screen>{Screen::LoadScreen, Screen::Editor}));
 
@@ -370,7 +367,7 @@ TEST_F(FileDialogs, TheEditorsF2AndF3OpenTheScreensAndTheFrameGoesOn) {
   steps.push_back(ReleaseAll());  // F2 has no character: typed as nothing
   AddTyping(steps, "quit");
   RunScript(steps);
-  Kit().input.held[KeyF2] = 1;
+  Kit().input.held[Scan::F2] = 1;
   EXPECT_FALSE(EditorFrame(w));
   EXPECT_EQ(w.CurrentScreen, Screen::Editor);
   EXPECT_EQ(FilesHere(), 0);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/numbers.h"
 #include "core/world.h"
 
 // Distance between two points, rounded half to even. Distances beyond the
@@ -36,3 +37,9 @@ int ShapeCorners(const World& w, int x, int y, float zoom, int heading,
 // lie wholly off screen.
 void DrawShape(const World& w, int x, int y, float zoom, int heading,
                int shape);
+
+// The kit's angle (256ths of a turn, clockwise) for a compass heading in
+// degrees, as every picture of a craft or an arrow is turned.
+inline int16_t KitAngle(float degrees) {
+  return ToInt16(degrees / 1.406f);
+}

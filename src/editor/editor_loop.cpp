@@ -39,7 +39,7 @@ void DrawShip(const World& w, int s, int boxX, int boxY, int x, int y) {
     int picture = Nearest(type);
     if (w.ShipAlleg[s] != 1 && w.ShipAlleg[s] != 2)
       picture += 4;
-    DrawCraft(w, picture, boxX, boxY, Nearest(w.ShipAngle[s] / 1.406f));
+    DrawCraft(w, picture, boxX, boxY, KitAngle(w.ShipAngle[s]));
   } else {
     DrawShape(w, x, y, w.Zoom, Nearest(w.ShipAngle[s]), Nearest(type - 4));
   }

@@ -46,11 +46,6 @@ void UseAllegianceTexture(const World& w, int alleg) {
     UseTexture(w, 1);
 }
 
-// A kit angle, 256ths of a turn, from compass degrees.
-int KitAngle(float degrees) {
-  return ToInt16(degrees / 1.406f);
-}
-
 // A type below 0 is no ship either, just as the check of the current target
 // treats it.
 bool ValidTarget(const World& w, int s) {

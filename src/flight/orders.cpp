@@ -332,7 +332,7 @@ void DrawShip(const World& w, int i) {
       return;
     int x = ToInt16(zoom * (w.ShipX[i] - w.CamX - 34 / zoom) + 160);
     int y = ToInt16(zoom * (w.ShipY[i] - w.CamY - 34 / zoom) + 100);
-    int angle = ToInt16(w.ShipAngle[i] / 1.406f);
+    int angle = KitAngle(w.ShipAngle[i]);
     SpriteRotDraw(1, x, y, w.ShipSprites, w.ShipSpriteOfs[picture], angle,
                   ToInt16(zoom * 100));
   } else {

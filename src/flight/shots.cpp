@@ -4,6 +4,7 @@
 #include "core/numbers.h"
 #include "core/world.h"
 #include "flight/flight.h"
+#include "flight/slots.h"
 #include "platform/kit.h"
 
 namespace {
@@ -12,17 +13,6 @@ constexpr int BoltColour = 51;
 constexpr int TorpedoColour = 91;
 constexpr int TorpedoDamage = 35;
 constexpr int PlayerReach = 40;
-
-// A heading rounded to the whole degree that indexes the per-degree tables.
-// Headings stay in 0..360 in play; anything else is folded back in rather
-// than read outside the tables.
-int Degree(float angle) {
-  int a = ToInt16(angle);
-  if (a >= 0 && a <= 360)
-    return a;
-  a %= 360;
-  return a < 0 ? a + 360 : a;
-}
 
 // Projectile positions carry (160, 100); this puts one on the screen with
 // the same mapping as the ships.
@@ -123,7 +113,7 @@ void UpdateShots(World& w) {
     if (w.ShotSide[p] == 0)
       continue;
 
-    int a = Degree(w.ShotAngle[p]);
+    int a = DegreeIndex(ToInt16(w.ShotAngle[p]));
     float tipX = w.ShotX[p] + 4 * w.SinTab[a];
     float tipY = w.ShotY[p] - 4 * w.CosTab[a];
     DrawLine(1, ShotScreenX(w, w.ShotX[p]), ShotScreenY(w, w.ShotY[p]),

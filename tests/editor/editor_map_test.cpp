@@ -384,6 +384,12 @@ TEST_F(EditorMap, EscAtTheEndOfAFrameEndsTheEditor) {
   EXPECT_TRUE(EditorFrame(w));
 }
 
+TEST_F(EditorMap, EscArrivingAsAFrameIsShownEndsTheNextFrame) {
+  RunScript({Press(KeyEsc)});
+  EXPECT_FALSE(EditorFrame(w));
+  EXPECT_TRUE(EditorFrame(w));
+}
+
 TEST_F(EditorMap, RunEditorStartsFromItsOwnViewAndReturnsOnEsc) {
   w.Zoom = 1;
   w.CamX = 500;

@@ -49,23 +49,33 @@ void Write(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
 }
 
+// Lays out the data set in `dir`, unless it is there already: the game's
+// own pictures, then the runs' missions, and last the files of `overlay`
+// (a folder beside data/, or null), which replace any of the same name.
+void PrepareData(const TempDir& dir, const char* overlay = nullptr) {
+  fs::path data = dir.path / "data";
+  if (fs::exists(data))
+    return;
+  fs::create_directory(data);
+#ifdef ZORV_GAMEDATA_DIR
+  // The game's own pictures, font and ship shapes, so that the pictures
+  // compared are the ones a player sees.
+  fs::copy(ZORV_GAMEDATA_DIR, data);
+#endif
+  // The missions, briefing and log of the runs; the minimal ship-shape
+  // file only where the game's own is missing.
+  fs::copy(Here / "data", data,
+           fs::copy_options::skip_existing | fs::copy_options::recursive);
+  if (overlay)
+    fs::copy(Here / overlay, data, fs::copy_options::overwrite_existing);
+}
+
 // Runs the game in `dir` (a fresh copy of the data set) with `args`; returns
 // its exit status, its output in `output`.
 int Zorv(const TempDir& dir, const std::vector<std::string>& args,
          std::string& output) {
+  PrepareData(dir);
   fs::path data = dir.path / "data";
-  if (!fs::exists(data)) {
-    fs::create_directory(data);
-#ifdef ZORV_GAMEDATA_DIR
-    // The game's own pictures, font and ship shapes, so that the pictures
-    // compared are the ones a player sees.
-    fs::copy(ZORV_GAMEDATA_DIR, data);
-#endif
-    // The missions, briefing and log of the runs; the minimal ship-shape
-    // file only where the game's own is missing.
-    fs::copy(Here / "data", data,
-             fs::copy_options::skip_existing | fs::copy_options::recursive);
-  }
   std::string command = std::string("'") + ZORV_BINARY +
                         "' --headless --data '" + data.string() + "'";
   for (const std::string& a : args)
@@ -112,6 +122,8 @@ struct Case {
   const char* name;  // scripts/NAME.zin; expected/NAME.json and NAME.txt
   std::vector<std::string> args;
   std::vector<long> shots;  // ticks of the screenshots compared
+  const char* overlay =
+      nullptr;  // files laid over the data set, see PrepareData
 };
 
 // Screenshots are listed only at ticks the game reaches. campaign_start:
@@ -130,6 +142,40 @@ const Case Cases[] = {
      {"--fly", "TORPEDO.ZMS", "--seed", "7"},
      {45, 53, 60, 67, 75, 168}},
     {"fly_busy", {"--fly", "BUSY.ZMS", "--seed", "11"}, {30, 150, 330, 600}},
+    // The menu: NEW GAME's status with no page open, CAMPAIGN 1's text, the
+    // LOAD GAME page with its status and its unlit row, SHIP INFO, OPTIONS
+    // with both entries, HELP with its three entries, QUIT lit.
+    {"menu_pages",
+     {"--seed", "1"},
+     {2, 11, 16, 19, 25, 30, 33, 36, 41, 44, 50, 53, 56}},
+    // HOW TO PLAY lit, the help picture, still there with the button let go
+    // and just before the new press, the frame drawn over it, the menu back.
+    {"help_picture", {"--seed", "1"}, {8, 10, 20, 29, 31, 33, 38}},
+    // The list of three, M2 lit, M1 and M2 lit, M3 lit; the briefing at its
+    // top, one line down, three down, one up; background, objectives, BACK
+    // lit, the menu with SHIP INFO open.
+    {"briefing_scroll",
+     {"--seed", "1"},
+     {9, 12, 15, 17, 21, 27, 49, 56, 63, 69, 71, 76},
+     "data-three-open"},
+    // Slot 1 selected on entry, slot 2 and 3 by =, slot 1 by the mouse, moving
+    // twice, placed, a new ship at the origin, deleted again, the menu.
+    {"editor_map", {"--seed", "1"}, {5, 10, 16, 24, 30, 34, 38, 42, 60, 66}},
+    // Type 2, 1, 11, 1; hull 55, 50, 45; cargo; heading 91, 90; name; side 3,
+    // 1; the player's class 2.
+    {"editor_pages",
+     {"--seed", "1"},
+     {16, 24, 30, 36, 45, 55, 63, 71, 83, 91, 97, 103, 119, 135}},
+    // The mark on line 3, typing, the MOVE line stored with its marker,
+    // typing TN, the TN line shown and then taken as the name, the name and
+    // cargo pages, the objective panel, "DESTROY 22", Backspace, stored, the
+    // order lines again, the menu.
+    {"editor_lines",
+     {"--seed", "1"},
+     {21, 45, 72, 98, 111, 113, 147, 151, 155, 203, 206, 210, 215, 232}},
+    // The new ship, the refused name, MYMISS typed, the load list with it,
+    // C1M1 and MYMISS clicked, the editor with MYMISS, QU typed, the menu.
+    {"editor_files", {"--seed", "1"}, {25, 37, 53, 61, 65, 71, 80, 105, 116}},
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -152,6 +198,7 @@ void RunCase(const TempDir& dir, const Case& c, std::string& dump,
                                  dir / ("shot" + std::to_string(t) + ".png")});
   args.insert(args.end(), more.begin(), more.end());
   std::string output;
+  PrepareData(dir, c.overlay);
   int status = Zorv(dir, args, output);
   dump = Read(dir / "dump.json");
   summary = "exit " + std::to_string(status) + "\n";
@@ -213,16 +260,19 @@ TEST(RegressionRun, SameScriptTwiceGivesByteIdenticalOutputs) {
 TEST(RegressionRun, RecordedScriptedRunTimedemosToTheSameEnd) {
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
+    TempDir dir, again;
     std::string live, summary, output;
     RunCase(dir, c, live, summary, {"--record", dir / "run.zrc"});
     int liveStatus = std::stoi(summary.substr(5));
+    // The replay starts from a fresh data set, as the live run did: a
+    // mission the run saved must not be listed before it is saved again.
+    PrepareData(again, c.overlay);
     std::vector<std::string> args = {"--timedemo", dir / "run.zrc",
-                                     "--dump-state", dir / "replay.json"};
-    EXPECT_EQ(Zorv(dir, args, output), liveStatus) << output;
+                                     "--dump-state", again / "replay.json"};
+    EXPECT_EQ(Zorv(again, args, output), liveStatus) << output;
     EXPECT_NE(output.find("timedemo: "), std::string::npos) << output;
     EXPECT_NE(output.find(" fps"), std::string::npos) << output;
-    std::string replay = Read(dir / "replay.json");
+    std::string replay = Read(again / "replay.json");
     EXPECT_TRUE(replay == live) << FirstDifference(live, replay);
   }
 }

@@ -67,7 +67,9 @@ void PrepareData(const TempDir& dir, const char* overlay = nullptr) {
   fs::copy(Here / "data", data,
            fs::copy_options::skip_existing | fs::copy_options::recursive);
   if (overlay)
-    fs::copy(Here / overlay, data, fs::copy_options::overwrite_existing);
+    fs::copy(
+        Here / overlay, data,
+        fs::copy_options::overwrite_existing | fs::copy_options::recursive);
 }
 
 // Runs the game in `dir` (a fresh copy of the data set) with `args`; returns
@@ -369,6 +371,112 @@ TEST(RegressionStory, BusyBattleKeepsThePoolsFull) {
   EXPECT_EQ(d["MissionOutcome"], 0);
   EXPECT_GE(destroyed, 20);
   EXPECT_GE(shots, 40);
+}
+
+const Case& NamedCase(const std::string& name) {
+  return *std::find_if(std::begin(Cases), std::end(Cases),
+                       [&](const Case& k) { return k.name == name; });
+}
+
+// Runs a case dumping every tick; the dumps in order.
+std::vector<nlohmann::json> EveryTick(const TempDir& dir, const Case& c) {
+  std::string dump, summary;
+  RunCase(dir, c, dump, summary, {"--dump-every", "1"});
+  EXPECT_EQ(summary.substr(0, 7), "exit 0\n") << summary;
+  std::vector<nlohmann::json> ticks;
+  std::istringstream lines(dump);
+  for (std::string line; std::getline(lines, line);)
+    ticks.push_back(nlohmann::json::parse(line));
+  return ticks;
+}
+
+TEST(RegressionStory, MenuAndHelpRunsEndOnTheHelpPage) {
+  nlohmann::json menu = Expected("menu_pages");
+  EXPECT_EQ(menu["CurrentScreen"], "MainMenu");
+  EXPECT_EQ(menu["MenuPage"], 3);
+  EXPECT_EQ(menu["MenuHover"], 7) << "left by QUIT, not by the script";
+  nlohmann::json help = Expected("help_picture");
+  EXPECT_EQ(help["CurrentScreen"], "MainMenu");
+  EXPECT_EQ(help["MenuPage"], 3) << "the HELP page stays open";
+}
+
+TEST(RegressionStory, BriefingOfTheThirdMissionScrollsAndGoesBack) {
+  TempDir dir;
+  long lowest = 0, highest = 0;
+  bool sawBriefing = false;
+  for (const nlohmann::json& d : EveryTick(dir, NamedCase("briefing_scroll"))) {
+    if (d["CurrentScreen"] != "Briefing")
+      continue;
+    sawBriefing = true;
+    if (d["BriefSection"] == 1) {
+      highest = std::max<long>(highest, d["ListTop"]);
+      if (highest == 3)
+        lowest = d["ListTop"];
+    }
+  }
+  EXPECT_TRUE(sawBriefing);
+  EXPECT_EQ(highest, 3) << "three lines down";
+  EXPECT_EQ(lowest, 2) << "then one up";
+  nlohmann::json end = Expected("briefing_scroll");
+  EXPECT_EQ(end["MissionNo"], 3) << "the log of data-three-open offers M3";
+  EXPECT_EQ(end["BriefLines"], nlohmann::json::array({0, 20, 5, 2}));
+  EXPECT_EQ(end["BriefSection"], 3);
+  EXPECT_EQ(end["CurrentScreen"], "MainMenu") << "BACK";
+}
+
+TEST(RegressionStory, EditorRunsLeaveTheirEditsInTheTables) {
+  nlohmann::json map = Expected("editor_map");
+  EXPECT_EQ(map["Ships"][1]["ShipX"], 200.0) << "moved by M and a right click";
+  EXPECT_EQ(map["Ships"][1]["ShipY"], 200.0);
+  EXPECT_EQ(map["Ships"][4]["ShipType"], 0) << "inserted, then deleted";
+  EXPECT_EQ(map["CurrentScreen"], "MainMenu");
+
+  nlohmann::json pages = Expected("editor_pages");
+  const nlohmann::json& escort = pages["Ships"][2];
+  EXPECT_EQ(escort["ShipType"], 1);
+  EXPECT_EQ(escort["ShipHealth"], 45);
+  EXPECT_EQ(escort["ShipAngle"], 90);
+  EXPECT_EQ(escort["ShipAlleg"], 1);
+  EXPECT_EQ(pages["PlayerClass"], 2);
+
+  nlohmann::json lines = Expected("editor_lines");
+  const nlohmann::json& ship = lines["Ships"][2];
+  EXPECT_EQ(ship["ShipOrders"][1], "MOVE 400 100");
+  EXPECT_EQ(ship["ShipOrders"][3], "MOVE 100 -300");
+  EXPECT_EQ(ship["ShipOrders"][4], "") << "TN and TC empty their line";
+  EXPECT_EQ(ship["ShipName"], "HAWK");
+  EXPECT_EQ(ship["ShipCargo"], "FUEL");
+  EXPECT_EQ(lines["Objective"][4], "DESTROY 2");
+}
+
+TEST(RegressionStory, EditorSavesTheMissionAndLoadsItBack) {
+  TempDir dir;
+  std::vector<nlohmann::json> ticks = EveryTick(dir, NamedCase("editor_files"));
+  ASSERT_FALSE(ticks.empty());
+  // On the load screen: C1M1 without the new ship, then MYMISS with it.
+  bool withoutIt = false, withItAgain = false;
+  for (const nlohmann::json& d : ticks) {
+    if (d["CurrentScreen"] != "LoadScreen")
+      continue;
+    if (d["Ships"][4]["ShipType"] == 0)
+      withoutIt = true;
+    else if (withoutIt)
+      withItAgain = true;
+  }
+  EXPECT_TRUE(withoutIt);
+  EXPECT_TRUE(withItAgain);
+  EXPECT_EQ(ticks.back()["FileList"][4], "MYMISS.ZMS");
+  EXPECT_EQ(ticks.back()["Ships"][4]["ShipType"], 1);
+
+  const fs::path data = dir.path / "data";
+  std::istringstream saved(Read(data / "MYMISS.ZMS"));
+  std::vector<std::string> fileLines;
+  for (std::string line; std::getline(saved, line);)
+    fileLines.push_back(line);
+  ASSERT_EQ(fileLines.size(), 1571u);
+  EXPECT_EQ(fileLines[31 * 3 + 2], " 1 \r") << "slot 4's type";
+  EXPECT_FALSE(fs::exists(data / "QUIT.ZMS")) << "QUIT cancels";
+  EXPECT_FALSE(fs::exists(data / "MY.ZMS")) << "MY. was refused";
 }
 
 TEST(RegressionRun, MalformedScriptIsRefusedBeforeStartUp) {

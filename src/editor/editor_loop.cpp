@@ -265,8 +265,12 @@ bool EditorFrame(World& w) {
   PropertyKeys(w);
   Placing(w);
   DrawCursor(w);
+  // Esc is read before the frame is shown: keys arrive as it is shown, and
+  // one that arrives then belongs to the next frame, where a line being
+  // typed takes it first.
+  const bool leave = KeyDown(Scan::Esc) != 0;
   LayerCopy(1, 0);
-  return KeyDown(Scan::Esc) != 0;
+  return leave;
 }
 
 void RunEditor(World& w) {

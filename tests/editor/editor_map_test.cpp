@@ -378,6 +378,12 @@ TEST_F(EditorMap, EscAtTheEndOfAFrameEndsTheEditor) {
   EXPECT_TRUE(EditorFrame(w));
 }
 
+TEST_F(EditorMap, EscArrivingAsAFrameIsShownEndsTheNextFrame) {
+  RunScript({Press(Scan::Esc)});
+  EXPECT_FALSE(EditorFrame(w));
+  EXPECT_TRUE(EditorFrame(w));
+}
+
 TEST_F(EditorMap, RunEditorStartsFromItsOwnViewAndReturnsOnEsc) {
   w.Zoom = 1;
   w.CamX = 500;

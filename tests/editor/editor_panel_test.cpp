@@ -106,6 +106,18 @@ TEST_F(EditorPanel, WhileTypingEveryKeyGoesToTheLineEscIncluded) {
   EXPECT_EQ(w.EdPage, 0) << "the page key went into the line";
 }
 
+// In a window, keys arrive as a frame is shown; one that arrives then
+// belongs to the next frame, where the line being typed takes it first.
+TEST_F(EditorPanel, EscArrivingAsAFrameIsShownGoesToTheLine) {
+  FrameWith({Scan::Enter});
+  ASSERT_EQ(w.EdTyping, 1);
+  RunScript({Press(Scan::Esc), ReleaseAll()});
+  EXPECT_FALSE(EditorFrame(w)) << "Esc left the editor while typing";
+  EXPECT_FALSE(EditorFrame(w));
+  EXPECT_EQ(w.EditText, "\x1b");
+  EXPECT_EQ(w.EdTyping, 1);
+}
+
 TEST_F(EditorPanel, ATypedLineStopsAtItsLengthLimit) {
   FrameWith({Scan::Enter});
   for (size_t i = 0; i < MaxTypedLength + 20; ++i)

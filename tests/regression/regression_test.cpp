@@ -49,23 +49,35 @@ void Write(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
 }
 
+// Lays out the data set in `dir`, unless it is there already: the game's
+// own pictures, then the runs' missions, and last the files of `overlay`
+// (a folder beside data/, or null), which replace any of the same name.
+void PrepareData(const TempDir& dir, const char* overlay = nullptr) {
+  fs::path data = dir.path / "data";
+  if (fs::exists(data))
+    return;
+  fs::create_directory(data);
+#ifdef ZORV_GAMEDATA_DIR
+  // The game's own pictures, font and ship shapes, so that the pictures
+  // compared are the ones a player sees.
+  fs::copy(ZORV_GAMEDATA_DIR, data);
+#endif
+  // The missions, briefing and log of the runs; the minimal ship-shape
+  // file only where the game's own is missing.
+  fs::copy(Here / "data", data,
+           fs::copy_options::skip_existing | fs::copy_options::recursive);
+  if (overlay)
+    fs::copy(
+        Here / overlay, data,
+        fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+}
+
 // Runs the game in `dir` (a fresh copy of the data set) with `args`; returns
 // its exit status, its output in `output`.
 int Zorv(const TempDir& dir, const std::vector<std::string>& args,
          std::string& output) {
+  PrepareData(dir);
   fs::path data = dir.path / "data";
-  if (!fs::exists(data)) {
-    fs::create_directory(data);
-#ifdef ZORV_GAMEDATA_DIR
-    // The game's own pictures, font and ship shapes, so that the pictures
-    // compared are the ones a player sees.
-    fs::copy(ZORV_GAMEDATA_DIR, data);
-#endif
-    // The missions, briefing and log of the runs; the minimal ship-shape
-    // file only where the game's own is missing.
-    fs::copy(Here / "data", data,
-             fs::copy_options::skip_existing | fs::copy_options::recursive);
-  }
   std::string command = std::string("'") + ZORV_BINARY +
                         "' --headless --data '" + data.string() + "'";
   for (const std::string& a : args)
@@ -112,6 +124,8 @@ struct Case {
   const char* name;  // scripts/NAME.zin; expected/NAME.json and NAME.txt
   std::vector<std::string> args;
   std::vector<long> shots;  // ticks of the screenshots compared
+  const char* overlay =
+      nullptr;  // files laid over the data set, see PrepareData
 };
 
 // Screenshots are listed only at ticks the game reaches. campaign_start:
@@ -130,6 +144,40 @@ const Case Cases[] = {
      {"--fly", "TORPEDO.ZMS", "--seed", "7"},
      {45, 53, 60, 67, 75, 168}},
     {"fly_busy", {"--fly", "BUSY.ZMS", "--seed", "11"}, {30, 150, 330, 600}},
+    // The menu: NEW GAME's status with no page open, CAMPAIGN 1's text, the
+    // LOAD GAME page with its status and its unlit row, SHIP INFO, OPTIONS
+    // with both entries, HELP with its three entries, QUIT lit.
+    {"menu_pages",
+     {"--seed", "1"},
+     {2, 11, 16, 19, 25, 30, 33, 36, 41, 44, 50, 53, 56}},
+    // HOW TO PLAY lit, the help picture, still there with the button let go
+    // and just before the new press, the frame drawn over it, the menu back.
+    {"help_picture", {"--seed", "1"}, {8, 10, 20, 29, 31, 33, 38}},
+    // The list of three, M2 lit, M1 and M2 lit, M3 lit; the briefing at its
+    // top, one line down, three down, one up; background, objectives, BACK
+    // lit, the menu with SHIP INFO open.
+    {"briefing_scroll",
+     {"--seed", "1"},
+     {9, 12, 15, 17, 21, 27, 49, 56, 63, 69, 71, 76},
+     "data-three-open"},
+    // Slot 1 selected on entry, slot 2 and 3 by =, slot 1 by the mouse, moving
+    // twice, placed, a new ship at the origin, deleted again, the menu.
+    {"editor_map", {"--seed", "1"}, {5, 10, 16, 24, 30, 34, 38, 42, 60, 66}},
+    // Type 2, 1, 11, 1; hull 55, 50, 45; cargo; heading 91, 90; name; side 3,
+    // 1; the player's class 2.
+    {"editor_pages",
+     {"--seed", "1"},
+     {16, 24, 30, 36, 45, 55, 63, 71, 83, 91, 97, 103, 119, 135}},
+    // The mark on line 3, typing, the MOVE line stored with its marker,
+    // typing TN, the TN line shown and then taken as the name, the name and
+    // cargo pages, the objective panel, "DESTROY 22", Backspace, stored, the
+    // order lines again, the menu.
+    {"editor_lines",
+     {"--seed", "1"},
+     {21, 45, 72, 98, 111, 113, 147, 151, 155, 203, 206, 210, 215, 232}},
+    // The new ship, the refused name, MYMISS typed, the load list with it,
+    // C1M1 and MYMISS clicked, the editor with MYMISS, QU typed, the menu.
+    {"editor_files", {"--seed", "1"}, {25, 37, 53, 61, 65, 71, 80, 105, 116}},
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -152,6 +200,7 @@ void RunCase(const TempDir& dir, const Case& c, std::string& dump,
                                  dir / ("shot" + std::to_string(t) + ".png")});
   args.insert(args.end(), more.begin(), more.end());
   std::string output;
+  PrepareData(dir, c.overlay);
   int status = Zorv(dir, args, output);
   dump = Read(dir / "dump.json");
   summary = "exit " + std::to_string(status) + "\n";
@@ -213,16 +262,19 @@ TEST(RegressionRun, SameScriptTwiceGivesByteIdenticalOutputs) {
 TEST(RegressionRun, RecordedScriptedRunTimedemosToTheSameEnd) {
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
+    TempDir dir, again;
     std::string live, summary, output;
     RunCase(dir, c, live, summary, {"--record", dir / "run.zrc"});
     int liveStatus = std::stoi(summary.substr(5));
+    // The replay starts from a fresh data set, as the live run did: a
+    // mission the run saved must not be listed before it is saved again.
+    PrepareData(again, c.overlay);
     std::vector<std::string> args = {"--timedemo", dir / "run.zrc",
-                                     "--dump-state", dir / "replay.json"};
-    EXPECT_EQ(Zorv(dir, args, output), liveStatus) << output;
+                                     "--dump-state", again / "replay.json"};
+    EXPECT_EQ(Zorv(again, args, output), liveStatus) << output;
     EXPECT_NE(output.find("timedemo: "), std::string::npos) << output;
     EXPECT_NE(output.find(" fps"), std::string::npos) << output;
-    std::string replay = Read(dir / "replay.json");
+    std::string replay = Read(again / "replay.json");
     EXPECT_TRUE(replay == live) << FirstDifference(live, replay);
   }
 }
@@ -319,6 +371,112 @@ TEST(RegressionStory, BusyBattleKeepsThePoolsFull) {
   EXPECT_EQ(d["MissionOutcome"], 0);
   EXPECT_GE(destroyed, 20);
   EXPECT_GE(shots, 40);
+}
+
+const Case& NamedCase(const std::string& name) {
+  return *std::find_if(std::begin(Cases), std::end(Cases),
+                       [&](const Case& k) { return k.name == name; });
+}
+
+// Runs a case dumping every tick; the dumps in order.
+std::vector<nlohmann::json> EveryTick(const TempDir& dir, const Case& c) {
+  std::string dump, summary;
+  RunCase(dir, c, dump, summary, {"--dump-every", "1"});
+  EXPECT_EQ(summary.substr(0, 7), "exit 0\n") << summary;
+  std::vector<nlohmann::json> ticks;
+  std::istringstream lines(dump);
+  for (std::string line; std::getline(lines, line);)
+    ticks.push_back(nlohmann::json::parse(line));
+  return ticks;
+}
+
+TEST(RegressionStory, MenuAndHelpRunsEndOnTheHelpPage) {
+  nlohmann::json menu = Expected("menu_pages");
+  EXPECT_EQ(menu["CurrentScreen"], "MainMenu");
+  EXPECT_EQ(menu["MenuPage"], 3);
+  EXPECT_EQ(menu["MenuHover"], 7) << "left by QUIT, not by the script";
+  nlohmann::json help = Expected("help_picture");
+  EXPECT_EQ(help["CurrentScreen"], "MainMenu");
+  EXPECT_EQ(help["MenuPage"], 3) << "the HELP page stays open";
+}
+
+TEST(RegressionStory, BriefingOfTheThirdMissionScrollsAndGoesBack) {
+  TempDir dir;
+  long lowest = 0, highest = 0;
+  bool sawBriefing = false;
+  for (const nlohmann::json& d : EveryTick(dir, NamedCase("briefing_scroll"))) {
+    if (d["CurrentScreen"] != "Briefing")
+      continue;
+    sawBriefing = true;
+    if (d["BriefSection"] == 1) {
+      highest = std::max<long>(highest, d["ListTop"]);
+      if (highest == 3)
+        lowest = d["ListTop"];
+    }
+  }
+  EXPECT_TRUE(sawBriefing);
+  EXPECT_EQ(highest, 3) << "three lines down";
+  EXPECT_EQ(lowest, 2) << "then one up";
+  nlohmann::json end = Expected("briefing_scroll");
+  EXPECT_EQ(end["MissionNo"], 3) << "the log of data-three-open offers M3";
+  EXPECT_EQ(end["BriefLines"], nlohmann::json::array({0, 20, 5, 2}));
+  EXPECT_EQ(end["BriefSection"], 3);
+  EXPECT_EQ(end["CurrentScreen"], "MainMenu") << "BACK";
+}
+
+TEST(RegressionStory, EditorRunsLeaveTheirEditsInTheTables) {
+  nlohmann::json map = Expected("editor_map");
+  EXPECT_EQ(map["Ships"][1]["ShipX"], 200.0) << "moved by M and a right click";
+  EXPECT_EQ(map["Ships"][1]["ShipY"], 200.0);
+  EXPECT_EQ(map["Ships"][4]["ShipType"], 0) << "inserted, then deleted";
+  EXPECT_EQ(map["CurrentScreen"], "MainMenu");
+
+  nlohmann::json pages = Expected("editor_pages");
+  const nlohmann::json& escort = pages["Ships"][2];
+  EXPECT_EQ(escort["ShipType"], 1);
+  EXPECT_EQ(escort["ShipHealth"], 45);
+  EXPECT_EQ(escort["ShipAngle"], 90);
+  EXPECT_EQ(escort["ShipAlleg"], 1);
+  EXPECT_EQ(pages["PlayerClass"], 2);
+
+  nlohmann::json lines = Expected("editor_lines");
+  const nlohmann::json& ship = lines["Ships"][2];
+  EXPECT_EQ(ship["ShipOrders"][1], "MOVE 400 100");
+  EXPECT_EQ(ship["ShipOrders"][3], "MOVE 100 -300");
+  EXPECT_EQ(ship["ShipOrders"][4], "") << "TN and TC empty their line";
+  EXPECT_EQ(ship["ShipName"], "HAWK");
+  EXPECT_EQ(ship["ShipCargo"], "FUEL");
+  EXPECT_EQ(lines["Objective"][4], "DESTROY 2");
+}
+
+TEST(RegressionStory, EditorSavesTheMissionAndLoadsItBack) {
+  TempDir dir;
+  std::vector<nlohmann::json> ticks = EveryTick(dir, NamedCase("editor_files"));
+  ASSERT_FALSE(ticks.empty());
+  // On the load screen: C1M1 without the new ship, then MYMISS with it.
+  bool withoutIt = false, withItAgain = false;
+  for (const nlohmann::json& d : ticks) {
+    if (d["CurrentScreen"] != "LoadScreen")
+      continue;
+    if (d["Ships"][4]["ShipType"] == 0)
+      withoutIt = true;
+    else if (withoutIt)
+      withItAgain = true;
+  }
+  EXPECT_TRUE(withoutIt);
+  EXPECT_TRUE(withItAgain);
+  EXPECT_EQ(ticks.back()["FileList"][4], "MYMISS.ZMS");
+  EXPECT_EQ(ticks.back()["Ships"][4]["ShipType"], 1);
+
+  const fs::path data = dir.path / "data";
+  std::istringstream saved(Read(data / "MYMISS.ZMS"));
+  std::vector<std::string> fileLines;
+  for (std::string line; std::getline(saved, line);)
+    fileLines.push_back(line);
+  ASSERT_EQ(fileLines.size(), 1571u);
+  EXPECT_EQ(fileLines[31 * 3 + 2], " 1 \r") << "slot 4's type";
+  EXPECT_FALSE(fs::exists(data / "QUIT.ZMS")) << "QUIT cancels";
+  EXPECT_FALSE(fs::exists(data / "MY.ZMS")) << "MY. was refused";
 }
 
 TEST(RegressionRun, MalformedScriptIsRefusedBeforeStartUp) {

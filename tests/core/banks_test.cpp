@@ -4,7 +4,7 @@
 
 #include "core/banks.h"
 #include "core/startup.h"
-#include "core/temp_dir.h"
+#include "support/temp_dir.h"
 #include "core/world.h"
 #include "platform/kit_internal.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/options.h"
-#include "core/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/fatal.h"
 #include "core/geometry.h"
 #include "core/startup.h"
-#include "core/temp_dir.h"
+#include "support/temp_dir.h"
 #include "core/world.h"
 
 namespace {

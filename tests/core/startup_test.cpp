@@ -8,7 +8,7 @@
 #include "core/fatal.h"
 #include "core/options.h"
 #include "core/startup.h"
-#include "core/temp_dir.h"
+#include "support/temp_dir.h"
 #include "core/world.h"
 #include "platform/kit_internal.h"
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/temp_dir.h"
+#include "support/temp_dir.h"
 #include "editor/editor_test_util.h"
 #include "mission/mission_file.h"
 #include "platform/scan_codes.h"

@@ -7,10 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/kit_internal.h"
+#include "support/temp_dir.h"
 
 // A bank holding one picture record at the offset, rows given as colours.
 inline WordBank PictureBank(const std::vector<std::vector<int>>& rows,
@@ -61,22 +63,14 @@ class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
     KitReset();
-    old_ = std::filesystem::current_path();
-    std::string name =
-        (std::filesystem::temp_directory_path() / "zorv-kit-XXXXXX").string();
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    dir_ = name;
-    std::filesystem::current_path(dir_);
+    dir_ = std::make_unique<TempDir>();
   }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { dir_.reset(); }
   static void WriteFile(const std::string& name,
                         const std::vector<uint8_t>& bytes) {
     std::ofstream out(name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
   }
-  std::filesystem::path old_, dir_;
+  std::unique_ptr<TempDir> dir_;
 };

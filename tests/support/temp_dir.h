@@ -11,7 +11,7 @@ class TempDir {
  public:
   TempDir() {
     std::string pattern =
-        (std::filesystem::temp_directory_path() / "zorv-core-XXXXXX").string();
+        (std::filesystem::temp_directory_path() / "zorv-test-XXXXXX").string();
     char* made = mkdtemp(pattern.data());
     if (made)
       path_ = made;

@@ -31,11 +31,20 @@ RampPath widestAllowed = RampPath::Avx2;
 // Rows this short are not worth the vector setup.
 constexpr int64_t ShortRamp = 16;
 
+// A real call: inlined, the compiler turns it into a string instruction that
+// is slow to start on rows this short.
+[[gnu::noinline]] void PlainFill(uint8_t* out, int64_t n, uint8_t colour) {
+  std::memset(out, colour, static_cast<size_t>(n));
+}
+
 struct ScalarFill {
   uint32_t step;
   void operator()(uint8_t* out, int64_t n, uint32_t v) const {
     for (int64_t i = 0; i < n; ++i, v += step)
       out[i] = static_cast<uint8_t>(v >> 16);
+  }
+  void Flat(uint8_t* out, int64_t n, uint8_t colour) const {
+    PlainFill(out, n, colour);
   }
 };
 
@@ -124,6 +133,14 @@ struct Sse2Fill {
       Store(out + n - 16,
             At(start + static_cast<uint32_t>(n - 16) * step, offsets).pixels);
   }
+  // Inline rather than a library call: a call in the row loop would make the
+  // compiler keep the loop's vector constants in memory.
+  void Flat(uint8_t* out, int64_t n, uint8_t colour) const {
+    const __m128i c = _mm_set1_epi8(static_cast<char>(colour));
+    for (int64_t i = 0; i + 16 < n; i += 16)
+      Store(out + i, c);
+    Store(out + n - 16, c);
+  }
 };
 
 #endif
@@ -196,35 +213,62 @@ ZORV_AVX2 inline void Store(uint8_t* out, __m256i v) {
 
 // Rows of 16..31 pixels take two overlapping halves of the first wide
 // block's work.
+// The half-width offsets are the low halves of the wide ones, taken where
+// they are used: kept apart, they would hold registers the row loop needs.
 struct Avx2Fill {
   uint32_t step;
   Add32 offsets, jump;
-  Add16 half;
   ZORV_AVX2 explicit Avx2Fill(uint32_t s)
-      : step(s), offsets(Offsets32(s)), jump(Jump32(32 * s)) {
-    half = {_mm256_castsi256_si128(offsets.low0),
-            _mm256_castsi256_si128(offsets.low1),
-            _mm256_castsi256_si128(offsets.limit0),
-            _mm256_castsi256_si128(offsets.limit1),
-            _mm256_castsi256_si128(offsets.high)};
-  }
+      : step(s), offsets(Offsets32(s)), jump(Jump32(32 * s)) {}
   ZORV_AVX2 void operator()(uint8_t* out, int64_t n, uint32_t start) const {
     if (n < 32) {
+      const Add16 half = {_mm256_castsi256_si128(offsets.low0),
+                          _mm256_castsi256_si128(offsets.low1),
+                          _mm256_castsi256_si128(offsets.limit0),
+                          _mm256_castsi256_si128(offsets.limit1),
+                          _mm256_castsi256_si128(offsets.high)};
       Store(out, At(start, half).pixels);
       Store(out + n - 16,
             At(start + static_cast<uint32_t>(n - 16) * step, half).pixels);
       return;
     }
-    Lanes32 v = At(start, offsets);
+    const Lanes32 v = At(start, offsets);
     Store(out, v.pixels);
-    int64_t i = 32;
-    for (; i + 32 <= n; i += 32) {
-      Add(v, jump);
-      Store(out + i, v.pixels);
+    // Add(v, jump) by hand: written with intrinsics, the compiler copies
+    // three of the registers on every pass, and this loop is short of
+    // instruction slots, not of units.
+    // The last block is written from its own start whether or not the
+    // blocks before it reach the end: rewriting a block costs less than the
+    // test.
+    __m256i low0 = v.low0, low1 = v.low1, pixels = v.pixels, t0, t1;
+    uint8_t* const last = out + n - 32;
+    for (uint8_t* at = out + 32; at < last; at += 32)
+      asm("vpaddw %[add], %[low0], %[low0]\n\t"
+          "vpaddw %[add], %[low1], %[low1]\n\t"
+          "vpcmpgtw %[low0], %[limit], %[t0]\n\t"
+          "vpcmpgtw %[low1], %[limit], %[t1]\n\t"
+          "vpacksswb %[t1], %[t0], %[t0]\n\t"
+          "vpaddb %[high], %[pixels], %[pixels]\n\t"
+          "vpsubb %[t0], %[pixels], %[pixels]\n\t"
+          "vmovdqu %[pixels], %[out]"
+          : [low0] "+x"(low0), [low1] "+x"(low1), [pixels] "+x"(pixels),
+            [t0] "=&x"(t0), [t1] "=&x"(t1),
+            [out] "=m"(*reinterpret_cast<__m256i*>(at))
+          : [add] "x"(jump.low0), [limit] "x"(jump.limit0),
+            [high] "x"(jump.high));
+    Store(last,
+          At(start + static_cast<uint32_t>(n - 32) * step, offsets).pixels);
+  }
+  ZORV_AVX2 void Flat(uint8_t* out, int64_t n, uint8_t colour) const {
+    const __m256i c = _mm256_set1_epi8(static_cast<char>(colour));
+    if (n < 32) {
+      Store(out, _mm256_castsi256_si128(c));
+      Store(out + n - 16, _mm256_castsi256_si128(c));
+      return;
     }
-    if (i < n)
-      Store(out + n - 32,
-            At(start + static_cast<uint32_t>(n - 32) * step, offsets).pixels);
+    for (int64_t i = 0; i + 32 < n; i += 32)
+      Store(out + i, c);
+    Store(out + n - 32, c);
   }
 };
 
@@ -250,12 +294,6 @@ struct Range {
   }
 };
 
-// A real call: inlined, the compiler turns it into a string instruction that
-// is slow to start on rows this short.
-[[gnu::noinline]] void PlainFill(uint8_t* out, int64_t n, uint8_t colour) {
-  std::memset(out, colour, static_cast<size_t>(n));
-}
-
 int64_t RoundFixed(int64_t v) {
   return (v + 0x8000) >> 16;
 }
@@ -266,15 +304,24 @@ int64_t RoundFixed(int64_t v) {
 // itself (by less than half a pixel), so they are the ones that usually
 // leave the range; on a triangle far bigger than the layer the slopes'
 // rounding can move others out too.
-template <class Fill>
+//
+// What holds for the whole triangle is settled once, outside the row loop:
+// whether any row needs cutting to the layer (Clip) and whether the colour
+// changes along a row at all (Flat). The loop is short of instruction slots,
+// so every test taken out of it shows.
+template <bool Clip, bool Flat, class Fill>
 inline void Row(uint8_t* row, int64_t xa, int64_t xb, int64_t base,
                 int64_t step, const Range& range, const Fill& fill) {
   if (xa > xb)
     std::swap(xa, xb);
-  int64_t from = std::max<int64_t>(RoundFixed(xa), 0);
-  int64_t to = std::min<int64_t>(RoundFixed(xb), ScreenW - 1);
-  if (from > to)
-    return;
+  int64_t from = RoundFixed(xa);
+  int64_t to = RoundFixed(xb);
+  if constexpr (Clip) {
+    from = std::max<int64_t>(from, 0);
+    to = std::min<int64_t>(to, ScreenW - 1);
+    if (from > to)
+      return;
+  }
   int64_t v = base + step * from;
   int64_t end = base + step * to;
   if (!range.Holds(v) || !range.Holds(end)) [[unlikely]] {
@@ -293,33 +340,58 @@ inline void Row(uint8_t* row, int64_t xa, int64_t xb, int64_t base,
   if (n < ShortRamp)
     ScalarFill{static_cast<uint32_t>(step)}(row + from, n,
                                             static_cast<uint32_t>(v));
-  else if (step == 0)  // the colour changes only down the triangle
-    PlainFill(row + from, n, static_cast<uint8_t>(v >> 16));
+  else if constexpr (Flat)
+    fill.Flat(row + from, n, static_cast<uint8_t>(v >> 16));
   else
     fill(row + from, n, static_cast<uint32_t>(v));
 }
 
 // Rows first..last - 1 against one short side; the long side goes on from
 // where these rows leave it.
-template <class Fill>
+template <bool Clip, bool Flat, class Fill>
 inline void Rows(const PlaneRows& p, int64_t first, int64_t last,
                  int64_t& xLong, int64_t xShort, int64_t dxShort,
                  const Range& range, const Fill& fill) {
   int64_t x = xLong;
   int64_t base = p.base + p.dy * (first - p.first);
   for (int64_t y = first; y < last; ++y) {
-    Row(p.dst + y * ScreenW, x, xShort, base, p.dx, range, fill);
+    Row<Clip, Flat>(p.dst + y * ScreenW, x, xShort, base, p.dx, range, fill);
     x += p.dxLong, xShort += dxShort, base += p.dy;
   }
   xLong = x;
 }
 
-template <class Fill>
-inline void AllRows(const PlaneRows& p, const Fill& fill) {
+// Works from a copy: the rows are written through byte pointers, which may
+// point anywhere as far as the compiler knows, so the fields of the caller's
+// struct would be read again after every row.
+template <bool Clip, bool Flat, class Fill>
+inline void AllRows(const PlaneRows& rows, const Fill& fill) {
+  const PlaneRows p = rows;
   const Range range{p.lo, p.hi};
   int64_t xLong = p.xLong;
-  Rows(p, p.first, p.split, xLong, p.xUpper, p.dxUpper, range, fill);
-  Rows(p, p.split, p.last, xLong, p.xLower, p.dxLower, range, fill);
+  Rows<Clip, Flat>(p, p.first, p.split, xLong, p.xUpper, p.dxUpper, range,
+                   fill);
+  Rows<Clip, Flat>(p, p.split, p.last, xLong, p.xLower, p.dxLower, range, fill);
+}
+
+// Whether the side starting at x on row `from` rounds onto the layer on rows
+// from..to - 1; it runs straight, so its two ends tell.
+bool SideOnLayer(int64_t x, int64_t dx, int64_t from, int64_t to) {
+  if (from >= to)
+    return true;
+  const int64_t a = RoundFixed(x), b = RoundFixed(x + dx * (to - 1 - from));
+  return a >= 0 && a < ScreenW && b >= 0 && b < ScreenW;
+}
+
+template <class Fill>
+inline void AllRows(const PlaneRows& p, const Fill& fill) {
+  const bool onLayer = SideOnLayer(p.xLong, p.dxLong, p.first, p.last) &&
+                       SideOnLayer(p.xUpper, p.dxUpper, p.first, p.split) &&
+                       SideOnLayer(p.xLower, p.dxLower, p.split, p.last);
+  if (p.dx == 0)  // the colour changes only down the triangle
+    onLayer ? AllRows<false, true>(p, fill) : AllRows<true, true>(p, fill);
+  else
+    onLayer ? AllRows<false, false>(p, fill) : AllRows<true, false>(p, fill);
 }
 
 [[gnu::flatten]] void RowsScalar(const PlaneRows& p) {

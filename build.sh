@@ -37,7 +37,7 @@ cmake --build build -j "$jobs"
 case "$1" in
   play)
     shift
-    cmake --build build --target gamedir >/dev/null 2>&1 || true
+    cmake --build build --target gamedir >/dev/null
     exec ./build/zorv --data game "$@"
     ;;
   test)

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "core/startup.h"
+#include "core/world_init.h"
 #include "core/world.h"
 #include "flight/flight.h"
 #include "platform/kit_internal.h"

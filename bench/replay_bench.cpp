@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/startup.h"
+#include "core/world_init.h"
 #include "core/world.h"
 #include "flight/flight.h"
 #include "platform/kit_internal.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/geometry.h"
-#include "core/startup.h"
+#include "core/world_init.h"
 #include "core/world.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/fatal.h"
-#include "core/startup.h"
+#include "core/world_init.h"
 #include "core/world.h"
 #include "makemission/mission_check.h"
 #include "makemission/mission_source.h"

@@ -14,7 +14,7 @@
 
 #include "core/geometry.h"
 #include "core/numbers.h"
-#include "core/startup.h"
+#include "core/world_init.h"
 #include "core/world.h"
 #include "flight/flight.h"
 #include "mission/mission_file.h"

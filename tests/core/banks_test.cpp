@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/banks.h"
-#include "core/startup.h"
+#include "core/world_init.h"
 #include "support/temp_dir.h"
 #include "core/world.h"
 #include "platform/kit_internal.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/geometry.h"
-#include "core/startup.h"
+#include "core/world_init.h"
 #include "core/world.h"
 #include "platform/kit_internal.h"
 

@@ -5,7 +5,7 @@
 #include "core/banks.h"
 #include "core/fatal.h"
 #include "core/geometry.h"
-#include "core/startup.h"
+#include "core/world_init.h"
 #include "support/temp_dir.h"
 #include "core/world.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/startup.h"
+#include "core/world_init.h"
 #include "core/world.h"
 
 TEST(World, PerDegreeTablesUse314ForPi) {

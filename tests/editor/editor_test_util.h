@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/startup.h"
+#include "core/world_init.h"
 #include "core/world.h"
 #include "editor/editor.h"
 #include "platform/kit_internal.h"

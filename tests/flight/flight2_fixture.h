@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/startup.h"
+#include "core/world_init.h"
 #include "core/world.h"
 #include "flight/flight.h"
 #include "platform/kit_internal.h"

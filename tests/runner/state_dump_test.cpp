@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/startup.h"
+#include "core/world_init.h"
 
 namespace {
 

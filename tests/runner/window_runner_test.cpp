@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "core/fatal.h"
-#include "core/options.h"
-#include "core/startup.h"
+#include "runner/options.h"
+#include "core/world_init.h"
 #include "core/world.h"
 #include "platform/kit_internal.h"
 #include "runner/input_script.h"

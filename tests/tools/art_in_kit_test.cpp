@@ -12,7 +12,7 @@
 
 #include "core/banks.h"
 #include "core/geometry.h"
-#include "core/startup.h"
+#include "core/world_init.h"
 #include "core/world.h"
 #include "platform/kit.h"
 #include "platform/kit_internal.h"

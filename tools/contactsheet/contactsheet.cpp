@@ -17,7 +17,7 @@
 #include "core/fatal.h"
 #include "core/geometry.h"
 #include "core/numbers.h"
-#include "core/startup.h"
+#include "core/world_init.h"
 #include "core/world.h"
 #include "platform/kit.h"
 #include "platform/kit_internal.h"

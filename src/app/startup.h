@@ -8,17 +8,6 @@
 struct Options;
 struct World;
 
-// The world as start-up leaves it: tables allocated, per-degree tables,
-// ClassStats and start values filled (no pictures, no stars).
-void InitWorld(World& w);
-
-// The random seed for a time of day (seconds since midnight): the hundredths
-// of a second since midnight, which fit the generator's 24 bits.
-uint32_t SeedFromTime(double secondsSinceMidnight);
-
-// "C" + campaign digits + "M" + mission digits: C1M10.
-std::string MissionName(int16_t campaign, int16_t mission);
-
 // Start-up in its order, with its messages on `out`. Returns false when the
 // program must end (the kit or the mouse failed); the messages are printed
 // and the kit is closed. The random source is seeded from the time of day

@@ -1,7 +1,7 @@
 // The command line. Every option is one row of the table below: its name,
 // the name of its value (none for a switch), the line --help shows, and how
 // the value is stored. Values come as `--name VALUE` or `--name=VALUE`.
-#include "core/options.h"
+#include "runner/options.h"
 
 #include <charconv>
 #include <filesystem>

@@ -9,12 +9,12 @@
 #include <iostream>
 #include <system_error>
 
+#include "app/startup.h"
 #include "core/fatal.h"
-#include "core/options.h"
-#include "core/startup.h"
 #include "core/world.h"
 #include "flight/flight.h"
 #include "mission/mission_file.h"
+#include "runner/options.h"
 // The one game-side file that sets the kit's simulated machine (no mouse, a
 // failing kit) from the command line.
 #include "platform/kit_internal.h"

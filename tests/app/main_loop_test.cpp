@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/fatal.h"
-#include "core/options.h"
-#include "core/startup.h"
+#include "runner/options.h"
+#include "app/startup.h"
 #include "support/temp_dir.h"
 #include "core/world.h"
 #include "mission/mission_file.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/options.h"
+#include "runner/options.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -1,54 +1,19 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
-#include <cmath>
 #include <ostream>
 #include <string>
 
 #include "core/banks.h"
 #include "core/numbers.h"
-#include "core/options.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "editor/editor.h"
 #include "flight/flight.h"
 #include "frontend/frontend.h"
 #include "mission/campaign_log.h"
 #include "mission/mission_file.h"
 #include "platform/kit.h"
-
-void InitWorld(World& w) {
-  w = World{};
-  // 3.14 stands for pi, as it always has: SinTab(360) is about -0.0032.
-  for (int d = 0; d <= 360; ++d) {
-    long double r = static_cast<long double>(d) * 3.14L / 180.0L;
-    w.CosTab[d] = static_cast<float>(std::cos(r));
-    w.SinTab[d] = static_cast<float>(std::sin(r));
-  }
-  // Hit radius, explosions on destruction, full hull points.
-  static const int16_t stats[11][3] = {
-      {0, 0, 0},      {40, 3, 50},  {40, 3, 40},   {40, 3, 80},
-      {40, 3, 80},    {50, 5, 50},  {80, 10, 200}, {90, 20, 400},
-      {200, 50, 840}, {70, 8, 100}, {70, 8, 70}};
-  for (int t = 1; t <= 10; ++t)
-    for (int c = 1; c <= 3; ++c)
-      w.ClassStats[t][c] = stats[t][c - 1];
-  for (int k = 1; k <= 10; ++k)
-    w.BoomSpriteOfs[k] = static_cast<int16_t>((k - 1) * 1830);
-  for (int k = 1; k <= 8; ++k)
-    w.ShipSpriteOfs[k] = static_cast<int16_t>((k - 1) * 2317);
-}
-
-uint32_t SeedFromTime(double secondsSinceMidnight) {
-  // Hundredths of a second since midnight: 0..8639999 fits the generator's
-  // 24-bit state whole, so every moment of the day gives its own sequence.
-  double hundredths = IntPart(secondsSinceMidnight * 100.0);
-  if (!(hundredths >= 0))
-    return 0;
-  return static_cast<uint32_t>(hundredths) & 0xFFFFFFu;
-}
-
-std::string MissionName(int16_t campaign, int16_t mission) {
-  return "C" + std::to_string(campaign) + "M" + std::to_string(mission);
-}
+#include "runner/options.h"
 
 namespace {
 

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "core/fatal.h"
-#include "core/options.h"
-#include "core/startup.h"
+#include "runner/options.h"
+#include "app/startup.h"
+#include "core/world_init.h"
 #include "support/temp_dir.h"
 #include "core/world.h"
 #include "platform/kit_internal.h"

@@ -6,6 +6,8 @@
 #include "core/numbers.h"
 #include "core/world.h"
 
+World::World() = default;
+
 void InitWorld(World& w) {
   w = World{};
   // 3.14 stands for pi, as it always has: SinTab(360) is about -0.0032.

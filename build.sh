@@ -7,14 +7,26 @@
 #   sh build.sh fuzz [SECONDS]   builds the fuzz targets and runs each for
 #                      SECONDS (default 300), as many at once as there are
 #                      cores
+#   sh build.sh web    builds the browser version and serves it on 127.0.0.1
 # Missing Debian packages are installed with apt-get when run as root;
 # otherwise the one apt-get line that is needed is printed.
 set -e
 cd "$(dirname "$0")"
 
 PACKAGES="g++ cmake make pkg-config libsdl2-dev libsdl2-gfx-dev libgtest-dev \
-libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev \
-clang libclang-rt-14-dev llvm-14"
+libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev"
+# The browser version, and its tests in headless Chromium (Node.js 20 or
+# later; one that is there already is kept).
+WEB_PACKAGES="emscripten chromium"
+command -v npm >/dev/null 2>&1 || WEB_PACKAGES="$WEB_PACKAGES nodejs npm"
+# The sanitizer build and the fuzz targets (clang with its runtimes, and the
+# symbolizer that turns a finding's addresses into lines).
+SANITIZE_PACKAGES="clang libclang-rt-14-dev llvm-14"
+case "$1" in
+  test) PACKAGES="$PACKAGES $WEB_PACKAGES $SANITIZE_PACKAGES" ;;
+  web) PACKAGES="$PACKAGES $WEB_PACKAGES" ;;
+  fuzz) PACKAGES="$PACKAGES $SANITIZE_PACKAGES" ;;
+esac
 
 missing=""
 for p in $PACKAGES; do
@@ -25,8 +37,9 @@ done
 if [ -n "$missing" ]; then
   if [ "$(id -u)" = 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends $missing
+    apt-get -o DPkg::Lock::Timeout=300 update -qq
+    apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends \
+      $missing
   else
     echo "zorv needs these Debian packages; install them with:"
     echo "  sudo apt-get install -y$missing"
@@ -38,10 +51,8 @@ werror=OFF
 [ -n "$CI" ] && werror=ON
 jobs=$(nproc 2>/dev/null || echo 2)
 
-build() {
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_WERROR=$werror >/dev/null
-  cmake --build build -j "$jobs"
-}
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_WERROR=$werror >/dev/null
+cmake --build build -j "$jobs"
 
 # The sanitizer build: clang, every program and test under AddressSanitizer
 # and UndefinedBehaviorSanitizer, and the fuzz targets. Any finding (a bad
@@ -57,19 +68,37 @@ sanitize_build() {
   export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-14
 }
 
+# The browser version in build-web/, from the campaign's files of build/.
+build_web() {
+  cmake --build build --target gamedata >/dev/null
+  cmake -DGAMEDATA="$PWD/build/gamedata" -DDATA="$PWD/data" -DGAME="$PWD/build-web/data" \
+    "-DREFRESH=$(cd build/gamedata && ls | tr '\n' ';')" \
+    -P tools/prepare_gamedir.cmake
+  # emscripten's tools find their node modules (acorn) only through NODE_PATH.
+  export NODE_PATH=/usr/share/nodejs
+  emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+    -DZORV_WEB_DATA="$PWD/build-web/data" >/dev/null
+  cmake --build build-web -j "$jobs"
+  (cd web && npm ci --no-audit --no-fund --silent)
+}
+
 case "$1" in
+  web)
+    build_web
+    exec node web/serve.mjs build-web "${2:-8080}"
+    ;;
   play)
     shift
-    build
     cmake --build build --target gamedir >/dev/null
     exec ./build/zorv --data game "$@"
     ;;
   test)
-    build
     (cd build && ctest -j "$jobs" --output-on-failure)
     sanitize_build 30
-    cd build-sanitize
-    exec ctest -j "$jobs" --output-on-failure
+    (cd build-sanitize && ctest -j "$jobs" --output-on-failure)
+    build_web
+    ZORV_WEB_BUILD="$PWD/build-web" ZORV_BINARY="$PWD/build/zorv" \
+      ZORV_WEB_DATA="$PWD/build-web/data" exec node --test web/test/page_test.mjs
     ;;
   fuzz)
     sanitize_build "${2:-300}"
@@ -77,7 +106,7 @@ case "$1" in
     exec ctest -j "$jobs" -L fuzz --output-on-failure
     ;;
   *)
-    echo "usage: sh build.sh play|test|fuzz [SECONDS]" >&2
+    echo "usage: sh build.sh play|test|web|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

@@ -61,7 +61,7 @@ cmake --build build -j "$jobs"
 sanitize_build() {
   CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZORV_WERROR=$werror -DZORV_FUZZ=ON -DZORV_BENCH=OFF \
-    -DZORV_FUZZ_SECONDS="$1" >/dev/null
+    -DZORV_FUZZ_SECONDS="$1" -DZORV_FUZZ_KEEP_CORPUS="$2" >/dev/null
   cmake --build build-sanitize -j "$jobs"
   export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:exitcode=99:detect_stack_use_after_return=1:check_initialization_order=1
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=99
@@ -94,14 +94,14 @@ case "$1" in
     ;;
   test)
     (cd build && ctest -j "$jobs" --output-on-failure)
-    sanitize_build 30
+    sanitize_build 30 OFF
     (cd build-sanitize && ctest -j "$jobs" --output-on-failure)
     build_web
     ZORV_WEB_BUILD="$PWD/build-web" ZORV_BINARY="$PWD/build/zorv" \
       ZORV_WEB_DATA="$PWD/build-web/data" exec node --test web/test/page_test.mjs
     ;;
   fuzz)
-    sanitize_build "${2:-300}"
+    sanitize_build "${2:-300}" ON
     cd build-sanitize
     exec ctest -j "$jobs" -L fuzz --output-on-failure
     ;;

@@ -3,17 +3,34 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+
+#include "platform/file_io.h"
 
 namespace {
 
-struct File {
-  std::FILE* f;
-  ~File() {
-    if (f)
-      std::fclose(f);
-  }
+// libpng writes into and reads from memory; the file itself goes through the
+// platform's reader and writer like every other file.
+void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
+  auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+  out->append(reinterpret_cast<const char*>(data), size);
+}
+
+void NoFlush(png_structp) {}
+
+struct Source {
+  const std::string& bytes;
+  size_t at = 0;
 };
+
+void TakeBytes(png_structp png, png_bytep data, png_size_t size) {
+  auto* in = static_cast<Source*>(png_get_io_ptr(png));
+  if (in->bytes.size() - in->at < size)
+    png_error(png, "the file ends early");
+  std::memcpy(data, in->bytes.data() + in->at, size);
+  in->at += size;
+}
 
 }  // namespace
 
@@ -33,54 +50,47 @@ std::vector<uint8_t> ScreenRgb(const Layer& layer, const Palette& palette) {
 
 bool WritePng(const std::string& file, const std::vector<uint8_t>& rgb,
               std::string& error) {
-  std::string temp = file + ".tmp";
+  std::string bytes;
   volatile bool ok = false;
-  {
-    File out{std::fopen(temp.c_str(), "wb")};
-    if (!out.f) {
-      error = file + ": cannot be written";
-      return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr,
-                                              nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (png && info && !setjmp(png_jmpbuf(png))) {
-      png_init_io(png, out.f);
-      png_set_IHDR(png, info, ScreenW, ScreenH, 8, PNG_COLOR_TYPE_RGB,
-                   PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                   PNG_FILTER_TYPE_DEFAULT);
-      png_write_info(png, info);
-      for (int y = 0; y < ScreenH; ++y)
-        png_write_row(png, rgb.data() + y * ScreenW * 3);
-      png_write_end(png, nullptr);
-      ok = std::fflush(out.f) == 0 && !std::ferror(out.f);
-    }
-    png_destroy_write_struct(&png, &info);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (png && info && !setjmp(png_jmpbuf(png))) {
+    png_set_write_fn(png, &bytes, AppendBytes, NoFlush);
+    png_set_IHDR(png, info, ScreenW, ScreenH, 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < ScreenH; ++y)
+      png_write_row(png, rgb.data() + y * ScreenW * 3);
+    png_write_end(png, nullptr);
+    ok = true;
   }
-  std::error_code ec;
-  if (ok)
-    std::filesystem::rename(temp, file, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(temp, ec);
-    error = file + ": cannot be written";
+  png_destroy_write_struct(&png, &info);
+  if (!ok) {
+    error = file + ": the picture could not be encoded";
     return false;
   }
-  return true;
+  const FileResult written = WriteWholeFile(file, bytes);
+  if (!written)
+    error = file + ": " + written.reason;
+  return static_cast<bool>(written);
 }
 
 bool ReadPng(const std::string& file, std::vector<uint8_t>& rgb,
              std::string& error) {
-  File in{std::fopen(file.c_str(), "rb")};
-  if (!in.f) {
-    error = file + ": cannot be read";
+  std::string bytes;
+  if (const FileResult read = ReadWholeFile(file, bytes); !read) {
+    error = file + ": " + read.reason;
     return false;
   }
+  Source source{bytes};
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   volatile bool ok = false;
   if (png && info && !setjmp(png_jmpbuf(png))) {
-    png_init_io(png, in.f);
+    png_set_read_fn(png, &source, TakeBytes);
     png_read_info(png, info);
     if (png_get_image_width(png, info) == ScreenW &&
         png_get_image_height(png, info) == ScreenH &&

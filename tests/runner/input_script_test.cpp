@@ -1,10 +1,13 @@
 #include "runner/input_script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <random>
 
 #include "core/fatal.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -96,12 +99,29 @@ TEST(InputScript, RefusesMalformedLinesWithFileLineAndReason) {
   }
 }
 
+// A script that cannot be read is refused like a malformed one, with the
+// system's reason; a folder or a FIFO is never taken for an empty script.
 TEST(InputScript, UnreadableFileIsNamed) {
-  try {
-    LoadScript("/nonexistent/dir/x.zin");
-    ADD_FAILURE();
-  } catch (const FatalError& e) {
-    EXPECT_EQ(e.message, "/nonexistent/dir/x.zin: cannot be read");
+  TempDir dir;
+  std::filesystem::create_directory("DIR.zin");
+  ASSERT_EQ(mkfifo("FIFO.zin", 0644), 0);
+  const struct {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"/nonexistent/dir/x.zin",
+       "/nonexistent/dir/x.zin: No such file or directory"},
+      {"DIR.zin", "DIR.zin: Is a directory"},
+      {"FIFO.zin", "FIFO.zin: a FIFO, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    try {
+      LoadScript(c.file);
+      ADD_FAILURE() << c.file << " was taken for a script";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(e.message, c.message);
+      EXPECT_EQ(e.exitStatus, 2) << c.file;
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <new>
@@ -177,12 +178,13 @@ long TemporaryOwner(const std::string& name) {
       marker + std::strlen(TempMarker), end - marker - std::strlen(TempMarker));
   const size_t dash = numbers.find('-');
   if (dash == std::string::npos || dash == 0 || dash + 1 == numbers.size() ||
-      dash > 9 || numbers.size() - dash > 12)
+      dash > 10 || numbers.size() - dash > 20)
     return 0;
   for (size_t i = 0; i < numbers.size(); ++i)
     if (i != dash && (numbers[i] < '0' || numbers[i] > '9'))
       return 0;
-  return std::stol(numbers.substr(0, dash));
+  const long long pid = std::stoll(numbers.substr(0, dash));
+  return pid <= INT_MAX ? static_cast<long>(pid) : 0;
 }
 
 }  // namespace

@@ -1,38 +1,10 @@
 #include "runner/screenshot.h"
 
-#include <png.h>
-
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include "platform/file_io.h"
-
-namespace {
-
-// libpng writes into and reads from memory; the file itself goes through the
-// platform's reader and writer like every other file.
-void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
-  auto* out = static_cast<std::string*>(png_get_io_ptr(png));
-  out->append(reinterpret_cast<const char*>(data), size);
-}
-
-void NoFlush(png_structp) {}
-
-struct Source {
-  const std::string& bytes;
-  size_t at = 0;
-};
-
-void TakeBytes(png_structp png, png_bytep data, png_size_t size) {
-  auto* in = static_cast<Source*>(png_get_io_ptr(png));
-  if (in->bytes.size() - in->at < size)
-    png_error(png, "the file ends early");
-  std::memcpy(data, in->bytes.data() + in->at, size);
-  in->at += size;
-}
-
-}  // namespace
+#include "runner/png_codec.h"
 
 std::vector<uint8_t> ScreenRgb(const Layer& layer, const Palette& palette) {
   // Through the same colour mapping as the window, so that a screenshot is
@@ -50,28 +22,14 @@ std::vector<uint8_t> ScreenRgb(const Layer& layer, const Palette& palette) {
 
 bool WritePng(const std::string& file, const std::vector<uint8_t>& rgb,
               std::string& error) {
-  std::string bytes;
-  volatile bool ok = false;
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (png && info && !setjmp(png_jmpbuf(png))) {
-    png_set_write_fn(png, &bytes, AppendBytes, NoFlush);
-    png_set_IHDR(png, info, ScreenW, ScreenH, 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < ScreenH; ++y)
-      png_write_row(png, rgb.data() + y * ScreenW * 3);
-    png_write_end(png, nullptr);
-    ok = true;
-  }
-  png_destroy_write_struct(&png, &info);
-  if (!ok) {
+  const std::vector<uint8_t> bytes = EncodePng(rgb);
+  if (bytes.empty()) {
     error = file + ": the picture could not be encoded";
     return false;
   }
-  const FileResult written = WriteWholeFile(file, bytes);
+  const FileResult written = WriteWholeFile(
+      file, std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                             bytes.size()));
   if (!written)
     error = file + ": " + written.reason;
   return static_cast<bool>(written);
@@ -79,33 +37,16 @@ bool WritePng(const std::string& file, const std::vector<uint8_t>& rgb,
 
 bool ReadPng(const std::string& file, std::vector<uint8_t>& rgb,
              std::string& error) {
-  std::string bytes;
-  if (const FileResult read = ReadWholeFile(file, bytes); !read) {
+  std::string content;
+  if (const FileResult read = ReadWholeFile(file, content); !read) {
     error = file + ": " + read.reason;
     return false;
   }
-  Source source{bytes};
-  png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  volatile bool ok = false;
-  if (png && info && !setjmp(png_jmpbuf(png))) {
-    png_set_read_fn(png, &source, TakeBytes);
-    png_read_info(png, info);
-    if (png_get_image_width(png, info) == ScreenW &&
-        png_get_image_height(png, info) == ScreenH &&
-        png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB &&
-        png_get_bit_depth(png, info) == 8) {
-      rgb.assign(ScreenW * ScreenH * 3, 0);
-      for (int y = 0; y < ScreenH; ++y)
-        png_read_row(png, rgb.data() + y * ScreenW * 3, nullptr);
-      ok = true;
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  if (!ok)
+  if (!DecodePng(std::vector<uint8_t>(content.begin(), content.end()), rgb)) {
     error = file + ": not a 320 x 200 RGB picture";
-  return ok;
+    return false;
+  }
+  return true;
 }
 
 std::string NextScreenshotName(const std::string& dir) {

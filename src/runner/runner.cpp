@@ -151,6 +151,15 @@ void Screenshot(const std::string& file) {
     throw FatalError{error, 1};
 }
 
+// F12: a picture that cannot be written is not worth the game (or the
+// mission being edited); it is reported and play goes on.
+void PlayersScreenshot() {
+  std::string error;
+  if (!WritePng(NextScreenshotName("."),
+                ScreenRgb(Kit().layers[0], Kit().shown), error))
+    std::cerr << error << "\n";
+}
+
 void TakeScreenshotsDue(Session& s, uint64_t tick) {
   const auto& shots = s.options->screenshots;
   for (size_t i = 0; i < shots.size(); ++i) {
@@ -174,7 +183,7 @@ void AfterTick(uint64_t tick) {
     CheckDigests(s, tick);
   if (s.windowed && Kit().input.held[Scan::F12] &&
       !s.beforePump.held[Scan::F12])
-    Screenshot(NextScreenshotName("."));
+    PlayersScreenshot();
   TakeScreenshotsDue(s, tick);
   if (s.dumping && o.dumpEvery > 0 &&
       tick % static_cast<uint64_t>(o.dumpEvery) == 0)

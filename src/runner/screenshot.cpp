@@ -54,7 +54,8 @@ std::string NextScreenshotName(const std::string& dir) {
   for (int n = 1;; ++n) {
     std::snprintf(name, sizeof name, "zorv%04d.png", n);
     std::filesystem::path path = std::filesystem::path(dir) / name;
-    if (!std::filesystem::exists(path) || n == 9999)
+    std::error_code ec;  // a folder that cannot be looked into: the write says
+    if (!std::filesystem::exists(path, ec) || n == 9999)
       return path.string();
   }
 }

@@ -26,6 +26,17 @@ int LoadFont(const std::string& file) {
   return 0;
 }
 
+int GlyphAdvance(unsigned char) {
+  return 8;
+}
+
+int TextWidth(const std::string& text) {
+  int width = 0;
+  for (unsigned char ch : text)
+    width += GlyphAdvance(ch);
+  return width;
+}
+
 void SetTextTexture(const WordBank& bank, int offset) {
   Kit().texture = &bank;
   Kit().textureOffset = offset;

@@ -77,11 +77,12 @@ constexpr int TextPlain = 255;
 void DrawText(int layer, const std::string& text, int x, int y, int colour,
               int style);
 void SetTextTexture(const WordBank& bank, int offset);
-// How far a text drawn with DrawText reaches to the right of its x: glyphs
-// are as wide as the font draws them (a blank column after each lit one,
-// four columns for a glyph with nothing lit, such as the blank).
+// How far DrawText moves on after each glyph: a blank column after the
+// rightmost column that any glyph of the loaded font lights, at most 8. The
+// game's font is four columns wide, so a character takes 5 pixels.
+int GlyphAdvance();
+// How far a text reaches to the right of its x.
 int TextWidth(const std::string& text);
-int GlyphAdvance(unsigned char ch);
 
 // ---- keyboard
 // ------------------------------------------------------------------ Input is

@@ -62,6 +62,12 @@ struct KitState {
   std::vector<std::string> findMatches;
   size_t findNext = 0;
 
+  // Called for every DrawText with the box of the pixels the text lights,
+  // before any clipping (tests that keep texts inside their panels).
+  std::function<void(const std::string& text, int x, int y, int style, int left,
+                     int top, int right, int bottom)>
+      textDrawn;
+
   // Called each time the tick advances, after the frame was shown: the runner
   // applies script events, takes screenshots and dumps, and may throw
   // ProgramQuit.

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "app/page_probe.h"
 #include "app/startup.h"
 #include "core/fatal.h"
 #include "core/world.h"
@@ -52,11 +53,14 @@ int FailureStatus(const FatalError& e) {
 
 // The player's settings, read (or written with the defaults) in the folder
 // the game runs in. A fault is reported and the defaults are played.
+// The browser build has no reader of the file and plays the default keys.
 void LoadSettings(Settings& settings) {
+#ifndef __EMSCRIPTEN__
   std::string message;
   SettingsLoad(SettingsFile(), settings, message);
   if (!message.empty())
     std::cerr << message << "\n";
+#endif
   SetKeyBindings(settings.keys);
 }
 
@@ -95,6 +99,7 @@ int main(int argc, char** argv) {
   // The world is large; it lives for the whole run, as the tables always did.
   static World w;
   static Settings settings;
+  ShowWorldToPage(w);
   try {
     RunnerSetUp(w, options);
   } catch (const FatalError& e) {

@@ -2,6 +2,7 @@
 // and textured italic styles.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/common/draw_util.h"
 #include "platform/common/read_file.h"
@@ -54,10 +55,16 @@ int LoadFont(const std::string& file) {
 // column that any glyph of the font lights, at most the 8 of the cell. A
 // font drawn for a narrow advance gets it; a font of full cells keeps 8.
 int GlyphAdvance() {
+  // Eight rows at a time: this runs for every text drawn.
+  uint64_t rows = 0;
+  for (const auto& glyph : Kit().font) {
+    uint64_t word;
+    std::memcpy(&word, glyph.data(), sizeof word);
+    rows |= word;
+  }
   uint8_t lit = 0;
-  for (const auto& glyph : Kit().font)
-    for (uint8_t row : glyph)
-      lit |= row;
+  for (int i = 0; i < 8; ++i)
+    lit |= static_cast<uint8_t>(rows >> (8 * i));
   if (!lit)
     return 8;
   int right = 7;

@@ -5,11 +5,10 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
-#include "platform/common/read_file.h"
+#include "platform/file_io.h"
 
 namespace {
 
@@ -186,13 +185,11 @@ bool SettingsLoad(const std::string& file, Settings& settings,
     return true;
   }
   Reading r;
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(file, bytes)) {
+  if (const FileResult read = ReadWholeFile(file, r.text); !read) {
     settings.fromFile = false;
-    message = file + ": cannot be read; the default settings are used";
+    message = file + ": " + read.reason + "; the default settings are used";
     return false;
   }
-  r.text.assign(bytes.begin(), bytes.end());
   // A line that starts with blanks is a setting of its own, never the
   // continuation of the one above.
   ini_allow_multiline = false;
@@ -244,23 +241,9 @@ bool SettingsSave(const std::string& file, const Settings& settings,
     error = file + ": not written, as it has a fault to mend first";
     return false;
   }
-  const std::string temp = file + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << SettingsText(settings);
-    out.close();
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      error = file + ": cannot be written";
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    error = file + ": cannot be written";
+  if (const FileResult written = WriteWholeFile(file, SettingsText(settings));
+      !written) {
+    error = file + ": " + written.reason;
     return false;
   }
   return true;

@@ -110,8 +110,8 @@ inline const World& StartedWorld() {
   return *started;
 }
 
-// Puts the kit back as StartedWorld left it, apart from the layers and
-// palette that each screen draws afresh.
+// Puts the kit back as StartedWorld left it, layers, font and all, so that
+// each run depends on its own bytes alone.
 inline void ResetKit() {
   static const KitState started = [] {
     StartedWorld();

@@ -56,14 +56,34 @@ inline const std::filesystem::path& WorkDir() {
   return dir;
 }
 
+// Makes `to` a copy of the folder `from`. libFuzzer's timer signal can
+// interrupt the copy (std::filesystem does not retry it), so an interrupted
+// copy starts again.
+inline void CopyTree(const std::filesystem::path& from,
+                     const std::filesystem::path& to) {
+  for (;;) {
+    std::error_code ec;
+    std::filesystem::create_directories(to, ec);
+    if (!ec)
+      std::filesystem::copy(
+          from, to,
+          std::filesystem::copy_options::recursive |
+              std::filesystem::copy_options::overwrite_existing,
+          ec);
+    if (!ec)
+      return;
+    if (ec != std::errc::interrupted) {
+      std::fprintf(stderr, "cannot copy %s to %s: %s\n", from.c_str(),
+                   to.c_str(), ec.message().c_str());
+      std::abort();
+    }
+  }
+}
+
 // Copies a folder's files (the game's data) into `to` inside the work
 // directory.
 inline void CopyIntoWorkDir(const char* source, const char* to = ".") {
-  std::filesystem::path target = WorkDir() / to;
-  std::filesystem::create_directories(target);
-  std::filesystem::copy(source, target,
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing);
+  CopyTree(source, WorkDir() / to);
 }
 
 // The readers open their files by name in the current directory; the

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // from the editor or raise the campaign log.
   const fs::path run = fuzz::WorkDir() / "run";
   fs::remove_all(run);
-  fs::copy(fuzz::WorkDir() / "pristine", run, fs::copy_options::recursive);
+  fuzz::CopyTree(fuzz::WorkDir() / "pristine", run);
   fuzz::InWorkDir here(run);
   fuzz::WriteFile("F.ZRC", data, size);
 

@@ -13,6 +13,7 @@
 #include "core/fatal.h"
 #include "core/world.h"
 #include "flight/flight.h"
+#include "mission/mission_check.h"
 #include "mission/mission_file.h"
 #include "runner/options.h"
 // The one game-side file that sets the kit's simulated machine (no mouse, a
@@ -45,6 +46,20 @@ bool ApplyToKit(Options& options, std::string& error) {
   return true;
 }
 
+// --check: every finding of every file on standard output; 1 when one of
+// them is an error.
+int CheckFiles(const Options& options) {
+  bool error = false;
+  for (const std::string& file : options.checkFiles) {
+    std::string shown;
+    for (const Finding& f : CheckMissionFile(file, shown)) {
+      std::cout << FindingText(shown, f) << "\n";
+      error = error || f.severity == Severity::Error;
+    }
+  }
+  return error ? 1 : 0;
+}
+
 int FailureStatus(const FatalError& e) {
   return e.exitStatus != 0 ? e.exitStatus : 1;
 }
@@ -75,6 +90,8 @@ int main(int argc, char** argv) {
     std::cout << OptionsHelp();
     return 0;
   }
+  if (options.check)
+    return CheckFiles(options);
   if (!ApplyToKit(options, error)) {
     std::cerr << "zorv: " << error << "\n";
     return 2;

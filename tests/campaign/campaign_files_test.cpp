@@ -12,8 +12,8 @@
 #include "core/fatal.h"
 #include "core/world_init.h"
 #include "core/world.h"
-#include "makemission/mission_check.h"
 #include "makemission/mission_source.h"
+#include "mission/mission_check.h"
 #include "mission/mission_file.h"
 #include "mission/temp_dir.h"
 #include "mission/text_file.h"
@@ -75,11 +75,10 @@ TEST_P(CampaignMission, HasExactlyTheFileLinesAndLoads) {
 TEST_P(CampaignMission, KeepsTheRulesForCampaignMissions) {
   auto w = FreshWorld();
   LoadMission(*w, MissionPath(GetParam()));
-  std::vector<std::string> problems = CheckMission(*w);
   std::string all;
-  for (const auto& p : problems)
-    all += "\n  " + p;
-  EXPECT_TRUE(problems.empty()) << "C1M" << GetParam() << ":" << all;
+  for (const auto& f : CheckMission(*w, CheckRules::Campaign))
+    all += "\n  " + FindingText(MissionPath(GetParam()), f);
+  EXPECT_EQ(all, "");
 }
 
 // Some ship with a script and some ship the player must fight: a mission
@@ -112,7 +111,7 @@ TEST_P(RegeneratedMission, MatchesItsSourceByteForByte) {
   MissionSource source;
   ASSERT_NO_THROW(source = CompileMissionSource(*w, text, sourcePath.string()));
   EXPECT_EQ(source.name, name);
-  EXPECT_TRUE(CheckMission(*w).empty());
+  EXPECT_TRUE(CheckMission(*w, CheckRules::Campaign).empty());
   SaveMission(*w, name);
   EXPECT_TRUE(ReadBytes(name + ".ZMS") == ReadData(MissionPath(m)))
       << name << ".ZMS differs from its source; run the missions target";

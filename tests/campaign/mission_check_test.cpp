@@ -9,8 +9,8 @@
 #include "core/fatal.h"
 #include "core/world_init.h"
 #include "core/world.h"
-#include "makemission/mission_check.h"
 #include "makemission/mission_source.h"
+#include "mission/mission_check.h"
 
 namespace {
 
@@ -77,8 +77,8 @@ std::string With(const std::string& from, const std::string& to) {
 std::string Problems(const std::string& text) {
   Compiled c = Compile(text);
   std::string all;
-  for (const auto& p : CheckMission(*c.w))
-    all += p + "\n";
+  for (const auto& f : CheckMission(*c.w, CheckRules::Campaign))
+    all += FindingText("T.ZMS", f) + "\n";
   return all;
 }
 

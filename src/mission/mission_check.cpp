@@ -19,8 +19,8 @@ constexpr int Hidden = 11;
 constexpr int MaxType = 11;
 
 const std::vector<std::string> OrderWords = {
-    "IFDEAD", "MULTI", "ATTACK", "RETURN",   "CREATE", "SKIP",   "DOCKSHIP",
-    "DOCK",   "WARP",  "CARGO",  "CALG",     "ACTIVATE", "WARPTO", "MOVE"};
+    "IFDEAD", "MULTI", "ATTACK", "RETURN", "CREATE",   "SKIP",   "DOCKSHIP",
+    "DOCK",   "WARP",  "CARGO",  "CALG",   "ACTIVATE", "WARPTO", "MOVE"};
 const std::vector<std::string> ObjectiveWords = {"COMPLETE", "DESTROY",
                                                  "CREATE"};
 
@@ -245,7 +245,8 @@ class Checker {
     if (w_.ShipAngle[s] < 0 || w_.ShipAngle[s] > 360)
       Error(SlotFieldLine(s, 4), where, "heading is not 0..360");
     if (w_.ShipOrderState[s] != 0)
-      Error(SlotFieldLine(s, 26), where, "its order register does not start at 0");
+      Error(SlotFieldLine(s, 26), where,
+            "its order register does not start at 0");
   }
 
   // An empty slot with nothing in it: hull points would make it count as
@@ -262,13 +263,15 @@ class Checker {
   bool Spacing(int line, const std::string& where, const std::string& text,
                const std::vector<std::string>& words) {
     if (words.size() > static_cast<size_t>(MaxWords)) {
-      Error(line, where, "more than ten words: the words past the tenth are lost");
+      Error(line, where,
+            "more than ten words: the words past the tenth are lost");
       return false;
     }
     bool doubled = false;
     for (size_t j = 1; j + 1 < words.size(); ++j)
       doubled = doubled || (words[j].empty() && !words[j - 1].empty());
-    if (campaign_ && (words.front().empty() || words.back().empty() || doubled)) {
+    if (campaign_ &&
+        (words.front().empty() || words.back().empty() || doubled)) {
       Error(line, where, "a leading, trailing or doubled blank");
       return true;
     }
@@ -296,12 +299,13 @@ class Checker {
     }
     // WAIT says that the line waits on purpose; TN and TC are the editor's
     // naming lines, which it empties as soon as it reads them.
-    if (!campaign_ && orders && (word == "WAIT" || word == "TN" || word == "TC"))
+    if (!campaign_ && orders &&
+        (word == "WAIT" || word == "TN" || word == "TC"))
       return "";
     if (campaign_)
-      Error(line, where,
-            (orders ? "unknown order \"" : "unknown objective \"") + word +
-                "\"");
+      Error(
+          line, where,
+          (orders ? "unknown order \"" : "unknown objective \"") + word + "\"");
     else
       Warning(line, where,
               word + ": did you mean " + NearestKeyword(word, keywords) + "?");
@@ -355,10 +359,11 @@ class Checker {
       if (!campaign_)
         return n >= fewest;
       if (n < fewest || n > most) {
-        Error(line, where,
-              order + " takes " + Num(static_cast<int>(fewest - 1)) +
-                  (most != fewest ? ".." + Num(static_cast<int>(most - 1)) : "") +
-                  " argument(s)");
+        Error(
+            line, where,
+            order + " takes " + Num(static_cast<int>(fewest - 1)) +
+                (most != fewest ? ".." + Num(static_cast<int>(most - 1)) : "") +
+                " argument(s)");
         return false;
       }
       return true;
@@ -516,8 +521,8 @@ class Checker {
     }
     if (kind == "CREATE") {
       if (words.size() < 4 ||
-          (campaign_ && (words.size() != 4 || !IsWhole(words[1]) ||
-                         SlotOf(words[1]) < 0))) {
+          (campaign_ &&
+           (words.size() != 4 || !IsWhole(words[1]) || SlotOf(words[1]) < 0))) {
         Error(line, where, "CREATE takes a second, a ship and a type");
         return false;
       }
@@ -562,15 +567,13 @@ class Checker {
       return;
     }
     if (w_.ShipType[n] == Hidden && !created_.count(n)) {
-      Error(line, where,
-            "ship " + slot + " stays hidden (type 11): never met");
+      Error(line, where, "ship " + slot + " stays hidden (type 11): never met");
       return;
     }
     if (!destroy && !warps_.count(n) && !removed_.count(n))
       Error(line, where,
-            "ship " + slot +
-                " never warps out nor is taken aboard (CREATE " + slot +
-                " 0): never met");
+            "ship " + slot + " never warps out nor is taken aboard (CREATE " +
+                slot + " 0): never met");
     if (destroy && campaign_ && w_.ShipAlleg[n] == 1 && !turncoats_.count(n))
       Error(line, where,
             "ship " + slot +

@@ -2,15 +2,15 @@
 //   makemission OUTDIR SOURCE...
 // writes, for each source, its mission file (C1M3.ZMS) and its briefing file
 // (ZORVB3.TX1) into OUTDIR. A source that does not compile, or a mission that
-// breaks a rule for campaign missions (mission/mission_check.h), is reported and nothing of it is
-// written.
+// breaks a rule for campaign missions (mission/mission_check.h), is reported
+// and nothing of it is written.
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "core/fatal.h"
-#include "core/world_init.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "makemission/mission_source.h"
 #include "mission/mission_check.h"
 #include "mission/mission_file.h"

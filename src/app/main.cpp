@@ -73,7 +73,15 @@ int Play(World& w, const Options& options) {
   }
   LoadMission(w, options.fly);
   w.CurrentScreen = Screen::Mission;
+  const uint64_t start = Kit().tick;
   RunMission(w);
+  // How an author sees that the pilot can win the mission, and how hard.
+  if (options.autopilot)
+    std::cout << MissionFileName(options.fly) << ": "
+              << (w.MissionOutcome == 1 ? "completed in "
+                                        : "not completed after ")
+              << Kit().tick - start << " frames, hull " << w.PlayerHull
+              << " left\n";
   return w.MissionOutcome == 1 ? 0 : 3;
 }
 

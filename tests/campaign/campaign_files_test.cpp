@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/fatal.h"
+#include "core/numbers.h"
 #include "core/world.h"
 #include "core/world_init.h"
 #include "makemission/mission_source.h"
@@ -95,6 +97,34 @@ TEST_P(CampaignMission, HasScriptedShipsAndEnemies) {
   }
   EXPECT_GE(scripted, 2);
   EXPECT_GE(enemies, 1);
+}
+
+// The campaign is where an author looks for examples: each keyword of the
+// order language is used by some mission, and each capital ship flies.
+TEST(CampaignMissions, UseEveryOrderKeywordAndEveryCapitalShip) {
+  std::set<std::string> words;
+  std::set<int> types;
+  for (int m = 1; m <= 10; ++m) {
+    auto w = FreshWorld();
+    LoadMission(*w, MissionPath(m));
+    for (int s = 1; s <= MaxShips; ++s) {
+      types.insert(static_cast<int>(w->ShipType[s]));
+      for (int k = 1; k <= MaxOrderLines; ++k)
+        words.insert(
+            w->ShipOrders[s][k].substr(0, w->ShipOrders[s][k].find(' ')));
+      // A hidden ship is the type its CREATE gives it.
+      for (int k = 1; k <= MaxOrderLines; ++k)
+        if (w->ShipOrders[s][k].rfind("CREATE ", 0) == 0)
+          types.insert(static_cast<int>(WordValue(
+              w->ShipOrders[s][k].substr(w->ShipOrders[s][k].rfind(' ')))));
+    }
+  }
+  for (const char* word :
+       {"IFDEAD", "MULTI", "ATTACK", "RETURN", "CREATE", "SKIP", "DOCKSHIP",
+        "DOCK", "WARP", "CARGO", "CALG", "ACTIVATE", "WARPTO", "MOVE"})
+    EXPECT_TRUE(words.count(word)) << word << " is used by no mission";
+  for (int type = 5; type <= 10; ++type)
+    EXPECT_TRUE(types.count(type)) << "no capital ship of type " << type;
 }
 
 class RegeneratedMission : public InTempDir,

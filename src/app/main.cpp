@@ -98,12 +98,13 @@ int main(int argc, char** argv) {
     std::cout << OptionsHelp();
     return 0;
   }
-  if (options.check)
-    return CheckFiles(options);
   if (!ApplyToKit(options, error)) {
     std::cerr << "zorv: " << error << "\n";
     return 2;
   }
+  // Missions are named as --fly names them: from the --data directory.
+  if (options.check)
+    return CheckFiles(options);
 
   // The world is large; it lives for the whole run, as the tables always did.
   static World w;

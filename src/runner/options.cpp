@@ -90,15 +90,13 @@ const OptionRow Rows[] = {
        return Name(o.fly, v, p);
      }},
     {"--autopilot", nullptr,
-     "let the pilot fly the missions (with --fly: how an author checks a "
-     "mission can be won)",
+     "the pilot flies the missions (with --fly: can it be won?)",
      [](Options& o, const std::string&, std::string&) {
        o.autopilot = true;
        return true;
      }},
     {"--check", "FILE...",
-     "check mission files, print what is wrong and end (status 1 on an "
-     "error)",
+     "check mission files, print findings, end (1 on an error)",
      [](Options& o, const std::string& v, std::string& p) {
        o.check = true;
        std::string file;

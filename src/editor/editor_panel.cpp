@@ -253,8 +253,8 @@ void DrawMarkedFinding(const World& w) {
   const int line =
       objectives ? ObjectiveFileLine(w.EdLine) : OrderFileLine(slot, w.EdLine);
   TypedLine typed{slot, w.EdLine, w.EditText};
-  const std::vector<Finding> found =
-      CheckMission(w, CheckRules::Author, w.EdTyping == 1 ? &typed : nullptr);
+  const std::vector<Finding> found = CheckMission(
+      w, CheckRules::Author, w.EdTyping == 1 ? &typed : nullptr, line);
   // An error before a warning of the same line.
   const Finding* shown = nullptr;
   for (const Finding& f : found)

@@ -87,8 +87,12 @@ std::string Num(int n) {
 
 class Checker {
  public:
-  Checker(const World& w, CheckRules rules, const TypedLine* typed)
-      : w_(w), campaign_(rules == CheckRules::Campaign), typed_(typed) {}
+  Checker(const World& w, CheckRules rules, const TypedLine* typed,
+          int onlyLine)
+      : w_(w),
+        campaign_(rules == CheckRules::Campaign),
+        typed_(typed),
+        only_(onlyLine) {}
 
   std::vector<Finding> Run() {
     Gather();
@@ -132,7 +136,8 @@ class Checker {
 
   void Add(int line, Severity severity, const std::string& where,
            const std::string& text) {
-    found_.push_back({line, severity, where, text});
+    if (only_ == 0 || line == only_)
+      found_.push_back({line, severity, where, text});
   }
   void Error(int line, const std::string& where, const std::string& text) {
     Add(line, Severity::Error, where, text);
@@ -178,8 +183,12 @@ class Checker {
   void Gather() {
     for (int s = 1; s <= MaxShips; ++s) {
       for (int k = 1; k <= MaxOrderLines; ++k) {
-        std::vector<std::string> words = Words(Order(s, k));
-        std::string order = Upper(words[0]);
+        const std::string& text = Order(s, k);
+        // Only these three orders tell; the others are not split.
+        const std::string order = Upper(text.substr(0, text.find(' ')));
+        if (order != "WARP" && order != "CREATE" && order != "CALG")
+          continue;
+        std::vector<std::string> words = Words(text);
         if (order == "WARP")
           warps_.insert(s);
         if (order == "CREATE" && words.size() >= 3)
@@ -341,7 +350,7 @@ class Checker {
 
   void OrderLine(int s, int k) {
     const std::string& text = Order(s, k);
-    if (text.empty())
+    if (text.empty() || (only_ != 0 && OrderFileLine(s, k) != only_))
       return;
     const int line = OrderFileLine(s, k);
     const std::string where = LineWhere(s, k);
@@ -584,6 +593,7 @@ class Checker {
   const World& w_;
   const bool campaign_;
   const TypedLine* typed_;
+  const int only_;
   std::vector<Finding> found_;
   std::set<int> created_;
   std::set<int> removed_;
@@ -611,8 +621,8 @@ int Distance(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::vector<Finding> CheckMission(const World& w, CheckRules rules,
-                                  const TypedLine* typed) {
-  return Checker(w, rules, typed).Run();
+                                  const TypedLine* typed, int onlyLine) {
+  return Checker(w, rules, typed, onlyLine).Run();
 }
 
 std::vector<Finding> CheckMissionFile(const std::string& name,

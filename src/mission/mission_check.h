@@ -34,10 +34,13 @@ struct TypedLine {
   std::string text;
 };
 
-// The findings for a mission in the tables, in the order of the file's lines.
+// The findings for a mission in the tables, in the order of the file's lines;
+// with `onlyLine`, only those of that line of the file (what the editor
+// shows for its marked line, every frame).
 std::vector<Finding> CheckMission(const World& w,
                                   CheckRules rules = CheckRules::Author,
-                                  const TypedLine* typed = nullptr);
+                                  const TypedLine* typed = nullptr,
+                                  int onlyLine = 0);
 
 // Loads the file as LoadMission does (".ZMS" added unless the name has an
 // extension) and checks it; a file that cannot be read or is too short is

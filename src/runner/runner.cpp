@@ -189,7 +189,11 @@ void Autopilot(Session& s) {
   if (!s.piloting)
     s.pilotFrames = 0;
   s.piloting = true;
-  Kit().input.held = PilotKeys(*s.w, s.pilotFrames++);
+  // The player keeps Esc (to abandon the flight) and the window's own keys.
+  HeldKeys held = PilotKeys(*s.w, s.pilotFrames++);
+  for (int key : {Scan::Esc, Scan::F11, Scan::F12})
+    held[key] = held[key] || Kit().input.held[key];
+  Kit().input.held = held;
 }
 
 void AfterTick(uint64_t tick) {

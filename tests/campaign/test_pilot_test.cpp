@@ -91,6 +91,26 @@ TEST_P(TestPilot, WinsTheMissionThroughTheCommandLine) {
   std::cout << out.substr(out.find(name));
 }
 
+// The pilot holds every key but the player's Esc, which still abandons the
+// flight; the pilot's own keys go into a recording like a player's.
+TEST_F(TestPilot, LeavesEscToThePlayer) {
+  fs::create_directory("game");
+  fs::copy(ZORV_GAMEDATA_DIR, "game");
+  fs::copy_file(DataDir / "C1M2.ZMS", "game/C1M2.ZMS");
+  WriteBytes("esc.zin", "60 key 1 down\n");
+  const std::string command =
+      std::string("'") + ZORV_BINARY +
+      "' --headless --data game --seed 1 --fly C1M2.ZMS --autopilot "
+      "--input esc.zin --record pilot.zrc >out.txt 2>&1";
+  const int raw = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 3);
+  EXPECT_EQ(ReadBytes("out.txt"),
+            "Initializing DirectQB...done\n"
+            "C1M2.ZMS: not completed after 60 frames, hull 50 left\n");
+  EXPECT_NE(ReadBytes("pilot.zrc").find(" key 72 down"), std::string::npos)
+      << "the pilot's throttle is recorded";
+}
+
 // The missions with something to lose are lost when nobody flies: the
 // convoy, the tanker, the rescue, the couriers, the carrier and the flagship
 // do not wait for the player.

@@ -27,7 +27,10 @@ bool SaveRecovery(const World& w, std::string& error);
 // On entry: when a recovery mission is there, a line at the foot of the
 // first frames says how to load it.
 void AnnounceRecovery(World& w);
-// The notice line at the foot of the editor, while it is shown.
+// The reason the recovery mission could not be saved, shown until the
+// editor is left.
+void ShowRecoveryFailure(World& w, const std::string& error);
+// The notice lines at the foot of the editor, while they are shown.
 void DrawNotice(World& w);
 // F5: flies the mission as it stands in the tables; when the flight ends
 // (completed, Esc, or the window closed) every table is put back as it was

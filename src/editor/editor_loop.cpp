@@ -306,8 +306,7 @@ void RunEditor(World& w) {
       if (SaveRecovery(w, error))
         break;
       failed = true;
-      w.EdNotice = error;
-      w.EdNoticeTime = 32767;
+      ShowRecoveryFailure(w, error);
     }
   } catch (const ProgramQuit&) {
     // The window was closed: nothing can be shown any more, so the save is

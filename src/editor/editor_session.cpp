@@ -1,6 +1,8 @@
 // What keeps an author's work: the recovery mission saved whenever the
 // editor is left, the notice that says how to get it back, and test flights
 // that leave the tables exactly as they were.
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -42,11 +44,25 @@ void AnnounceRecovery(World& w) {
   w.EdNoticeTime = AnnounceFrames;
 }
 
+void ShowRecoveryFailure(World& w, const std::string& error) {
+  w.EdNotice = error + "\nNOT SAVED: ESC AGAIN LEAVES WITHOUT IT";
+  w.EdNoticeTime = INT16_MAX;
+}
+
 void DrawNotice(World& w) {
   if (w.EdNoticeTime <= 0)
     return;
-  DrawText(1, w.EdNotice, 0, NoticeY, NoticeColour, TextPlain);
-  --w.EdNoticeTime;
+  // One row a line of the notice.
+  int y = NoticeY;
+  for (size_t from = 0; from <= w.EdNotice.size(); y += 8) {
+    const size_t end = std::min(w.EdNotice.find('\n', from), w.EdNotice.size());
+    DrawText(1, w.EdNotice.substr(from, end - from), 0, y, NoticeColour,
+             TextPlain);
+    from = end + 1;
+  }
+  // The failure stays for as long as the editor is open.
+  if (w.EdNoticeTime != INT16_MAX)
+    --w.EdNoticeTime;
 }
 
 void TestFlight(World& w) {

@@ -58,19 +58,22 @@ TEST_F(EditorSession, ClosingTheWindowSavesItBeforeTheProgramEnds) {
 
 TEST_F(EditorSession, AFailedRecoveryKeepsTheEditorOpenAndSaysWhy) {
   std::filesystem::create_directory("EDITED.ZMS");  // cannot be replaced
-  std::string notice;
+  std::string notice, second;
   uint64_t left = 0;
   RunScript({Press(Scan::Esc), Press(Scan::Esc), Press(Scan::Esc), ReleaseAll(),
              Nothing(), Press(Scan::Esc)});
   auto inner = Kit().afterTick;
   Kit().afterTick = [&](uint64_t tick) {
-    if (tick == 3)
+    if (tick == 3) {
       notice = ReadText(0, 180, 15, 0);
+      second = ReadText(0, 188, 15, 0);
+    }
     inner(tick);
   };
   RunEditor(w);
   left = Kit().tick;
   EXPECT_EQ(notice.rfind("EDITED.ZMS: ", 0), 0u) << notice;
+  EXPECT_EQ(second, "NOT SAVED: ESC AGAIN LEAVES WITHOUT IT");
   EXPECT_EQ(left, 7u) << "held Esc stays; Esc pressed again leaves";
 }
 

@@ -16,6 +16,7 @@
 #include "flight/flight.h"
 #include "mission/mission_check.h"
 #include "mission/mission_file.h"
+#include "platform/file_io.h"
 #include "runner/options.h"
 // The one game-side file that sets the kit's simulated machine (no mouse, a
 // failing kit) from the command line.
@@ -104,8 +105,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   // Missions are named as --fly names them: from the --data directory.
+  // Checking only reads.
   if (options.check)
     return CheckFiles(options);
+  // A save that was killed half way left its temporary file beside the
+  // game's files; the file it was replacing is whole, the temporary is not.
+  RemoveStaleTemporaries(".");
 
   // The world is large; it lives for the whole run, as the tables always did.
   static World w;

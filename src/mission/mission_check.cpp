@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <set>
 
@@ -630,10 +629,10 @@ std::vector<Finding> CheckMissionFile(const std::string& name,
                                       CheckRules rules) {
   shownName = MissionFileName(name);
   std::string content;
-  const int error = ReadWholeFile(shownName, content);
-  if (error != 0)
+  const FileResult read = ReadWholeFile(shownName, content);
+  if (!read)
     return {{0, Severity::Error, "",
-             error == ENOENT ? "File not found" : std::strerror(error)}};
+             read.error == ENOENT ? "File not found" : read.reason}};
   const size_t lines = SplitLines(content).size();
   if (lines < static_cast<size_t>(MissionLines))
     return {{static_cast<int>(lines) + 1, Severity::Error, "",

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <memory>
 #include <set>
 
@@ -628,21 +627,25 @@ std::vector<Finding> CheckMissionFile(const std::string& name,
                                       std::string& shownName,
                                       CheckRules rules) {
   shownName = MissionFileName(name);
-  std::string content;
-  const FileResult read = ReadWholeFile(shownName, content);
-  if (!read)
-    return {{0, Severity::Error, "",
-             read.error == ENOENT ? "File not found" : read.reason}};
-  const size_t lines = SplitLines(content).size();
-  if (lines < static_cast<size_t>(MissionLines))
-    return {{static_cast<int>(lines) + 1, Severity::Error, "",
-             "the file ends after line " + Num(static_cast<int>(lines)) +
-                 ": a mission file has 1571 lines"}};
+  // Loaded as the game loads it, from wherever the game finds it.
   auto w = std::make_unique<World>();
   try {
-    LoadMission(*w, shownName);
+    LoadMission(*w, name);
   } catch (const FatalError& e) {
-    return {{0, Severity::Error, "", e.message}};
+    // A short file is named by the line where it ends.
+    std::string content;
+    if (ReadWholeFile(shownName, content)) {
+      const size_t lines = SplitLines(content).size();
+      if (lines < static_cast<size_t>(MissionLines))
+        return {{static_cast<int>(lines) + 1, Severity::Error, "",
+                 "the file ends after line " + Num(static_cast<int>(lines)) +
+                     ": a mission file has 1571 lines"}};
+    }
+    // The loader's message starts with the file's name.
+    const std::string prefix = shownName + ": ";
+    const bool named = e.message.rfind(prefix, 0) == 0;
+    return {{0, Severity::Error, "",
+             named ? e.message.substr(prefix.size()) : e.message}};
   }
   return CheckMission(*w, rules);
 }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +145,33 @@ TEST_P(IdlePilot, LosesTheMission) {
                 objectives, [&](int n) { return w->ShipType[n]; },
                 [&](int n) { return static_cast<int>(w->ShipHealth[n]); }),
             "");
+}
+
+// A new pilot who has not yet found the throttle meets the first enemy: in
+// mission 1 the scavenger comes within gun range of the start inside the
+// first minute.
+TEST_F(IdlePilot, MeetsTheFirstEnemyOfMissionOneWithinAMinute) {
+  fs::copy_file(DataDir / "C1M1.ZMS", "C1M1.ZMS");
+  KitReset();
+  auto w = std::make_unique<World>();
+  InitWorld(*w);
+  w->Rnd.Seed(12345);
+  LoadMission(*w, "C1M1");
+  int frames = 0, met = 0;
+  Kit().afterTick = [&](uint64_t) {
+    ++frames;
+    for (int s = 1; s <= MaxShips; ++s)
+      if (!met && w->ShipType[s] >= 1 && w->ShipType[s] <= 10 &&
+          w->ShipAlleg[s] != 1 &&
+          std::hypot(w->ShipX[s] - w->CamX, w->ShipY[s] - w->CamY) < 650)
+        met = frames;
+    if (met || frames >= 1800)
+      throw FrameBudgetSpent{};
+  };
+  EXPECT_THROW(RunMission(*w), FrameBudgetSpent);
+  Kit().afterTick = nullptr;
+  EXPECT_GT(met, 0) << "no enemy within 650 units in the first minute";
+  std::cout << "C1M1: an enemy within gun range after " << met / 30 << " s\n";
 }
 
 auto MissionLabel = [](const ::testing::TestParamInfo<int>& info) {

@@ -2,7 +2,9 @@
 // whenever the editor is left, the notice on entry, a failed recovery that
 // keeps the editor open, F5 flights that leave every table as it was, and the
 // checker's finding for the marked line.
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -54,6 +56,21 @@ TEST_F(EditorSession, ClosingTheWindowSavesItBeforeTheProgramEnds) {
   };
   EXPECT_THROW(RunEditor(w), ProgramQuit);
   EXPECT_EQ(Recovered()->ShipOrders[1][3], "WAIT");
+}
+
+// The real window, closed while the editor runs: the close arrives as
+// ProgramQuit out of the kit's present, after the tables were saved.
+TEST_F(EditorSession, ClosingARealWindowSavesTheTablesFirst) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  SelectBackend(WindowBackend());
+  ASSERT_EQ(GfxInit(4, 2), 0);
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  EXPECT_THROW(RunEditor(w), ProgramQuit);
+  GfxClose();
+  KitReset();
+  EXPECT_EQ(Recovered()->ShipName[1], "DOVE");
 }
 
 TEST_F(EditorSession, AFailedRecoveryKeepsTheEditorOpenAndSaysWhy) {

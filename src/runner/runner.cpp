@@ -189,9 +189,10 @@ void Autopilot(Session& s) {
   if (!s.piloting)
     s.pilotFrames = 0;
   s.piloting = true;
-  // The player keeps Esc (to abandon the flight) and the window's own keys.
+  // The player keeps Esc (to abandon the flight), P (to pause it) and the
+  // window's own keys.
   HeldKeys held = PilotKeys(*s.w, s.pilotFrames++);
-  for (int key : {Scan::Esc, Scan::F11, Scan::F12})
+  for (int key : {Scan::Esc, Scan::P, Scan::F11, Scan::F12})
     held[key] = held[key] || Kit().input.held[key];
   Kit().input.held = held;
 }

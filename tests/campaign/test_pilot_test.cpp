@@ -92,8 +92,8 @@ TEST_P(TestPilot, WinsTheMissionThroughTheCommandLine) {
   std::cout << out.substr(out.find(name));
 }
 
-// The pilot holds every key but the player's Esc, which still abandons the
-// flight; the pilot's own keys go into a recording like a player's.
+// The pilot holds every key but the player's Esc (which still abandons the
+// flight) and P; the pilot's own keys go into a recording like a player's.
 TEST_F(TestPilot, LeavesEscToThePlayer) {
   fs::create_directory("game");
   fs::copy(ZORV_GAMEDATA_DIR, "game");

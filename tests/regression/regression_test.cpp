@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "mission/mission_check.h"
 #include "runner/screenshot.h"
 #include "runner/state_dump.h"
 
@@ -189,6 +190,12 @@ const Case Cases[] = {
     // The slip named while it is typed, stored, the menu, the editor entered
     // again with its notice, EDITED.ZMS clicked, the editor with the line.
     {"editor_recover", {"--seed", "1"}, {38, 50, 58, 66, 76, 85}},
+    // The worked example of docs/authoring.md: the empty mission saved, the
+    // freighter, the raider, the slip named while typed, the objectives, the
+    // test flight, the editor back.
+    {"editor_author",
+     {"--seed", "1"},
+     {376, 692, 1212, 1478, 1518, 1954, 1975}},
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -603,4 +610,34 @@ TEST(RegressionStory, TheRecoveryMissionBringsBackTheLastSession) {
     fileLines.push_back(line);
   ASSERT_EQ(fileLines.size(), 1571u);
   EXPECT_EQ(fileLines[4], "ATACK Y 3\r") << "slot 1, order line 1";
+}
+
+// The guide's worked example: the mission it builds from an empty file is
+// in the tables and on disk, the checker finds nothing in it, and the empty
+// file is empty.
+TEST(RegressionStory, TheGuidesMissionIsBuiltFromAnEmptyFile) {
+  TempDir dir;
+  std::string dump, summary;
+  RunCase(dir, NamedCase("editor_author"), dump, summary);
+  ASSERT_EQ(summary.substr(0, 7), "exit 0\n") << summary;
+  const fs::path data = dir.path / "data";
+  std::string shown;
+  const std::string dove = (data / "DOVE.ZMS").string();
+  EXPECT_TRUE(CheckMissionFile(dove, shown).empty());
+  const std::vector<Finding> empty =
+      CheckMissionFile((data / "EMPTY.ZMS").string(), shown);
+  ASSERT_EQ(empty.size(), 1u) << "only: no objective";
+  EXPECT_EQ(empty[0].line, ObjectiveFileLine(1));
+  nlohmann::json end = nlohmann::json::parse(dump);
+  const nlohmann::json& freighter = end["Ships"][1];
+  EXPECT_EQ(freighter["ShipName"], "DOVE");
+  EXPECT_EQ(freighter["ShipType"], 9);
+  EXPECT_EQ(freighter["ShipOrders"][1], "MOVE 1200 0 2");
+  const nlohmann::json& raider = end["Ships"][2];
+  EXPECT_EQ(raider["ShipType"], 11);
+  EXPECT_EQ(raider["ShipHealth"], 50);
+  EXPECT_EQ(raider["ShipAlleg"], 2);
+  EXPECT_EQ(raider["ShipOrders"][1], "WARPTO 900 -200");
+  EXPECT_EQ(end["Objective"][3], "CREATE 10 2 1") << "the slip mended";
+  EXPECT_EQ(end["Ships"][3]["ShipType"], 0) << "the old ships deleted";
 }

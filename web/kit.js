@@ -25,8 +25,9 @@ Module.zorvKit = (function () {
     Numpad5: 76, ArrowRight: 77, Numpad6: 77, NumpadAdd: 78, End: 79,
     Numpad1: 79, ArrowDown: 80, Numpad2: 80, PageDown: 81, Numpad3: 81,
     Insert: 82, Numpad0: 82, Delete: 83, NumpadDecimal: 83, F11: 87,
-    F12: 88,
+    F12: 88, Pause: 119,
   };
+  const maxPads = 4;
 
   const held = new Uint8Array(128);
   const pointer = { x: 160, y: 100, left: 0, right: 0 };
@@ -94,12 +95,27 @@ Module.zorvKit = (function () {
       Module.zorvKit.frames++;
       if (Module.zorvKit.onFrame) Module.zorvKit.onFrame();
     },
-    readInput(heldOut, pointerOut) {
+    // The device keys, the pointer, and for each of up to four pads of the
+    // standard layout its buttons (a bit each) and left stick (-32767..32767).
+    readInput(heldOut, pointerOut, padsOut) {
       heldOut.set(held);
       pointerOut[0] = pointer.x;
       pointerOut[1] = pointer.y;
       pointerOut[2] = pointer.left;
       pointerOut[3] = pointer.right;
+      padsOut.fill(0);
+      const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+      let n = 0;
+      // A pad is read only while the page has the focus, as keys are.
+      for (const pad of pads) {
+        if (!pad || !pad.connected || n >= maxPads || !document.hasFocus()) continue;
+        let buttons = 0;
+        pad.buttons.forEach((b, i) => { if (b.pressed && i < 31) buttons |= 1 << i; });
+        padsOut[n * 3] = buttons;
+        padsOut[n * 3 + 1] = Math.round((pad.axes[0] || 0) * 32767);
+        padsOut[n * 3 + 2] = Math.round((pad.axes[1] || 0) * 32767);
+        ++n;
+      }
       return quit ? 1 : 0;
     },
     movePointer(x, y) {

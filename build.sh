@@ -8,7 +8,7 @@ set -e
 cd "$(dirname "$0")"
 
 PACKAGES="g++ cmake make pkg-config libsdl2-dev libsdl2-gfx-dev libgtest-dev \
-libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev"
+libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev libsdl2-mixer-dev"
 
 missing=""
 for p in $PACKAGES; do

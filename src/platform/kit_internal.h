@@ -52,6 +52,21 @@ struct KitState {
   std::vector<std::string> findMatches;
   size_t findNext = 0;
 
+  // Sound: the names loaded, what started since the last tick and the
+  // loop's settings, kept here whatever plays them (the headless backend
+  // plays nothing but records the same).
+  struct Sound {
+    std::vector<std::string> names;
+    bool on = true;
+    std::vector<StartedSound> started;
+    int loopSound = -1;
+    int loopVolume = 0;
+    int loopPitch = 100;
+  } sound;
+
+  std::string noticeText;  // ShowNotice
+  int noticeFrames = 0;
+
   // Called each time the tick advances, after the frame was shown: the runner
   // applies script events, takes screenshots and dumps, and may throw
   // ProgramQuit.
@@ -83,6 +98,29 @@ struct Backend {
 };
 
 void SelectBackend(const Backend& backend);
+
+// What plays the sounds: SDL2_mixer beside the window, or nothing. The kit
+// keeps the list of sounds and their record; the audio only makes them heard.
+struct AudioBackend {
+  bool (*open)(std::string& error);
+  void (*close)();
+  // The file's bytes, and the same as mono samples at `rate` (for the loop,
+  // which is resampled as its pitch changes).
+  bool (*load)(int sound, const std::vector<uint8_t>& file,
+               const std::vector<int16_t>& samples, int rate,
+               std::string& error);
+  void (*play)(int sound, int volume, int pan);
+  void (*loop)(int sound, int volume, int pitch);
+};
+// Null for none. Chosen before SoundLoad, which opens it.
+void SelectAudio(const AudioBackend* audio);
+const AudioBackend& MixerAudio();
+// Closes the audio device (GfxClose does this before the window goes).
+void SoundClose();
+
+// A 16-bit PCM WAV file as mono samples; false with the reason otherwise.
+bool DecodeWav(const std::vector<uint8_t>& file, std::vector<int16_t>& samples,
+               int& rate, std::string& error);
 const Backend& HeadlessBackend();
 const Backend& WindowBackend();
 
@@ -105,6 +143,10 @@ ViewRect LetterboxRect(int outputW, int outputH);
 // borders around the picture give the nearest edge.
 void PointerFromOutput(const ViewRect& view, double x, double y, int& px,
                        int& py);
+
+// Draws the notice of ShowNotice, if one is due, over pixels made by
+// LayerToPixels, and counts down its frames.
+void DrawNotice(uint32_t* pixels);
 
 // The character a key gives, as KeyTyped returns it (empty when it has none).
 std::string KeyCharacter(int scanCode, bool shifted);

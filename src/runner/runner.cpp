@@ -16,6 +16,7 @@
 #include "runner/input_script.h"
 #include "runner/screenshot.h"
 #include "runner/state_dump.h"
+#include "sound/listener.h"
 
 namespace {
 
@@ -78,6 +79,8 @@ struct Session {
   bool closed = false;   // the window was closed: a playback stopped early
   std::vector<bool> shotTaken;
   double startSeconds = 0;
+
+  Listener listener;  // what the player hears, decided once a tick
 };
 
 // The one running session: the backend wrapper is a table of plain function
@@ -174,6 +177,8 @@ void AfterTick(uint64_t tick) {
   Session& s = *session;
   const Options& o = *s.options;
   bool quit = s.scripted && ApplyEventsUpTo(s, tick);
+  // Before the dump, which lists the sounds this frame started.
+  HearFrame(*s.w, s.listener);
   if (s.recording) {
     RecordChanges(s, s.beforePump, tick);
     if (tick % DigestEvery == 0)
@@ -279,6 +284,10 @@ void RunnerSetUp(World& w, Options& options) {
   s.wrapper = *s.inner;
   s.wrapper.pump = Pump;
   SelectBackend(s.wrapper);
+  // Headless, the kit records the sounds and plays none; beside a window
+  // SDL2_mixer plays them. --no-sound opens no device and starts nothing.
+  SelectAudio(s.windowed && !options.noSound ? &MixerAudio() : nullptr);
+  SetSoundSetting(s.listener, !options.noSound);
   s.shotTaken.assign(options.screenshots.size(), false);
   if (s.recording)
     StartRecording(s, options);
@@ -368,6 +377,7 @@ void RunnerFinish(World& w, const Options& options) {
     std::cout << line << "\n";
   }
   SelectBackend(*s.inner);
+  SelectAudio(nullptr);
   session.reset();
   if (!failures.empty())
     throw FatalError{failures, 1};

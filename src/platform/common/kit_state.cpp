@@ -12,6 +12,8 @@ KitState& Kit() {
 }
 
 void KitReset() {
+  SoundClose();
+  SelectAudio(nullptr);
   state = KitState{};
   backend = nullptr;
 }
@@ -26,6 +28,7 @@ static const Backend& Current() {
 
 void AdvanceTick() {
   ++state.tick;
+  state.sound.started.clear();
   Current().pump();
   if (state.afterTick)
     state.afterTick(state.tick);
@@ -45,6 +48,7 @@ std::string GfxInitError() {
 }
 
 void GfxClose() {
+  SoundClose();
   if (state.open)
     Current().close();
   state.open = false;

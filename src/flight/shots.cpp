@@ -104,8 +104,8 @@ void HitShips(World& w, int p) {
     if (w.ShipHealth[h] <= 0) {
       DestroyShip(w, h);
       // Capital ships (the types that carry turrets) go with a larger blast.
-      Hear(w.Heard, type >= 5 ? Sound::LargeBoom : Sound::SmallBoom,
-           w.ShipX[h], w.ShipY[h]);
+      Hear(w.Heard, type >= 5 ? Sound::LargeBoom : Sound::SmallBoom, w.ShipX[h],
+           w.ShipY[h]);
     } else {
       // A hit the shield took whole is heard as the shield; any loss of hull
       // points as the hull.

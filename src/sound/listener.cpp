@@ -40,8 +40,7 @@ void FlightChanges(const World& w, const Listener& l,
   if (w.MsgTime > 0 && (w.MsgTime > l.msgTime || newText)) {
     if (w.MsgText == "MISSION COMPLETE") {
       if (newText)
-        Candidate(starts, Sound::MissionComplete,
-                  Here(Sound::MissionComplete));
+        Candidate(starts, Sound::MissionComplete, Here(Sound::MissionComplete));
     } else if (!saidOtherwise) {
       Candidate(starts, Sound::Message, Here(Sound::Message));
     }
@@ -64,7 +63,8 @@ void ScreenChanges(const World& w, const Listener& l,
 void Engines(const World& w, bool flying) {
   const int speed = std::clamp<int>(w.PlayerSpeed, 0, 80);
   if (flying)
-    LoopSound(Number(Sound::Engine), InfoOf(Sound::Engine).volume / 2 + speed / 3,
+    LoopSound(Number(Sound::Engine),
+              InfoOf(Sound::Engine).volume / 2 + speed / 3,
               70 + speed * 120 / 80);
   else
     LoopSound(Number(Sound::Engine), 0, 100);
@@ -72,10 +72,9 @@ void Engines(const World& w, bool flying) {
 
 // Loudest first, so that the limits drop the sounds least heard.
 void StartSounds(Listener& l, std::vector<Start>& starts) {
-  std::stable_sort(starts.begin(), starts.end(),
-                   [](const Start& a, const Start& b) {
-                     return a.at.volume > b.at.volume;
-                   });
+  std::stable_sort(
+      starts.begin(), starts.end(),
+      [](const Start& a, const Start& b) { return a.at.volume > b.at.volume; });
   int started = 0;
   for (const Start& s : starts) {
     if (started == MaxStartsPerFrame)

@@ -122,9 +122,8 @@ Samples Engine(int frames) {
   LowPass tone;
   for (int round = 0; round < 2; ++round)
     for (size_t i = 0; i < size; ++i) {
-      const double ph = std::fmod(cycles * static_cast<double>(i) /
-                                      static_cast<double>(size),
-                                  1.0);
+      const double ph = std::fmod(
+          cycles * static_cast<double>(i) / static_cast<double>(size), 1.0);
       const double ph2 = std::fmod(ph * 2, 1.0);
       s[i] = tone.Step(Saw(ph) + 0.5 * Saw(ph2), 700) + 2.5 * rounded[i];
     }
@@ -145,8 +144,8 @@ Samples Warp(int frames, bool out) {
     const double hz = 150 * std::pow(14.0, k);
     const double v = Sine(a.Step(hz)) + 0.6 * Sine(b.Step(hz * 1.5 + 3)) +
                      0.5 * lp.Step(n.Next(), hz * 2);
-    const double shape = out ? Envelope(t, len, 0.15, 0.4)
-                             : Envelope(t, len, 0.02, 0.35);
+    const double shape =
+        out ? Envelope(t, len, 0.15, 0.4) : Envelope(t, len, 0.02, 0.35);
     s[i] = v * shape;
   }
   return s;
@@ -164,7 +163,8 @@ Samples Docked(int frames) {
     double v = (0.6 * Sine(clunk.Step(90)) + lp.Step(n.Next(), 800)) *
                Envelope(t, len, 0.001, 0.04);
     if (t > 0.15)
-      v += 0.7 * Sine(c1.Step(660)) * Envelope(t - 0.15, len - 0.15, 0.005, 0.2);
+      v +=
+          0.7 * Sine(c1.Step(660)) * Envelope(t - 0.15, len - 0.15, 0.005, 0.2);
     if (t > 0.4)
       v += 0.7 * Sine(c2.Step(990)) * Envelope(t - 0.4, len - 0.4, 0.005, 0.2);
     s[i] = v;
@@ -201,7 +201,8 @@ Samples Click(int frames, double hz, double decay, uint32_t seed) {
   Noise n(seed);
   for (size_t i = 0; i < s.size(); ++i) {
     const double t = Seconds(i);
-    s[i] = (Sine(p.Step(hz)) + 0.6 * n.Next()) * Envelope(t, len, 0.0005, decay);
+    s[i] =
+        (Sine(p.Step(hz)) + 0.6 * n.Next()) * Envelope(t, len, 0.0005, decay);
   }
   return s;
 }

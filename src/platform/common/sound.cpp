@@ -36,7 +36,7 @@ bool DecodeWav(const std::vector<uint8_t>& file, std::vector<int16_t>& samples,
   int channels = 0, bits = 0;
   size_t at = 12;
   while (at + 8 <= file.size()) {
-    const uint32_t size = Le32(file, at);
+    const uint32_t size = Le32(file, at + 4);
     const size_t body = at + 8;
     if (size > file.size() - body) {
       error = "a chunk runs past the end of the file";
@@ -64,7 +64,8 @@ bool DecodeWav(const std::vector<uint8_t>& file, std::vector<int16_t>& samples,
         for (int c = 0; c < channels; ++c)
           sum += static_cast<int16_t>(
               Le16(file, body + (f * static_cast<size_t>(channels) +
-                                 static_cast<size_t>(c)) * 2));
+                                 static_cast<size_t>(c)) *
+                                    2));
         samples[f] = static_cast<int16_t>(sum / channels);
       }
       if (frames == 0) {

@@ -51,8 +51,8 @@ void DrawNotice(uint32_t* pixels) {
   if (kit.noticeFrames <= 0)
     return;
   --kit.noticeFrames;
-  const int w = std::min(static_cast<int>(kit.noticeText.size()) * 8 + 4,
-                         ScreenW);
+  const int w =
+      std::min(static_cast<int>(kit.noticeText.size()) * 8 + 4, ScreenW);
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < w; ++x)
       pixels[y * ScreenW + x] = 0xFF000000u;

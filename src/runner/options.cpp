@@ -74,7 +74,7 @@ const OptionRow Rows[] = {
        o.noMouse = true;
        return true;
      }},
-    {"--no-sound", nullptr, "play no sound (F9 turns it on and off)",
+    {"--no-sound", nullptr, "play no sound and open no audio device",
      [](Options& o, const std::string&, std::string&) {
        o.noSound = true;
        return true;

@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "core/fatal.h"
-#include "core/world.h"
+#include "runner/options.h"
 #include "core/world_init.h"
+#include "core/world.h"
 #include "platform/kit_internal.h"
 #include "platform/scan_codes.h"
 #include "runner/input_script.h"
-#include "runner/options.h"
 #include "runner/screenshot.h"
 #include "runner/state_dump.h"
 #include "sound/listener.h"
@@ -287,6 +287,7 @@ void RunnerSetUp(World& w, Options& options) {
   // Headless, the kit records the sounds and plays none; beside a window
   // SDL2_mixer plays them. --no-sound opens no device and starts nothing.
   SelectAudio(s.windowed && !options.noSound ? &MixerAudio() : nullptr);
+  s.listener.available = !options.noSound;
   SetSoundSetting(s.listener, !options.noSound);
   s.shotTaken.assign(options.screenshots.size(), false);
   if (s.recording)

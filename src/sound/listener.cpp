@@ -137,7 +137,7 @@ void SetSoundSetting(Listener& l, bool on) {
 void HearFrame(World& w, Listener& l) {
   ++l.frame;
   const bool switchHeld = KeyDown(SoundSwitchKey) != 0;
-  if (switchHeld && !l.switchHeld) {
+  if (switchHeld && !l.switchHeld && l.available) {
     SetSoundSetting(l, !l.on);
     ShowNotice(l.on ? "SOUND ON" : "SOUND OFF", NoticeFrames);
   }

@@ -25,6 +25,8 @@ struct Listener {
   // The player's setting, which F9 turns; the kit's switch follows it.
   bool on = true;
   bool switchHeld = false;
+  // False under --no-sound: no device was opened and F9 does nothing.
+  bool available = true;
 
   uint64_t frame = 0;  // frames heard
   // The frame each voice of a sound falls silent, for MaxSameSound.

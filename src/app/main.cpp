@@ -57,6 +57,9 @@ int Play(World& w, const Options& options) {
     return 0;
   }
   LoadMission(w, options.fly);
+  // Paced like a mission flown from the menu, so that a window shows it at
+  // the game's speed (and its sounds keep time with it).
+  FrameRateSet(30);
   w.CurrentScreen = Screen::Mission;
   RunMission(w);
   return w.MissionOutcome == 1 ? 0 : 3;

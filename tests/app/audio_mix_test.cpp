@@ -67,8 +67,8 @@ class AudioMix : public ::testing::Test {
         "cd '" + dir.Path().string() +
         "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=" + driver +
         " SDL_DISKAUDIOFILE='" + (dir.Path() / "mix.raw").string() +
-        "' timeout 120 '" + ZORV_BINARY +
-        "' --data data --input run.zin " + more + " >out.txt 2>err.txt";
+        "' timeout 120 '" + ZORV_BINARY + "' --data data --input run.zin " +
+        more + " >out.txt 2>err.txt";
     const int raw = std::system(command.c_str());
     std::stringstream text;
     text << std::ifstream(dir.Path() / "err.txt").rdbuf();

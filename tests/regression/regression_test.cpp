@@ -17,9 +17,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/sounds.h"
 #include "runner/screenshot.h"
 #include "runner/state_dump.h"
-#include "core/sounds.h"
+#include "sound/listener.h"
 
 namespace fs = std::filesystem;
 
@@ -501,7 +502,8 @@ TEST(RegressionRun, MalformedScriptIsRefusedBeforeStartUp) {
 // within the limits that keep fifty ships from drowning each other out.
 TEST(RegressionStory, BusyBattleIsHeardWithinItsLimits) {
   TempDir dir;
-  const std::vector<nlohmann::json> ticks = EveryTick(dir, NamedCase("fly_busy"));
+  const std::vector<nlohmann::json> ticks =
+      EveryTick(dir, NamedCase("fly_busy"));
   ASSERT_EQ(ticks.size(), 601u);
   std::map<std::string, int> count;
   std::map<std::string, std::vector<int>> startedAt;
@@ -523,17 +525,17 @@ TEST(RegressionStory, BusyBattleIsHeardWithinItsLimits) {
     EXPECT_GT(count[name], 0) << name;
   // The player's bolts every 15 frames while Alt is held, heard in full.
   EXPECT_GE(count["BOLT"], 20);
-  EXPECT_LE(busiest, 6);
+  EXPECT_LE(busiest, MaxStartsPerFrame);
   // At most three of one sound sound at once: the fourth start of a sound
   // comes no sooner than one length after the first.
   for (const auto& [name, at] : startedAt) {
-    const auto info = std::find_if(SoundTable.begin(), SoundTable.end(),
-                                   [&](const SoundInfo& i) {
-                                     return i.name == name;
-                                   });
+    const auto info =
+        std::find_if(SoundTable.begin(), SoundTable.end(),
+                     [&](const SoundInfo& i) { return i.name == name; });
     ASSERT_NE(info, SoundTable.end()) << name;
-    for (size_t i = 3; i < at.size(); ++i)
-      EXPECT_GE(at[i] - at[i - 3], info->frames) << name << " at " << at[i];
+    for (size_t i = MaxSameSound; i < at.size(); ++i)
+      EXPECT_GE(at[i] - at[i - MaxSameSound], info->frames)
+          << name << " at " << at[i];
   }
   const double perSecond = total * 30.0 / 600.0;
   std::printf("busy battle: %d sounds in 600 frames, %.1f a second\n", total,

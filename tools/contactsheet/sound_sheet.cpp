@@ -74,8 +74,7 @@ void DrawRow(int dx, int y, const std::string& name) {
   std::vector<int16_t> s;
   int rate = 0;
   std::string error;
-  if (!ReadWholeFile(name + ".WAV", file) ||
-      !DecodeWav(file, s, rate, error)) {
+  if (!ReadWholeFile(name + ".WAV", file) || !DecodeWav(file, s, rate, error)) {
     DrawText(1, "MISSING", dx + WaveX, y + 8, TextColour, TextPlain);
     return;
   }
@@ -88,11 +87,12 @@ void DrawRow(int dx, int y, const std::string& name) {
   DrawLine(1, dx + WaveX, mid, dx + WaveX + WaveW - 1, mid, AxisColour);
   for (int x = 0; x < WaveW; ++x) {
     const auto from = static_cast<size_t>(x * perColumn);
-    const auto to = std::min(s.size(), static_cast<size_t>((x + 1) * perColumn));
+    const auto to =
+        std::min(s.size(), static_cast<size_t>((x + 1) * perColumn));
     if (from >= to)
       break;
-    const auto [lo, hi] = std::minmax_element(s.begin() + static_cast<long>(from),
-                                              s.begin() + static_cast<long>(to));
+    const auto [lo, hi] = std::minmax_element(
+        s.begin() + static_cast<long>(from), s.begin() + static_cast<long>(to));
     // Full scale is the row's height.
     const int a = mid - *hi * (RowH / 2 - 1) / 32768;
     const int b = mid - *lo * (RowH / 2 - 1) / 32768;
@@ -104,8 +104,8 @@ void DrawRow(int dx, int y, const std::string& name) {
     const size_t band = static_cast<size_t>(x) * power.size() / SpecW;
     const double db = std::max(power[band], -60.0);
     const int h = static_cast<int>((db + 60) / 60 * (RowH - 3));
-    DrawLine(1, dx + SpecX + x, y + RowH - 2, dx + SpecX + x,
-             y + RowH - 2 - h, SpectrumColour);
+    DrawLine(1, dx + SpecX + x, y + RowH - 2, dx + SpecX + x, y + RowH - 2 - h,
+             SpectrumColour);
   }
 }
 

@@ -114,7 +114,9 @@ struct AudioBackend {
 };
 // Null for none. Chosen before SoundLoad, which opens it.
 void SelectAudio(const AudioBackend* audio);
-const AudioBackend& MixerAudio();
+// What plays the sounds beside the window backend of this build (SDL2_mixer
+// on the desktop); null where there is none yet.
+const AudioBackend* WindowAudio();
 // Closes the audio device (GfxClose does this before the window goes).
 void SoundClose();
 

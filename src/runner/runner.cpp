@@ -286,7 +286,7 @@ void RunnerSetUp(World& w, Options& options) {
   SelectBackend(s.wrapper);
   // Headless, the kit records the sounds and plays none; beside a window
   // SDL2_mixer plays them. --no-sound opens no device and starts nothing.
-  SelectAudio(s.windowed && !options.noSound ? &MixerAudio() : nullptr);
+  SelectAudio(s.windowed && !options.noSound ? WindowAudio() : nullptr);
   s.listener.available = !options.noSound;
   SetSoundSetting(s.listener, !options.noSound);
   s.shotTaken.assign(options.screenshots.size(), false);

@@ -224,8 +224,9 @@ TEST_F(Heard, VolumeFallsWithDistanceAndPanFollowsTheSide) {
     EXPECT_GT(right.volume, 0) << d;
     EXPECT_EQ(left.volume, right.volume) << d;
     EXPECT_EQ(left.pan, -right.pan) << d;
-    if (d > 0)
+    if (d > 0) {
       EXPECT_GT(right.pan, 0) << d;
+    }
     last = right.volume;
   }
   EXPECT_EQ(PlaceSound(w, Sound::HullHit, 0, 0).volume,

@@ -158,6 +158,6 @@ const AudioBackend mixerAudio{Open, Close, Load, Play, Loop};
 
 }  // namespace
 
-const AudioBackend& MixerAudio() {
-  return mixerAudio;
+const AudioBackend* WindowAudio() {
+  return &mixerAudio;
 }

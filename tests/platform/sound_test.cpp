@@ -140,4 +140,28 @@ TEST_F(KitSound, StartedSoundsAreRecordedForOneTickByNumberAndName) {
   EXPECT_EQ(SoundsStarted().size(), 1u);
 }
 
+// The notice F9 shows is drawn over the window's pixels only: layer 0, and so
+// every screenshot, stays as the game drew it.
+TEST_F(KitSound, ANoticeShowsOverTheWindowForItsFramesAndNeverInLayerZero) {
+  Kit().font['O'].fill(0xFF);
+  Kit().font['N'].fill(0x81);
+  Kit().layers[0].fill(3);
+  Palette grey{};
+  grey.fill(0x40);
+  ShowNotice("ON", 2);
+  std::vector<uint32_t> pixels(ScreenW * ScreenH);
+  for (int frame = 0; frame < 3; ++frame) {
+    LayerToPixels(Kit().layers[0], grey, pixels.data());
+    DrawNotice(pixels.data());
+    const bool shown = frame < 2;
+    EXPECT_EQ(pixels[3 * ScreenW + 3] == 0xFFFFFFFFu, shown) << frame;   // O
+    EXPECT_EQ(pixels[3 * ScreenW + 10] == 0xFFFFFFFFu, shown) << frame;  // N
+    EXPECT_EQ(pixels[3 * ScreenW + 12] == 0xFF000000u, shown) << frame;  // band
+    EXPECT_EQ(pixels[0] == 0xFF000000u, shown) << frame;
+    EXPECT_EQ(pixels[20 * ScreenW + 3], 0xFF404040u) << "below the band";
+  }
+  for (uint8_t c : Kit().layers[0])
+    ASSERT_EQ(c, 3);
+}
+
 }  // namespace

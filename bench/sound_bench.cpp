@@ -4,6 +4,7 @@
 // Headless: the kit records what starts, no device mixes it, so the figures
 // are the game side's decisions alone.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -103,6 +104,22 @@ void BM_LoadSounds(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadSounds)->Unit(benchmark::kMicrosecond);
+
+// Start-up with a device: SDL's audio opened through SDL2_mixer (its dummy
+// driver, so that the machine's sound card does not count), the sixteen
+// files read and converted for it, and the device closed again.
+void BM_OpenMixerAndLoadSounds(benchmark::State& state) {
+  KitReset();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::filesystem::current_path(ZORV_GAMEDATA_DIR);
+  for (auto _ : state) {
+    SelectAudio(WindowAudio());
+    LoadSounds();
+    SoundClose();
+  }
+  SelectAudio(nullptr);
+}
+BENCHMARK(BM_OpenMixerAndLoadSounds)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/sounds.h"
-#include "platform/common/read_file.h"
+#include "platform/file_io.h"
 #include "platform/kit_internal.h"
 #include "support/temp_dir.h"
 
@@ -24,10 +24,11 @@ std::vector<std::string> GameSoundNames() {
 }
 
 std::vector<uint8_t> GameFile(const std::string& name) {
-  std::vector<uint8_t> bytes;
-  EXPECT_TRUE(ReadWholeFile(std::string(ZORV_GAMEDATA_DIR) + "/" + name, bytes))
+  std::string content;
+  EXPECT_TRUE(
+      ReadWholeFile(std::string(ZORV_GAMEDATA_DIR) + "/" + name, content))
       << name;
-  return bytes;
+  return std::vector<uint8_t>(content.begin(), content.end());
 }
 
 // Every sound the game names is made, decodes, and is as long as the table

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/sounds.h"
-#include "platform/common/read_file.h"
+#include "platform/file_io.h"
 #include "platform/kit_internal.h"
 
 namespace {
@@ -70,11 +70,13 @@ std::vector<double> Spectrum(const std::vector<int16_t>& s) {
 
 void DrawRow(int dx, int y, const std::string& name) {
   DrawText(1, name, dx + 4, y + 8, TextColour, TextPlain);
-  std::vector<uint8_t> file;
+  std::string content;
   std::vector<int16_t> s;
   int rate = 0;
   std::string error;
-  if (!ReadWholeFile(name + ".WAV", file) || !DecodeWav(file, s, rate, error)) {
+  if (!ReadWholeFile(name + ".WAV", content) ||
+      !DecodeWav(std::vector<uint8_t>(content.begin(), content.end()), s, rate,
+                 error)) {
     DrawText(1, "MISSING", dx + WaveX, y + 8, TextColour, TextPlain);
     return;
   }

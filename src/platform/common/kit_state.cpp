@@ -5,6 +5,17 @@
 namespace {
 KitState state;
 const Backend* backend = nullptr;
+// How to close the display that is open: by the backend that opened it,
+// even if another has been selected since (a backend may be a runner's
+// wrapper that no longer exists).
+void (*closeOpened)() = nullptr;
+
+void CloseOpened() {
+  if (state.open && closeOpened)
+    closeOpened();
+  state.open = false;
+  closeOpened = nullptr;
+}
 }  // namespace
 
 KitState& Kit() {
@@ -14,6 +25,7 @@ KitState& Kit() {
 void KitReset() {
   SoundClose();
   SelectAudio(nullptr);
+  CloseOpened();
   state = KitState{};
   backend = nullptr;
 }
@@ -35,11 +47,15 @@ void AdvanceTick() {
 }
 
 int GfxInit(int, int) {
+  // A second start closes the first display: opening over it would leave a
+  // window nobody can close.
+  CloseOpened();
   if (state.gfxInitResult != 0)
     return state.gfxInitResult;
   if (!Current().open(state.openError))
     return -1;
   state.open = true;
+  closeOpened = Current().close;
   return 0;
 }
 
@@ -49,9 +65,7 @@ std::string GfxInitError() {
 
 void GfxClose() {
   SoundClose();
-  if (state.open)
-    Current().close();
-  state.open = false;
+  CloseOpened();
   state.installed = false;
 }
 

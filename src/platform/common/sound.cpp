@@ -1,10 +1,11 @@
 // The kit's sound operations: the list of sounds by number and name, the
 // record of what started each tick, and the hand-over to the audio backend.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 
-#include "platform/common/read_file.h"
+#include "platform/file_io.h"
 #include "platform/kit_internal.h"
 
 namespace {
@@ -108,13 +109,15 @@ void SoundLoad(const std::vector<std::string>& names) {
   int failed = 0;
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string file = names[i] + ".WAV";
-    std::vector<uint8_t> bytes;
+    std::string content;
     std::vector<int16_t> samples;
     int rate = 0;
     std::string error;
-    bool ok = ReadWholeFile(file, bytes);
+    const FileResult read = ReadWholeFile(file, content);
+    bool ok = static_cast<bool>(read);
     if (!ok)
-      error = "File not found";
+      error = read.error == ENOENT ? "File not found" : read.reason;
+    const std::vector<uint8_t> bytes(content.begin(), content.end());
     ok = ok && DecodeWav(bytes, samples, rate, error);
     if (ok && audioOpen)
       ok = audio->load(static_cast<int>(i), bytes, samples, rate, error);

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int SoundSwitchKey = 67;  // F9: no screen of the game reads it
 constexpr int NoticeFrames = 45;
 
 struct Start {
@@ -136,7 +135,7 @@ void SetSoundSetting(Listener& l, bool on) {
 
 void HearFrame(World& w, Listener& l) {
   ++l.frame;
-  const bool switchHeld = KeyDown(SoundSwitchKey) != 0;
+  const bool switchHeld = KeyDown(Scan::F9) != 0;
   if (switchHeld && !l.switchHeld && l.available) {
     SetSoundSetting(l, !l.on);
     ShowNotice(l.on ? "SOUND ON" : "SOUND OFF", NoticeFrames);

@@ -280,7 +280,7 @@ TEST_F(Heard, TheEventListNeverRunsOver) {
 
 TEST_F(Heard, F9TurnsSoundOffAndOnWithANotice) {
   Kit().input.held[Scan::Alt] = 1;
-  Kit().input.held[67] = 1;
+  Kit().input.held[Scan::F9] = 1;
   Frame(PlayerControls);
   EXPECT_FALSE(l.on);
   EXPECT_FALSE(SoundOn());
@@ -291,9 +291,9 @@ TEST_F(Heard, F9TurnsSoundOffAndOnWithANotice) {
   Frame([](World&) {});
   EXPECT_FALSE(l.on);
   EXPECT_EQ(w.Heard.count, 0);
-  Kit().input.held[67] = 0;
+  Kit().input.held[Scan::F9] = 0;
   Frame([](World&) {});
-  Kit().input.held[67] = 1;
+  Kit().input.held[Scan::F9] = 1;
   w.KeyDelay = 0;
   Frame(PlayerControls);
   EXPECT_TRUE(l.on);

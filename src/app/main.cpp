@@ -17,6 +17,7 @@
 #include "mission/mission_file.h"
 #include "platform/file_io.h"
 #include "runner/options.h"
+#include "settings/settings.h"
 // The one game-side file that sets the kit's simulated machine (no mouse, a
 // failing kit) from the command line.
 #include "platform/kit_internal.h"
@@ -51,7 +52,41 @@ int FailureStatus(const FatalError& e) {
   return e.exitStatus != 0 ? e.exitStatus : 1;
 }
 
-int Play(World& w, const Options& options) {
+// The player's settings, read (or written with the defaults) in the folder
+// the game runs in. A fault is reported and the defaults are played.
+// The browser build has no reader of the file and plays the default keys.
+void LoadSettings(Settings& settings) {
+#ifndef __EMSCRIPTEN__
+  std::string message;
+  SettingsLoad(SettingsFile(), settings, message);
+  if (!message.empty())
+    std::cerr << message << "\n";
+#endif
+  SetKeyBindings(settings.keys);
+  SetRunnerSound(settings.sound);
+}
+
+// F9 turned sound on or off in a game played live: the choice is kept for the
+// next run. A script or a replay presses F9 as recorded and changes nothing of
+// the player's settings.
+void RememberSound(Settings& settings, const Options& options) {
+#ifndef __EMSCRIPTEN__
+  const bool live = options.input.empty() && options.playdemo.empty() &&
+                    options.timedemo.empty() && !options.noSound;
+  if (!live || RunnerSound() == settings.sound)
+    return;
+  settings.sound = RunnerSound();
+  std::string error;
+  if (!SettingsSave(SettingsFile(), settings, error))
+    std::cerr << error << "\n";
+#else
+  (void)settings;
+  (void)options;
+#endif
+}
+
+int Play(World& w, const Options& options, Settings& settings) {
+  LoadSettings(settings);
   if (!StartUp(w, options, std::cout))
     return 1;
   if (options.fly.empty()) {
@@ -90,6 +125,7 @@ int main(int argc, char** argv) {
 
   // The world is large; it lives for the whole run, as the tables always did.
   static World w;
+  static Settings settings;
   ShowWorldToPage(w);
   try {
     RunnerSetUp(w, options);
@@ -100,7 +136,7 @@ int main(int argc, char** argv) {
 
   int status = 0;
   try {
-    status = Play(w, options);
+    status = Play(w, options, settings);
   } catch (const ProgramQuit&) {
     status = 0;
   } catch (const FatalError& e) {
@@ -109,6 +145,7 @@ int main(int argc, char** argv) {
     std::cout << e.message << "\n";
     status = FailureStatus(e);
   }
+  RememberSound(settings, options);
   // The runner's outputs (the last state dump, the end of a recording) are
   // written however the run ended.
   try {

@@ -344,6 +344,15 @@ bool CheckEnd(Session& s, uint64_t tick, std::string& error) {
 
 }  // namespace
 
+void SetRunnerSound(bool on) {
+  if (session && session->listener.available)
+    SetSoundSetting(session->listener, on);
+}
+
+bool RunnerSound() {
+  return session && session->listener.on;
+}
+
 void RunnerFinish(World& w, const Options& options) {
   if (!session)
     return;

@@ -74,6 +74,8 @@ struct SoundEvents {
   // dropped, never written outside the list.
   std::array<SoundEvent, 128> list{};
   int count = 0;
+  // A frame of the mission was flown (not a paused one): the engines hum.
+  bool flown = false;
 };
 
 inline void Hear(SoundEvents& events, Sound sound, float x, float y) {

@@ -58,7 +58,8 @@ void ScreenChanges(const World& w, const Listener& l,
     Candidate(starts, Sound::Key, Here(Sound::Key));
 }
 
-// The engines hum louder and higher with the speed; silent off the flight.
+// The engines hum louder and higher with the speed; silent off the flight
+// and while it is paused.
 void Engines(const World& w, bool flying) {
   const int speed = std::clamp<int>(w.PlayerSpeed, 0, 80);
   if (flying)
@@ -158,7 +159,8 @@ void HearFrame(World& w, Listener& l) {
       ScreenChanges(w, l, starts);
     StartSounds(l, starts);
   }
-  Engines(w, flying);
+  Engines(w, flying && w.Heard.flown);
   w.Heard.count = 0;
+  w.Heard.flown = false;
   Remember(w, l);
 }

@@ -302,17 +302,23 @@ TEST_F(Heard, F9TurnsSoundOffAndOnWithANotice) {
 }
 
 TEST_F(Heard, TheEnginesFollowTheSpeedAndStopOffTheFlight) {
-  Frame([](World&) {});
+  const auto flown = [](World& w) { w.Heard.flown = true; };
+  Frame(flown);
   EXPECT_EQ(SoundName(Kit().sound.loopSound), "ENGINE");
   const int idleVolume = Kit().sound.loopVolume;
   const int idlePitch = Kit().sound.loopPitch;
   EXPECT_GT(idleVolume, 0);
   w.PlayerSpeed = 60;
-  Frame([](World&) {});
+  Frame(flown);
   EXPECT_GT(Kit().sound.loopPitch, idlePitch);
   EXPECT_GT(Kit().sound.loopVolume, idleVolume);
-  w.CurrentScreen = Screen::MainMenu;
+  // A frame shown without a mission frame flown (the pause) is silent.
   Frame([](World&) {});
+  EXPECT_EQ(Kit().sound.loopVolume, 0);
+  Frame(MissionFrame);
+  EXPECT_GT(Kit().sound.loopVolume, 0) << "a mission frame notes itself";
+  w.CurrentScreen = Screen::MainMenu;
+  Frame(flown);
   EXPECT_EQ(Kit().sound.loopVolume, 0);
 }
 

@@ -171,6 +171,14 @@ test('from the main menu into the first mission, and the craft turns by key and 
   await page.evaluate(() => { window.zorvTestPads = []; });
   const padTurned = await angle();
   assert.ok((padHeading - padTurned + 360) % 360 >= 20, `pad: heading ${padHeading} -> ${padTurned}`);
+
+  // A bolt is heard: the page's audio was woken by the first click.
+  const played = await page.evaluate(() => window.zorvGame.zorvKit.soundsPlayed);
+  await press(page, 'Alt', 300);
+  const state = await page.evaluate(() => window.zorvGame.zorvKit.audioState());
+  assert.equal(state, 'running');
+  assert.ok(await page.evaluate(() => window.zorvGame.zorvKit.soundsPlayed) > played,
+            'no sound started for a bolt');
   await press(page, 'Escape', 200);
   await context.close();
 });

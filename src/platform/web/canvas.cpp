@@ -123,6 +123,7 @@ void Present() {
   if (!page.open)
     return;
   LayerToPixels(Kit().layers[0], Kit().shown, page.argb.data());
+  DrawNotice(page.argb.data());
   for (size_t i = 0; i < page.argb.size(); ++i) {
     const uint32_t p = page.argb[i];
     page.rgba[i * 4] = static_cast<uint8_t>(p >> 16);

@@ -576,9 +576,11 @@ TEST(RegressionStory, BusyBattleIsHeardWithinItsLimits) {
   // At most three of one sound sound at once: the fourth start of a sound
   // comes no sooner than one length after the first.
   for (const auto& [name, at] : startedAt) {
-    const auto info =
-        std::find_if(SoundTable.begin(), SoundTable.end(),
-                     [&](const SoundInfo& i) { return i.name == name; });
+    // clang 14 cannot capture a structured binding itself, only through an
+    // init-capture.
+    const auto info = std::find_if(
+        SoundTable.begin(), SoundTable.end(),
+        [&sought = name](const SoundInfo& i) { return i.name == sought; });
     ASSERT_NE(info, SoundTable.end()) << name;
     for (size_t i = MaxSameSound; i < at.size(); ++i)
       EXPECT_GE(at[i] - at[i - MaxSameSound], info->frames)

@@ -44,13 +44,11 @@ struct World {
   std::array<float, 361> CosTab{};
   std::array<float, 361> SinTab{};
 
-  // ---- per-type numbers: type 0..11, column 0..3
-  // ----------------------------- column 1 hit radius, 2 explosions on
-  // destruction, 3 full hull points.
+  // ---- per-type numbers: type 0..11, column 0..3 ----------------------------
+  // Column 1 hit radius, 2 explosions on destruction, 3 full hull points.
   std::array<std::array<int16_t, 4>, 12> ClassStats{};
 
-  // ---- ship slots 0..50
-  // ---------------------------------------------------------
+  // ---- ship slots 0..50 -----------------------------------------------------
   std::array<float, MaxShips + 1> ShipX{};
   std::array<float, MaxShips + 1> ShipY{};
   std::array<float, MaxShips + 1> ShipType{};  // 0 none, 1..10, 11 inert
@@ -69,8 +67,7 @@ struct World {
   std::array<std::string, MaxObjectives + 1> Objective{};
   std::array<std::string, MaxWords + 1> Tok{};
 
-  // ---- projectile pool 0..100, slots 1..50 used
-  // ------------------------------
+  // ---- projectile pool 0..100, slots 1..50 used -----------------------------
   std::array<float, 101> ShotX{};
   std::array<float, 101> ShotY{};
   std::array<float, 101> ShotAngle{};
@@ -80,22 +77,19 @@ struct World {
   std::array<float, 101> ShotSpeed{};
   std::array<int16_t, 101> ShotTarget{};
 
-  // ---- explosion pool 0..50
-  // -----------------------------------------------------
+  // ---- explosion pool 0..50 -------------------------------------------------
   std::array<float, MaxBooms + 1> BoomX{};
   std::array<float, MaxBooms + 1> BoomY{};
   std::array<float, MaxBooms + 1> BoomFrame{};  // 0 free, 1..10 picture
   std::array<float, MaxBooms + 1> BoomShrink{};
   int16_t BoomTick = 0;
 
-  // ---- star field 0..100
-  // --------------------------------------------------------
+  // ---- star field 0..100 ----------------------------------------------------
   std::array<float, MaxStars + 1> StarX{};
   std::array<float, MaxStars + 1> StarY{};
   std::array<float, MaxStars + 1> StarZ{};
 
-  // ---- picture banks and ship shapes
-  // -------------------------------------------
+  // ---- picture banks and ship shapes ----------------------------------------
   WordBank BoomSprites = WordBank(19051);
   std::array<int16_t, 11> BoomSpriteOfs{};
   WordBank ShipSprites = WordBank(18537);
@@ -109,8 +103,7 @@ struct World {
       ShapeTable{};
   Palette Pal{};  // the kit's palette buffer: every picture load writes it
 
-  // ---- the player
-  // -----------------------------------------------------------------
+  // ---- the player -----------------------------------------------------------
   int16_t PlayerClass = 1;
   int16_t PlayerAngle = 90;
   int16_t PlayerSpeed = 0;
@@ -124,8 +117,7 @@ struct World {
   int16_t StatusKey = 0;
   int16_t KeyDelay = 0;
 
-  // ---- the mission
-  // ------------------------------------------------------------------
+  // ---- the mission ----------------------------------------------------------
   int16_t MissionOutcome = 0;  // 0 running, 1 completed, 2 abandoned
   int16_t DoneCountdown = 0;
   int16_t OpenObjectives = 0;
@@ -133,18 +125,17 @@ struct World {
   int16_t NextSecond = 0;
   std::string MsgText;
   int16_t MsgTime = 0;
-  int16_t StepLen = 0;       // the ship being run this frame
+  // How far the ship being run steps this frame, set by its order.
+  int16_t CurrentShipStep = 0;
   int16_t PreviewAngle = 0;  // turning target picture
 
-  // ---- campaign and main loop
-  // --------------------------------------------------------
+  // ---- campaign and main loop -----------------------------------------------
   int16_t CampaignNo = 1;
   int16_t MissionNo = 1;
   int16_t InMission = 0;
   int16_t MenuResult = 0;
 
-  // ---- front end
-  // --------------------------------------------------------------------
+  // ---- front end ------------------------------------------------------------
   int16_t MissionPicked = 0;
   int16_t MouseXv = 0;
   int16_t MouseYv = 0;
@@ -160,8 +151,7 @@ struct World {
   int16_t ListTop = 0;
   int16_t ArrowDelay = 0;
 
-  // ---- editor
-  // -----------------------------------------------------------------------
+  // ---- editor ---------------------------------------------------------------
   int16_t EdSel = 0;
   int16_t EdMoving = 0;
   int16_t EdShowObjectives = 0;
@@ -172,8 +162,7 @@ struct World {
   std::array<std::string, MaxFiles + 1> FileList{};
   int16_t FileCount = 0;
 
-  // ---- the machine
-  // -------------------------------------------------------------------
+  // ---- the machine ----------------------------------------------------------
   Random Rnd;  // every random number of the game comes from here
   Screen CurrentScreen = Screen::StartUp;
 };

@@ -41,7 +41,7 @@ std::string FromFourth(const std::string& line) {
 void ReadOrderLine(World& w, int n) {
   const int s = w.EdSel;
   const std::string& line = w.ShipOrders[s][n];
-  SplitLine(w, line);
+  SplitWords(w, line);
   const std::string& word = w.Tok[1];
   if (word == "MOVE" || word == "WARPTO") {
     DrawMapNumber(w, n, static_cast<float>(WordValue(w.Tok[2])),
@@ -219,7 +219,7 @@ void LineCheck(World& w, int slot) {
   // script back to its first line like any empty one.
   const int pc = w.ShipPc[slot];
   const bool inScript = pc >= 0 && pc <= MaxOrderLines;
-  if (SplitLine(w, inScript ? w.ShipOrders[slot][pc] : std::string())) {
+  if (SplitWords(w, inScript ? w.ShipOrders[slot][pc] : std::string())) {
     w.ShipPc[slot] = 1;
     w.ShipOrderState[slot] = 0;
   }

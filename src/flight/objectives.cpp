@@ -56,7 +56,7 @@ void CheckCreate(World& w, int b) {
 
 void CheckObjectives(World& w) {
   for (int b = 1; b <= MaxObjectives; ++b) {
-    SplitLine(w, w.Objective[b]);
+    SplitWords(w, w.Objective[b]);
     if (w.Tok[1] == "COMPLETE")
       CheckGoal(w, b, Goal::Leave);
     if (w.Tok[1] == "DESTROY")

@@ -136,7 +136,7 @@ void FireBolt(World& w, int i, float angle, int delay) {
   w.ShotY[j] = w.ShipY[i] + 100;
   w.ShotTtl[j] = 100;
   // The step of this moment: before an aligned attacker's full-speed step.
-  w.ShotSpeed[j] = static_cast<float>(w.StepLen + 8);
+  w.ShotSpeed[j] = static_cast<float>(w.CurrentShipStep + 8);
   w.ShotAngle[j] = angle;
   w.ShotTarget[j] = 0;
 }
@@ -178,12 +178,12 @@ void Attack(World& w, int i) {
   }
   const double v = WordValue(w.Tok[3]);
   const bool hold = w.Tok[4] == "H";
-  w.StepLen = ToInt16(v - 1);
+  w.CurrentShipStep = ToInt16(v - 1);
   const int d = DistanceTo(w, i, p);
   int b = BearingTo(w, i, p);
   const int turretAim = b;
   if (hold && d < HoldRange)
-    w.StepLen = 0;
+    w.CurrentShipStep = 0;
   if (!hold && d < BreakAwayRange) {
     // Turn away for a strafing run; exactly 360 stays 360.
     b += 180;
@@ -210,9 +210,9 @@ void Attack(World& w, int i) {
     FireBolt(w, i, static_cast<float>(turretAim), TurretDelay);
   }
   if (Steer(w, i, b))
-    w.StepLen = ToInt16(v);
+    w.CurrentShipStep = ToInt16(v);
   if (hold && d < HoldRange)
-    w.StepLen = 0;
+    w.CurrentShipStep = 0;
 }
 
 void Create(World& w, int i) {
@@ -306,7 +306,7 @@ void WarpTo(World& w, int i) {
 }
 
 void Move(World& w, int i) {
-  w.StepLen = 1;
+  w.CurrentShipStep = 1;
   Point p{WordInt(w, 2), WordInt(w, 3)};
   int d = DistanceTo(w, i, p);
   int b = BearingTo(w, i, p);
@@ -314,11 +314,10 @@ void Move(World& w, int i) {
   if (d < 10)
     NextLineCleared(w, i);
   if (Steer(w, i, b) && WordValue(w.Tok[4]) == 2)
-    w.StepLen = 2;
+    w.CurrentShipStep = 2;
 }
 
-// ---- one ship's frame
-// ---------------------------------------------------------
+// ---- one ship's frame -------------------------------------------------------
 
 void DrawShip(const World& w, int i) {
   const float type = w.ShipType[i];
@@ -424,7 +423,7 @@ void RunOrder(World& w, int i) {
 }
 }  // namespace
 
-bool SplitLine(World& w, const std::string& line) {
+bool SplitWords(World& w, const std::string& line) {
   for (int n = 1; n <= MaxWords; ++n)
     w.Tok[n].clear();
   std::string word;
@@ -456,18 +455,18 @@ void UpdateShips(World& w) {
       continue;
     DrawShip(w, i);
     RegenerateShield(w, i);
-    if (SplitLine(w, CurrentLine(w, i))) {
+    if (SplitWords(w, CurrentLine(w, i))) {
       w.ShipPc[i] = 1;
       w.ShipOrderState[i] = 0;
     }
-    w.StepLen = 0;
+    w.CurrentShipStep = 0;
     if (i == w.TargetSlot && w.StatusKey == 1)
       ReportStatus(w);
     RunOrder(w, i);
-    if (w.StepLen != 0) {
+    if (w.CurrentShipStep != 0) {
       int a = DegreeIndex(ToInt16(w.ShipAngle[i]));
-      w.ShipX[i] = w.ShipX[i] + w.StepLen * w.SinTab[a];
-      w.ShipY[i] = w.ShipY[i] - w.StepLen * w.CosTab[a];
+      w.ShipX[i] = w.ShipX[i] + w.CurrentShipStep * w.SinTab[a];
+      w.ShipY[i] = w.ShipY[i] - w.CurrentShipStep * w.CosTab[a];
     }
   }
 }

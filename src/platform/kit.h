@@ -69,8 +69,7 @@ void DrawEllipse(int layer, int x, int y, int rx, int ry,
 void DrawShadedTri(int layer, int x1, int y1, int c1, int x2, int y2, int c2,
                    int x3, int y3, int c3);
 
-// ---- text
-// --------------------------------------------------------------------
+// ---- text -------------------------------------------------------------------
 constexpr int TextTextured = 32;
 constexpr int TextTexturedItalic = 36;
 constexpr int TextPlain = 255;
@@ -78,19 +77,17 @@ void DrawText(int layer, const std::string& text, int x, int y, int colour,
               int style);
 void SetTextTexture(const WordBank& bank, int offset);
 
-// ---- keyboard
-// ------------------------------------------------------------------ Input is
-// read from the devices once a tick (at each present and each pass of a waiting
-// loop), so that it stays the same for the whole of a frame and a recording
-// replays exactly.
+// ---- keyboard ---------------------------------------------------------------
+// Input is read from the devices once a tick (at each present and each pass of
+// a waiting loop), so that it stays the same for the whole of a frame and a
+// recording replays exactly.
 void KeyboardInstall();
 int KeyDown(int scanCode);  // non-zero while held
 // If a key other than Shift is held: waits for its release and returns its
 // character (empty when it has none). Otherwise an empty text at once.
 std::string KeyTyped();
 
-// ---- mouse
-// -----------------------------------------------------------------------
+// ---- mouse ------------------------------------------------------------------
 int MouseDetect();  // -1 when a mouse is present
 int MouseX();
 int MouseY();

@@ -146,7 +146,7 @@ Outcome Fly(World& w, const Flight& f, bool idle) {
   Kit().input.held.fill(0);
 
   for (int b = 1; b <= MaxObjectives; ++b) {
-    SplitLine(w, objectives[b]);
+    SplitWords(w, objectives[b]);
     int n = ToInt16(WordValue(w.Tok[2]));
     if (w.Tok[1] == "DESTROY" && !(w.ShipType[n] == 0 && w.ShipHealth[n] <= 0))
       out.open += " " + objectives[b];

@@ -2,7 +2,7 @@
 
 #include "core/numbers.h"
 #include "flight/cockpit.h"
-#include "flight2_fixture.h"
+#include "flight_fixture.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ void BlockFontAndTextures(World& w) {
 TEST_P(FighterCondition, DrawnOnTheTargetPanel) {
   ConditionCase c = GetParam();
   BlockFontAndTextures(w);
-  PlaceShip(3, 1, 0, -300, 2, c.hull);
+  PlaceShip(w, 3, {.type = 1, .y = -300, .health = c.hull});
+  w.ShipName[3].clear();  // its blocks would reach the condition's row
   w.TargetSlot = 3;
   DrawCockpit(w);
   if (c.hull > 0) {
@@ -100,13 +101,14 @@ class TargetChoice : public FlightTest,
 
 TEST_P(TargetChoice, GoneTargetIsReplaced) {
   TargetCase c = GetParam();
-  PlaceShip(5, static_cast<float>(c.targetType), 0, 0, 2, c.targetHull);
+  PlaceShip(w, 5,
+            {.type = static_cast<float>(c.targetType), .health = c.targetHull});
   if (c.validAt3)
-    PlaceShip(3, 1, 0, 0, 2, 50);
+    PlaceShip(w, 3, {.type = 1});
   if (c.validAt8)
-    PlaceShip(8, 1, 0, 0, 2, 50);
-  PlaceShip(6, 11, 0, 0, 2, 50);  // inert: never chosen
-  PlaceShip(7, 1, 0, 0, 2, 0);    // no hull left: never chosen
+    PlaceShip(w, 8, {.type = 1});
+  PlaceShip(w, 6, {.type = 11});              // inert: never chosen
+  PlaceShip(w, 7, {.type = 1, .health = 0});  // no hull left: never chosen
   w.TargetSlot = static_cast<int16_t>(c.slot);
   DrawCockpit(w);
   EXPECT_EQ(w.TargetSlot, c.slotAfter);
@@ -127,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{-4, 0, 0, true, true, 3}));
 
 TEST_F(FlightTest, PreviewTurnsOneDegreeAFrameAndWraps) {
-  PlaceShip(2, 1, 0, 0, 1, 50);
+  PlaceShip(w, 2, {.type = 1, .alleg = 1});
   w.TargetSlot = 2;
   w.PreviewAngle = 359;
   DrawCockpit(w);
@@ -154,7 +156,7 @@ TEST_P(AutoZoom, FollowsTheTargetsDirectionAndDistance) {
   w.CamX = 1000;
   w.CamY = -400;
   w.Zoom = c.zoomBefore;
-  PlaceShip(2, 5, w.CamX + c.dx, w.CamY + c.dy, 2, 50);
+  PlaceShip(w, 2, {.type = 5, .x = w.CamX + c.dx, .y = w.CamY + c.dy});
   w.TargetSlot = 2;
   DrawCockpit(w);
   EXPECT_FLOAT_EQ(w.Zoom, c.zoomAfter);
@@ -217,7 +219,7 @@ TEST_F(FlightTest, ZeroesOpenObjectivesAndShowsTheFrame) {
 }
 
 TEST_F(FlightTest, TargetOfUnknownTypeShowsWithoutCrashing) {
-  PlaceShip(2, 40, 0, 0, 9, 50);
+  PlaceShip(w, 2, {.type = 40, .alleg = 9});
   w.TargetSlot = 2;
   w.PlayerClass = 99;
   DrawCockpit(w);
@@ -275,7 +277,7 @@ class Cargo : public FlightTest,
 // The cargo ends near x = 19 whatever its length; no cargo reads "NONE".
 TEST_P(Cargo, StartsAtNineteenLessItsLength) {
   BlockFontAndTextures(w);
-  PlaceShip(3, 6, 0, -300, 1, 150);
+  PlaceShip(w, 3, {.type = 6, .y = -300, .alleg = 1, .health = 150});
   w.ShipCargo[3] = GetParam().cargo;
   w.TargetSlot = 3;
   DrawCockpit(w);
@@ -293,7 +295,7 @@ TEST_F(FlightTest, TextsTakeTheirTextures) {
   BlockFontAndTextures(w);
   for (int alleg : {1, 2, 3}) {
     LayerClear(1);
-    PlaceShip(3, 8, 0, -300, alleg, 840);
+    PlaceShip(w, 3, {.type = 8, .y = -300, .alleg = alleg, .health = 840});
     w.ShipName[3] = "N";
     w.TargetSlot = 3;
     w.PlayerSpeed = 12;

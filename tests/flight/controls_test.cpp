@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "orders_fixture.h"
+#include "flight_fixture.h"
 
 namespace {
 constexpr int Up = 72, Down = 80, Right = 77, Left = 75, Minus = 12,

@@ -1,4 +1,4 @@
-#include "flight2_fixture.h"
+#include "flight_fixture.h"
 
 namespace {
 

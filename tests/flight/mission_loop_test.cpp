@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "orders_fixture.h"
+#include "flight_fixture.h"
 
 namespace {
 constexpr int Esc = 1;

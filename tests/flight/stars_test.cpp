@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "orders_fixture.h"
+#include "flight_fixture.h"
 
 namespace {
 int PixelAt(int x, int y) {

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "core/world_init.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "flight/flight.h"
 #include "platform/kit_internal.h"
 

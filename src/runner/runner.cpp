@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "core/fatal.h"
-#include "runner/options.h"
-#include "core/world_init.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "platform/kit_internal.h"
 #include "platform/scan_codes.h"
 #include "runner/input_script.h"
+#include "runner/options.h"
 #include "runner/screenshot.h"
 #include "runner/state_dump.h"
 

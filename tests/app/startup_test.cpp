@@ -5,13 +5,13 @@
 #include <sstream>
 #include <string>
 
-#include "core/fatal.h"
-#include "runner/options.h"
 #include "app/startup.h"
-#include "core/world_init.h"
-#include "support/temp_dir.h"
+#include "core/fatal.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "platform/kit_internal.h"
+#include "runner/options.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/fatal.h"
-#include "core/world_init.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "makemission/mission_check.h"
 #include "makemission/mission_source.h"
 #include "mission/mission_file.h"

@@ -14,8 +14,8 @@
 
 #include "core/geometry.h"
 #include "core/numbers.h"
-#include "core/world_init.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "flight/flight.h"
 #include "mission/mission_file.h"
 #include "mission/temp_dir.h"

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "core/banks.h"
-#include "core/world_init.h"
-#include "support/temp_dir.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "platform/kit_internal.h"
+#include "support/temp_dir.h"
 
 namespace {
 

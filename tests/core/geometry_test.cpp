@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/geometry.h"
-#include "core/world_init.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "platform/kit_internal.h"
 
 namespace {

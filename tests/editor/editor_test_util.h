@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/world_init.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "editor/editor.h"
 #include "platform/kit_internal.h"
 

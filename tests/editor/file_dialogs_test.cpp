@@ -5,10 +5,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "support/temp_dir.h"
 #include "editor/editor_test_util.h"
 #include "mission/mission_file.h"
 #include "platform/scan_codes.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "core/fatal.h"
-#include "runner/options.h"
-#include "core/world_init.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "platform/kit_internal.h"
+#include "runner/options.h"
 #include "runner/screenshot.h"
 
 namespace fs = std::filesystem;

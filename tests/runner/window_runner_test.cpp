@@ -10,11 +10,11 @@
 #include <sstream>
 
 #include "core/fatal.h"
-#include "runner/options.h"
-#include "core/world_init.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "platform/kit_internal.h"
 #include "runner/input_script.h"
+#include "runner/options.h"
 #include "runner/runner.h"
 
 namespace fs = std::filesystem;

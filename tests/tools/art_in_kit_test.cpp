@@ -12,8 +12,8 @@
 
 #include "core/banks.h"
 #include "core/geometry.h"
-#include "core/world_init.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
 

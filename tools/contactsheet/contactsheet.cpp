@@ -17,8 +17,8 @@
 #include "core/fatal.h"
 #include "core/geometry.h"
 #include "core/numbers.h"
-#include "core/world_init.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
 

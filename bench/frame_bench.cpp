@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "core/codes.h"
 #include "core/world.h"
 #include "core/world_init.h"
 #include "flight/flight.h"
@@ -125,7 +126,7 @@ void BM_ShotsBoomsCockpit(benchmark::State& state) {
   static Scene scene;
   for (auto _ : state) {
     scene.Restore();
-    LayerClear(1);
+    LayerClear(Layers::Compose);
     UpdateShots(scene.w);
     UpdateExplosions(scene.w);
     DrawCockpit(scene.w);
@@ -148,8 +149,8 @@ BENCHMARK(BM_RestoreOnly);
 void BM_ClearAndPresent(benchmark::State& state) {
   KitReset();
   for (auto _ : state) {
-    LayerClear(1);
-    LayerCopy(1, 0);
+    LayerClear(Layers::Compose);
+    LayerCopy(Layers::Compose, Layers::Screen);
     benchmark::DoNotOptimize(Kit().layers[0][0]);
   }
 }

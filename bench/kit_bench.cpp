@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "core/codes.h"
 #include "platform/kit_internal.h"
 
 namespace {
@@ -47,10 +48,10 @@ void BM_SpriteRotDraw(benchmark::State& state) {
   const int zoom = static_cast<int>(state.range(0));
   const WordBank bank = CraftBank();
   KitReset();
-  SpriteRotDraw(1, 126, 66, bank, 0, Angle, zoom);
+  SpriteRotDraw(Layers::Compose, 126, 66, bank, 0, Angle, zoom);
   const int64_t pixels = LitPixels(Kit().layers[1]);
   for (auto _ : state) {
-    SpriteRotDraw(1, 126, 66, bank, 0, Angle, zoom);
+    SpriteRotDraw(Layers::Compose, 126, 66, bank, 0, Angle, zoom);
     benchmark::ClobberMemory();
   }
   PerPixel(state, pixels);
@@ -105,10 +106,12 @@ const Tri ScreenTri{0, 0, 319, 0, 0, 199};
 
 void DrawTri(benchmark::State& state, const Tri& t, int c1, int c2, int c3) {
   KitReset();
-  DrawShadedTri(1, t.x1, t.y1, c1, t.x2, t.y2, c2, t.x3, t.y3, c3);
+  DrawShadedTri(Layers::Compose, t.x1, t.y1, c1, t.x2, t.y2, c2, t.x3, t.y3,
+                c3);
   const int64_t pixels = LitPixels(Kit().layers[1]);
   for (auto _ : state) {
-    DrawShadedTri(1, t.x1, t.y1, c1, t.x2, t.y2, c2, t.x3, t.y3, c3);
+    DrawShadedTri(Layers::Compose, t.x1, t.y1, c1, t.x2, t.y2, c2, t.x3, t.y3,
+                  c3);
     benchmark::ClobberMemory();
   }
   PerPixel(state, pixels);
@@ -131,7 +134,8 @@ BENCHMARK(BM_DrawFlatTri);
 void BM_Sdl2GfxFilledTrigon(benchmark::State& state) {
   const Tri t = state.range(0) ? ScreenTri : SmallTri;
   KitReset();
-  DrawShadedTri(1, t.x1, t.y1, 10, t.x2, t.y2, 20, t.x3, t.y3, 30);
+  DrawShadedTri(Layers::Compose, t.x1, t.y1, 10, t.x2, t.y2, 20, t.x3, t.y3,
+                30);
   const int64_t pixels = LitPixels(Kit().layers[1]);
   SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(
       0, ScreenW, ScreenH, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -166,7 +170,7 @@ BENCHMARK(BM_Memset)->Arg(200)->Arg(32000)->Arg(64000)->Arg(256000);
 void BM_LayerClear(benchmark::State& state) {
   KitReset();
   for (auto _ : state) {
-    LayerClear(1);
+    LayerClear(Layers::Compose);
     benchmark::ClobberMemory();
   }
   PerPixel(state, ScreenW * ScreenH);
@@ -176,7 +180,7 @@ BENCHMARK(BM_LayerClear);
 void BM_LayerCopy(benchmark::State& state) {
   KitReset();
   for (auto _ : state) {
-    LayerCopy(2, 1);
+    LayerCopy(Layers::Cockpit, Layers::Compose);
     benchmark::ClobberMemory();
   }
   PerPixel(state, ScreenW * ScreenH);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/codes.h"
 #include "core/world.h"
 #include "core/world_init.h"
 #include "flight/flight.h"
@@ -89,8 +90,8 @@ static void BM_FrameMemoryTraffic(benchmark::State& state) {
   KitReset();
   int64_t frames = 0;
   for (auto _ : state) {
-    LayerClear(1);
-    LayerCopy(1, 0);
+    LayerClear(Layers::Compose);
+    LayerCopy(Layers::Compose, Layers::Screen);
     ++frames;
     benchmark::DoNotOptimize(Kit().layers[0][0]);
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/banks.h"
+#include "core/codes.h"
 #include "core/numbers.h"
 #include "core/world.h"
 #include "core/world_init.h"
@@ -72,7 +73,7 @@ bool StartUp(World& w, const Options& options, std::ostream& out) {
   KeyboardInstall();
   w.CampaignNo = 1;
   w.MissionNo = 1;
-  LayerClear(0);
+  LayerClear(Layers::Screen);
   return true;
 }
 

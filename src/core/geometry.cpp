@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/codes.h"
 #include "core/numbers.h"
 #include "platform/kit.h"
 
@@ -107,7 +108,7 @@ void DrawShape(const World& w, int x, int y, float zoom, int heading,
     const ShapeTriangle& t = tris[i];
     if (!t.drawn)
       continue;
-    DrawShadedTri(1, t.x[0], t.y[0], t.colour[0], t.x[1], t.y[1], t.colour[1],
-                  t.x[2], t.y[2], t.colour[2]);
+    DrawShadedTri(Layers::Compose, t.x[0], t.y[0], t.colour[0], t.x[1], t.y[1],
+                  t.colour[1], t.x[2], t.y[2], t.colour[2]);
   }
 }

@@ -45,13 +45,16 @@ struct World {
   std::array<float, 361> SinTab{};
 
   // ---- per-type numbers: type 0..11, column 0..3 ----------------------------
-  // Column 1 hit radius, 2 explosions on destruction, 3 full hull points.
+  // Columns StatsHitRadius, StatsExplosions and StatsFullHull of the types
+  // 1..10 in ShipClasses (core/ship_classes.h), which the game reads; kept
+  // here for the state dump.
   std::array<std::array<int16_t, 4>, 12> ClassStats{};
 
   // ---- ship slots 0..50 -----------------------------------------------------
   std::array<float, MaxShips + 1> ShipX{};
   std::array<float, MaxShips + 1> ShipY{};
-  std::array<float, MaxShips + 1> ShipType{};  // 0 none, 1..10, 11 inert
+  // NoShip, a class 1..10 of ShipClasses, or InertType (core/ship_classes.h).
+  std::array<float, MaxShips + 1> ShipType{};
   std::array<float, MaxShips + 1> ShipAngle{};
   std::array<std::array<std::string, MaxOrderLines + 1>, MaxShips + 1>
       ShipOrders{};  // [slot][line]
@@ -71,8 +74,7 @@ struct World {
   std::array<float, 101> ShotX{};
   std::array<float, 101> ShotY{};
   std::array<float, 101> ShotAngle{};
-  std::array<float, 101>
-      ShotSide{};  // 0 free; 1 player/alleg 1; 3 alleg 2; 2 alleg 3
+  std::array<float, 101> ShotSide{};  // Side::Free, ... (core/codes.h)
   std::array<float, 101> ShotTtl{};
   std::array<float, 101> ShotSpeed{};
   std::array<int16_t, 101> ShotTarget{};
@@ -115,10 +117,10 @@ struct World {
   float Zoom = 1;
   int16_t TargetSlot = 1;
   int16_t StatusKey = 0;
-  int16_t KeyDelay = 0;
+  int16_t KeyDelay = 0;  // ShortKeyDelay or LongKeyDelay, counting down
 
   // ---- the mission ----------------------------------------------------------
-  int16_t MissionOutcome = 0;  // 0 running, 1 completed, 2 abandoned
+  int16_t MissionOutcome = 0;  // Outcome::Running, ... (core/codes.h)
   int16_t DoneCountdown = 0;
   int16_t OpenObjectives = 0;
   int16_t MissionSecs = 0;
@@ -133,7 +135,7 @@ struct World {
   int16_t CampaignNo = 1;
   int16_t MissionNo = 1;
   int16_t InMission = 0;
-  int16_t MenuResult = 0;
+  int16_t MenuResult = 0;  // MenuChoice::... (core/codes.h)
 
   // ---- front end ------------------------------------------------------------
   int16_t MissionPicked = 0;

@@ -1,5 +1,6 @@
 // The editor's frame: the map of the ships, selection, adding, deleting and
 // placing ships, and the order in which the other editor steps run.
+#include "core/codes.h"
 #include "core/geometry.h"
 #include "core/numbers.h"
 #include "core/world.h"
@@ -26,8 +27,8 @@ void DrawCraft(const World& w, int picture, int x, int y, int angle) {
     picture = 1;
   if (picture < 1 || picture >= static_cast<int>(w.ShipSpriteOfs.size()))
     return;
-  SpriteRotDraw(1, x, y, w.ShipSprites, w.ShipSpriteOfs[picture], angle,
-                Nearest(w.Zoom * 100.0f));
+  SpriteRotDraw(Layers::Compose, x, y, w.ShipSprites, w.ShipSpriteOfs[picture],
+                angle, Nearest(w.Zoom * 100.0f));
 }
 
 // The ship of a slot: a craft picture with its box's corner at (boxX, boxY)
@@ -44,7 +45,7 @@ void DrawShip(const World& w, int s, int boxX, int boxY, int x, int y) {
     DrawShape(w, x, y, w.Zoom, Nearest(w.ShipAngle[s]), Nearest(type - 4));
   }
   if (type == 0)
-    DrawEllipse(1, x, y, 10, 10, EmptyColour);
+    DrawEllipse(Layers::Compose, x, y, 10, 10, EmptyColour);
 }
 
 void DrawShips(World& w) {
@@ -64,14 +65,14 @@ void DrawShips(World& w) {
       DrawShip(w, s, Nearest((w.ShipX[s] - w.CamX - half) * w.Zoom + 160.0f),
                Nearest((w.ShipY[s] - w.CamY - half) * w.Zoom + 100.0f), x, y);
       if (selected)
-        DrawEllipse(1, x, y, 15, 15, MarkColour);
+        DrawEllipse(Layers::Compose, x, y, 15, 15, MarkColour);
     }
     if (w.EdMoving == 1 && selected && !inert) {
       DrawShip(w, s, Nearest(w.MouseXv - half + 80.0f),
                Nearest(w.MouseYv - half + 80.0f), w.MouseXv, w.MouseYv);
-      DrawEllipse(1, w.MouseXv, w.MouseYv, 15, 15, MarkColour);
+      DrawEllipse(Layers::Compose, w.MouseXv, w.MouseYv, 15, 15, MarkColour);
     }
-    DrawEllipse(1, x, y, 10, 10, EmptyColour);
+    DrawEllipse(Layers::Compose, x, y, 10, 10, EmptyColour);
     DrawMapNumber(w, s, w.ShipX[s], w.ShipY[s]);
     LineCheck(w, s);
   }
@@ -83,8 +84,8 @@ void DrawStart(const World& w) {
   const float half = 34.0f / w.Zoom;
   DrawCraft(w, w.PlayerClass, Nearest((0 - w.CamX - half) * w.Zoom + 160.0f),
             Nearest((0 - w.CamY - half) * w.Zoom + 100.0f), 64);
-  DrawText(1, "X", Nearest(MapX(w, 0)), Nearest(MapY(w, 0)), MarkColour,
-           TextPlain);
+  DrawText(Layers::Compose, "X", Nearest(MapX(w, 0)), Nearest(MapY(w, 0)),
+           MarkColour, TextPlain);
 }
 
 void EdgeScroll(World& w) {
@@ -147,18 +148,20 @@ void DrawPointer(const World& w) {
           90;
   if (b > 360)
     b -= 360;
-  DrawLine(1, Nearest(160 + 20 * w.SinTab[b]), Nearest(100 - 20 * w.CosTab[b]),
-           Nearest(160 + 30 * w.SinTab[b]), Nearest(100 - 30 * w.CosTab[b]),
-           MarkColour);
+  DrawLine(Layers::Compose, Nearest(160 + 20 * w.SinTab[b]),
+           Nearest(100 - 20 * w.CosTab[b]), Nearest(160 + 30 * w.SinTab[b]),
+           Nearest(100 - 30 * w.CosTab[b]), MarkColour);
 }
 
 void DrawPositions(const World& w) {
-  DrawText(1, NumText(w.CamX) + NumText(w.CamY), 0, 100, 15, TextPlain);
+  DrawText(Layers::Compose, NumText(w.CamX) + NumText(w.CamY), 0, 100, 15,
+           TextPlain);
   const float x =
       (w.MouseXv + static_cast<float>(IntPart(w.CamX * w.Zoom)) - 160) / w.Zoom;
   const float y =
       (w.MouseYv + static_cast<float>(IntPart(w.CamY * w.Zoom)) - 100) / w.Zoom;
-  DrawText(1, NumText(IntPart(x)) + NumText(IntPart(y)), 0, 110, 15, TextPlain);
+  DrawText(Layers::Compose, NumText(IntPart(x)) + NumText(IntPart(y)), 0, 110,
+           15, TextPlain);
 }
 
 // Of several ships under the pointer the highest slot wins; empty slots
@@ -218,7 +221,8 @@ void InsertKey(World& w) {
 void Placing(World& w) {
   if (w.EdMoving != 1)
     return;
-  DrawText(1, "RIGHT CLICK TO PLACE SHIP", 160, 190, 15, TextPlain);
+  DrawText(Layers::Compose, "RIGHT CLICK TO PLACE SHIP", 160, 190, 15,
+           TextPlain);
   if (!w.MouseRv)
     return;
   if (HasSelection(w)) {
@@ -244,7 +248,7 @@ bool EditorFrame(World& w) {
   if (w.EdLine < 1 || w.EdLine > MaxOrderLines)
     w.EdLine = 1;
 
-  LayerClear(1);
+  LayerClear(Layers::Compose);
   DrawShips(w);
   DrawStart(w);
   PollMouse(w);
@@ -269,7 +273,7 @@ bool EditorFrame(World& w) {
   // one that arrives then belongs to the next frame, where a line being
   // typed takes it first.
   const bool leave = KeyDown(Scan::Esc) != 0;
-  LayerCopy(1, 0);
+  LayerCopy(Layers::Compose, Layers::Screen);
   return leave;
 }
 

@@ -3,6 +3,7 @@
 // destinations on the map, and the property pages.
 #include <string>
 
+#include "core/codes.h"
 #include "core/numbers.h"
 #include "core/world.h"
 #include "editor/editor.h"
@@ -28,7 +29,7 @@ int PanelY(int line) {
 void DrawPanelLine(const World& w, int n, const std::string& text) {
   if (text.empty() || (w.EdTyping == 1 && n == w.EdLine))
     return;
-  DrawText(1, text, 10, PanelY(n), PanelColour, TextPlain);
+  DrawText(Layers::Compose, text, 10, PanelY(n), PanelColour, TextPlain);
 }
 
 std::string FromFourth(const std::string& line) {
@@ -70,7 +71,7 @@ void DrawPanel(World& w) {
       ReadOrderLine(w, n);
     }
   }
-  DrawText(1, ">", 0, PanelY(w.EdLine), PanelColour, TextPlain);
+  DrawText(Layers::Compose, ">", 0, PanelY(w.EdLine), PanelColour, TextPlain);
 }
 
 void StoreTypedLine(World& w) {
@@ -84,7 +85,8 @@ void StoreTypedLine(World& w) {
 void TypeLine(World& w) {
   if (w.EdTyping != 1)
     return;
-  DrawText(1, w.EditText + "_", 10, PanelY(w.EdLine), TypingColour, TextPlain);
+  DrawText(Layers::Compose, w.EditText + "_", 10, PanelY(w.EdLine),
+           TypingColour, TextPlain);
   const int code = TypeInto(w.EditText);
   // The Enter that started the line arrives while the delay still runs and
   // is dropped, so a line is only stored by a second Enter.
@@ -128,8 +130,8 @@ int16_t FullHull(const World& w, float type) {
 }
 
 void TypePage(World& w, int s) {
-  DrawText(1, "SHIP TYPE:" + NumText(w.ShipType[s]), 160, 0, PageColour,
-           TextPlain);
+  DrawText(Layers::Compose, "SHIP TYPE:" + NumText(w.ShipType[s]), 160, 0,
+           PageColour, TextPlain);
   if (Stepped(w, Scan::Z)) {
     w.ShipType[s] = w.ShipType[s] < 11 ? w.ShipType[s] + 1 : 1;
     w.KeyDelay = 5;
@@ -141,7 +143,7 @@ void TypePage(World& w, int s) {
 }
 
 void HealthPage(World& w, int s) {
-  DrawText(1,
+  DrawText(Layers::Compose,
            "SHIP HEALTH:" + NumText(w.ShipHealth[s]) + " OF" +
                NumText(FullHull(w, w.ShipType[s])),
            160, 0, PageColour, TextPlain);
@@ -159,8 +161,8 @@ void HealthPage(World& w, int s) {
 }
 
 void AnglePage(World& w, int s) {
-  DrawText(1, "SHIP ANGLE:" + NumText(w.ShipAngle[s]), 160, 0, PageColour,
-           TextPlain);
+  DrawText(Layers::Compose, "SHIP ANGLE:" + NumText(w.ShipAngle[s]), 160, 0,
+           PageColour, TextPlain);
   if (Stepped(w, Scan::X)) {
     w.ShipAngle[s] = w.ShipAngle[s] < 360 ? w.ShipAngle[s] + 1 : 0;
     w.KeyDelay = 5;
@@ -174,8 +176,8 @@ void AnglePage(World& w, int s) {
 // Only a side of 0 becomes 3 on the way down, so Z from 0 goes below the
 // sides (to -1), and only 4 wraps to 1 on the way up.
 void SidePage(World& w, int s) {
-  DrawText(1, "SHIPS ALG: " + NumText(w.ShipAlleg[s]), 160, 0, PageColour,
-           TextPlain);
+  DrawText(Layers::Compose, "SHIPS ALG: " + NumText(w.ShipAlleg[s]), 160, 0,
+           PageColour, TextPlain);
   if (Stepped(w, Scan::Z)) {
     w.ShipAlleg[s] = Add(w.ShipAlleg[s], -1);
     if (w.ShipAlleg[s] == 0)
@@ -266,15 +268,15 @@ void PropertyKeys(World& w) {
       HealthPage(w, s);
       break;
     case 3:
-      DrawText(1, "SHIPS CARGO: " + w.ShipCargo[s], 160, 0, PageColour,
-               TextPlain);
+      DrawText(Layers::Compose, "SHIPS CARGO: " + w.ShipCargo[s], 160, 0,
+               PageColour, TextPlain);
       break;
     case 4:
       AnglePage(w, s);
       break;
     case 5:
-      DrawText(1, "SHIPS NAME: " + w.ShipName[s], 160, 0, PageColour,
-               TextPlain);
+      DrawText(Layers::Compose, "SHIPS NAME: " + w.ShipName[s], 160, 0,
+               PageColour, TextPlain);
       break;
     case 6:
       SidePage(w, s);

@@ -1,5 +1,6 @@
 // The player's flight controls: speed, heading, target choice, shots and
 // torpedoes, and the move of the world point at the screen centre.
+#include "core/codes.h"
 #include "core/world.h"
 #include "flight/flight.h"
 #include "flight/slots.h"
@@ -61,7 +62,7 @@ bool Launch(World& w, int16_t target) {
 }  // namespace
 
 void PlayerControls(World& w) {
-  LayerClear(1);
+  LayerClear(Layers::Compose);
   if (w.KeyDelay > 0)
     --w.KeyDelay;
   w.StatusKey = KeyDown(Scan::LeftShift) && KeyDown(Scan::R) ? 1 : 0;

@@ -1,6 +1,7 @@
 // The mission loop: start values, one frame of the seven frame parts in
 // their fixed order, the completion countdown and Esc; and the folded clock
 // that the mission clock runs on.
+#include "core/codes.h"
 #include "core/numbers.h"
 #include "core/world.h"
 #include "flight/flight.h"
@@ -76,5 +77,5 @@ void RunMission(World& w) {
   // The player's hull ends nothing: a mission ends by its objectives or Esc.
   while (w.MissionOutcome == 0)
     MissionFrame(w);
-  LayerClear(0);
+  LayerClear(Layers::Screen);
 }

@@ -4,6 +4,7 @@
 // line that a script rewrites takes effect at once.
 #include <string>
 
+#include "core/codes.h"
 #include "core/geometry.h"
 #include "core/numbers.h"
 #include "core/world.h"
@@ -332,8 +333,8 @@ void DrawShip(const World& w, int i) {
     int x = ToInt16(zoom * (w.ShipX[i] - w.CamX - 34 / zoom) + 160);
     int y = ToInt16(zoom * (w.ShipY[i] - w.CamY - 34 / zoom) + 100);
     int angle = KitAngle(w.ShipAngle[i]);
-    SpriteRotDraw(1, x, y, w.ShipSprites, w.ShipSpriteOfs[picture], angle,
-                  ToInt16(zoom * 100));
+    SpriteRotDraw(Layers::Compose, x, y, w.ShipSprites,
+                  w.ShipSpriteOfs[picture], angle, ToInt16(zoom * 100));
   } else {
     int shape = ToInt16(type - 4);
     // Only the six capital-ship shapes exist.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codes.h"
 #include "core/world.h"
 #include "frontend/frontend.h"
 #include "frontend/screen_text.h"
@@ -61,8 +62,8 @@ void DrawBriefingText(World& w, int16_t section) {
   const int16_t n = known ? w.BriefLines[section] : 0;
   // The arrows look dimmed when there is nothing to scroll.
   UseTexture(w, n > WindowLines ? TextureInfo : TextureHover);
-  DrawText(1, "\x18", 292, 20, LabelColour, TextTextured);
-  DrawText(1, "\x19", 292, 80, LabelColour, TextTextured);
+  DrawText(Layers::Compose, "\x18", 292, 20, LabelColour, TextTextured);
+  DrawText(Layers::Compose, "\x19", 292, 80, LabelColour, TextTextured);
   UseTexture(w, TextureRest);
 
   int direction = 0;
@@ -93,20 +94,20 @@ void DrawBriefingText(World& w, int16_t section) {
     const int line = w.ListTop + i;
     if (line < 1 || line > MaxBriefLines)
       continue;
-    DrawText(1, w.BriefText[line][section], 120, 24 + 6 * i, LabelColour,
-             TextTextured);
+    DrawText(Layers::Compose, w.BriefText[line][section], 120, 24 + 6 * i,
+             LabelColour, TextTextured);
   }
 }
 
 int16_t RunBriefing(World& w) {
-  LoadImage(3, "MAINMENU.PCX", w.Pal);
+  LoadImage(Layers::Background, "MAINMENU.PCX", w.Pal);
   SetPalette(w.Pal);
   w.CurrentScreen = Screen::Briefing;
   w.BriefSection = 1;
   ReadBriefing(w);
   w.ListTop = 0;
   for (;;) {
-    LayerCopy(3, 1);
+    LayerCopy(Layers::Background, Layers::Compose);
     PollMouse(w);
     DrawButtons(w, briefingButtons);
     DrawBriefingText(w, w.BriefSection);
@@ -120,6 +121,6 @@ int16_t RunBriefing(World& w) {
         return under;
     }
     DrawCursor(w);
-    LayerCopy(1, 0);
+    LayerCopy(Layers::Compose, Layers::Screen);
   }
 }

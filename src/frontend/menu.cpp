@@ -1,5 +1,6 @@
 // The main menu: seven buttons, the page of the last one clicked and an
 // information area below it.
+#include "core/codes.h"
 #include "core/world.h"
 #include "frontend/frontend.h"
 #include "frontend/screen_text.h"
@@ -59,8 +60,9 @@ const InfoText infoTexts[] = {
 // the kit's waiting pass, while the rest of the frame keeps its polled
 // pointer position.
 void ShowHelpPicture(World& w) {
-  w.SubItem = static_cast<int16_t>(LoadImage(1, "HELPSCRN.PCX", w.Pal));
-  LayerCopy(1, 0);
+  w.SubItem =
+      static_cast<int16_t>(LoadImage(Layers::Compose, "HELPSCRN.PCX", w.Pal));
+  LayerCopy(Layers::Compose, Layers::Screen);
   MouseMove(5, 5);
   w.CurrentScreen = Screen::HelpPicture;
   do {
@@ -85,21 +87,21 @@ void DrawMenuInfo(World& w, int16_t item, int16_t page) {
     for (const char* line : info.lines) {
       if (!line)
         break;
-      DrawText(1, line, 130, y, LabelColour, TextTextured);
+      DrawText(Layers::Compose, line, 130, y, LabelColour, TextTextured);
       y += 6;
     }
   }
 }
 
 int16_t RunMainMenu(World& w) {
-  LoadImage(3, "MAINMENU.PCX", w.Pal);
+  LoadImage(Layers::Background, "MAINMENU.PCX", w.Pal);
   SetPalette(w.Pal);
   w.CurrentScreen = Screen::MainMenu;
   w.MenuPage = 0;
   w.MenuHover = 0;
   w.SubItem = 0;
   for (;;) {
-    LayerCopy(3, 1);
+    LayerCopy(Layers::Background, Layers::Compose);
     PollMouse(w);
     DrawButtons(w, menuButtons);
     // The pick was made in the frame before; this one is never shown.
@@ -126,6 +128,6 @@ int16_t RunMainMenu(World& w) {
         return w.MenuHover;
     }
     DrawCursor(w);
-    LayerCopy(1, 0);
+    LayerCopy(Layers::Compose, Layers::Screen);
   }
 }

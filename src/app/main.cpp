@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/startup.h"
+#include "core/codes.h"
 #include "core/fatal.h"
 #include "core/world.h"
 #include "flight/flight.h"
@@ -59,7 +60,7 @@ int Play(World& w, const Options& options) {
   LoadMission(w, options.fly);
   w.CurrentScreen = Screen::Mission;
   RunMission(w);
-  return w.MissionOutcome == 1 ? 0 : 3;
+  return w.MissionOutcome == Outcome::Completed ? 0 : 3;
 }
 
 }  // namespace

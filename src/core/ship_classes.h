@@ -22,6 +22,8 @@ constexpr int InertType = 11;
 // Craft pictures 1..4 show small craft of allegiance 1 or 2; those of any
 // other allegiance are this many further on.
 constexpr int OtherSidePictures = 4;
+constexpr int CraftPictures = 8;  // craft pictures 1..8 in World::ShipSprites
+constexpr int CapitalShapes = 6;  // shapes 1..6 of the ship-shape file
 
 struct ShipClass {
   const char* label;     // the cockpit's abbreviation of the type
@@ -46,9 +48,9 @@ inline constexpr std::array<ShipClass, InertType + 1> ShipClasses = {{
     //label     x   radius booms hull preview picture shape speed turn torps
     {"",        0,  0,     0,    0,   0,      0,      0,    0,    0,   0},
     {"DEF",     20, 40,    3,    50,  0,      1,      0,    60,   3,   6},
-    {"LIF",     20, 40,    3,    40,  0,      2,      0,    60,   3,   2},
-    {"GUN",     20, 40,    3,    80,  0,      3,      0,    80,   5,   12},
-    {"BSL",     20, 40,    3,    80,  0,      4,      0,    40,   2,   8},
+    {"LIF",     20, 40,    3,    40,  0,      2,      0,    80,   5,   2},
+    {"GUN",     20, 40,    3,    80,  0,      3,      0,    40,   2,   12},
+    {"BSL",     20, 40,    3,    80,  0,      4,      0,    40,   3,   8},
     {"BTL-SHP", 5,  50,    5,    50,  0.4f,   0,      1,    0,    0,   0},
     {"LGT-CRS", 5,  80,    10,   200, 0.2f,   0,      2,    0,    0,   0},
     {"DRP-CRY", 5,  90,    20,   400, 0.15f,  0,      3,    0,    0,   0},

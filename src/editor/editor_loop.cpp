@@ -3,6 +3,7 @@
 #include "core/codes.h"
 #include "core/geometry.h"
 #include "core/numbers.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
 #include "editor/editor.h"
 #include "editor/map_view.h"
@@ -36,15 +37,16 @@ void DrawCraft(const World& w, int picture, int x, int y, int angle) {
 // the empty shape 7. An empty slot gets its circle as well.
 void DrawShip(const World& w, int s, int boxX, int boxY, int x, int y) {
   const float type = w.ShipType[s];
-  if (type <= 4) {
+  if (type <= LastSmallCraft) {
     int picture = Nearest(type);
     if (w.ShipAlleg[s] != 1 && w.ShipAlleg[s] != 2)
-      picture += 4;
+      picture += OtherSidePictures;
     DrawCraft(w, picture, boxX, boxY, KitAngle(w.ShipAngle[s]));
   } else {
-    DrawShape(w, x, y, w.Zoom, Nearest(w.ShipAngle[s]), Nearest(type - 4));
+    DrawShape(w, x, y, w.Zoom, Nearest(w.ShipAngle[s]),
+              Nearest(type - LastSmallCraft));
   }
-  if (type == 0)
+  if (type == NoShip)
     DrawEllipse(Layers::Compose, x, y, 10, 10, EmptyColour);
 }
 
@@ -58,7 +60,7 @@ void DrawShips(World& w) {
     const int x = Nearest(sx);
     const int y = Nearest(sy);
     const bool selected = s == w.EdSel;
-    const bool inert = w.ShipType[s] == 11;
+    const bool inert = w.ShipType[s] == InertType;
     // While a ship is moving, the inert placeholders stay hidden so that the
     // map shows only what will fly.
     if (w.EdMoving == 0 || (!selected && !inert)) {
@@ -119,7 +121,7 @@ void StepKeys(World& w) {
   if (Ready(w) && KeyDown(Scan::Equals)) {
     const int next = NextInUse(w, w.EdSel + 1);
     w.EdSel = static_cast<int16_t>(next ? next : 1);
-    w.KeyDelay = 5;
+    w.KeyDelay = ShortKeyDelay;
   }
   if (Ready(w) && KeyDown(Scan::Minus)) {
     int previous = PreviousInUse(w, w.EdSel - 1);
@@ -127,7 +129,7 @@ void StepKeys(World& w) {
       previous = PreviousInUse(w, MaxShips);
     if (previous)
       w.EdSel = static_cast<int16_t>(previous);
-    w.KeyDelay = 5;
+    w.KeyDelay = ShortKeyDelay;
   }
 }
 
@@ -170,7 +172,7 @@ void MouseSelect(World& w) {
   if (!w.MouseLv)
     return;
   for (int s = 1; s <= MaxShips; ++s)
-    if (w.ShipType[s] != 0 &&
+    if (w.ShipType[s] != NoShip &&
         Distance(w.MouseXv, w.MouseYv, MapX(w, w.ShipX[s]),
                  MapY(w, w.ShipY[s])) < 30)
       w.EdSel = static_cast<int16_t>(s);
@@ -192,7 +194,7 @@ void DeleteKey(World& w) {
   }
   const int next = NextInUse(w, w.EdSel + 1);
   w.EdSel = static_cast<int16_t>(next ? next : 1);
-  w.KeyDelay = 15;
+  w.KeyDelay = LongKeyDelay;
 }
 
 // A new ship takes the first slot without a type, even one that still holds
@@ -201,7 +203,7 @@ void InsertKey(World& w) {
   if (!Ready(w) || !KeyDown(Scan::Insert))
     return;
   for (int s = 1; s <= MaxShips; ++s) {
-    if (w.ShipType[s] != 0)
+    if (w.ShipType[s] != NoShip)
       continue;
     w.ShipX[s] = w.ShipY[s] = 0;
     w.ShipType[s] = 1;
@@ -215,7 +217,7 @@ void InsertKey(World& w) {
     w.EdSel = static_cast<int16_t>(s);
     break;
   }
-  w.KeyDelay = 15;
+  w.KeyDelay = LongKeyDelay;
 }
 
 void Placing(World& w) {
@@ -237,7 +239,7 @@ void Placing(World& w) {
 bool InUse(const World& w, int slot) {
   if (slot < 1 || slot > MaxShips)
     return false;
-  return w.ShipType[slot] != 0 || !w.ShipOrders[slot][1].empty();
+  return w.ShipType[slot] != NoShip || !w.ShipOrders[slot][1].empty();
 }
 
 bool EditorFrame(World& w) {

@@ -5,6 +5,7 @@
 
 #include "core/codes.h"
 #include "core/numbers.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
 #include "editor/editor.h"
 #include "editor/map_view.h"
@@ -97,7 +98,7 @@ void TypeLine(World& w) {
 void PanelKeys(World& w) {
   if (Ready(w) && KeyDown(Scan::F1)) {
     w.EdShowObjectives = w.EdShowObjectives == 1 ? 0 : 1;
-    w.KeyDelay = 15;
+    w.KeyDelay = LongKeyDelay;
   }
   if (Ready(w) && KeyDown(Scan::F2))
     SaveDialog(w);
@@ -108,7 +109,7 @@ void PanelKeys(World& w) {
       w.EdTyping = 1;
       w.EditText.clear();
     }
-    w.KeyDelay = 15;
+    w.KeyDelay = LongKeyDelay;
   }
 }
 
@@ -122,41 +123,41 @@ int16_t Add(int16_t value, int amount) {
 }
 
 // Full hull points of a type; types outside the table have none.
-int16_t FullHull(const World& w, float type) {
+int16_t FullHull(float type) {
   const int t = Nearest(type);
-  if (t < 0 || t >= static_cast<int>(w.ClassStats.size()))
+  if (t < 0 || t >= static_cast<int>(ShipClasses.size()))
     return 0;
-  return w.ClassStats[t][3];
+  return ShipClasses[t].fullHull;
 }
 
 void TypePage(World& w, int s) {
   DrawText(Layers::Compose, "SHIP TYPE:" + NumText(w.ShipType[s]), 160, 0,
            PageColour, TextPlain);
   if (Stepped(w, Scan::Z)) {
-    w.ShipType[s] = w.ShipType[s] < 11 ? w.ShipType[s] + 1 : 1;
-    w.KeyDelay = 5;
+    w.ShipType[s] = w.ShipType[s] < InertType ? w.ShipType[s] + 1 : 1;
+    w.KeyDelay = ShortKeyDelay;
   }
   if (Stepped(w, Scan::X)) {
-    w.ShipType[s] = w.ShipType[s] > 1 ? w.ShipType[s] - 1 : 11;
-    w.KeyDelay = 5;
+    w.ShipType[s] = w.ShipType[s] > 1 ? w.ShipType[s] - 1 : InertType;
+    w.KeyDelay = ShortKeyDelay;
   }
 }
 
 void HealthPage(World& w, int s) {
   DrawText(Layers::Compose,
            "SHIP HEALTH:" + NumText(w.ShipHealth[s]) + " OF" +
-               NumText(FullHull(w, w.ShipType[s])),
+               NumText(FullHull(w.ShipType[s])),
            160, 0, PageColour, TextPlain);
   if (KeyDown(Scan::Space))
-    w.ShipHealth[s] = FullHull(w, w.ShipType[s]);
+    w.ShipHealth[s] = FullHull(w.ShipType[s]);
   if (Stepped(w, Scan::Z)) {
     w.ShipHealth[s] = Add(w.ShipHealth[s], 5);
-    w.KeyDelay = 15;
+    w.KeyDelay = LongKeyDelay;
   }
   if (Stepped(w, Scan::X)) {
     if (w.ShipHealth[s] > 0)
       w.ShipHealth[s] = Add(w.ShipHealth[s], -5);
-    w.KeyDelay = 15;
+    w.KeyDelay = LongKeyDelay;
   }
 }
 
@@ -165,11 +166,11 @@ void AnglePage(World& w, int s) {
            PageColour, TextPlain);
   if (Stepped(w, Scan::X)) {
     w.ShipAngle[s] = w.ShipAngle[s] < 360 ? w.ShipAngle[s] + 1 : 0;
-    w.KeyDelay = 5;
+    w.KeyDelay = ShortKeyDelay;
   }
   if (Stepped(w, Scan::Z)) {
     w.ShipAngle[s] = w.ShipAngle[s] > 0 ? w.ShipAngle[s] - 1 : 360;
-    w.KeyDelay = 5;
+    w.KeyDelay = ShortKeyDelay;
   }
 }
 
@@ -182,13 +183,13 @@ void SidePage(World& w, int s) {
     w.ShipAlleg[s] = Add(w.ShipAlleg[s], -1);
     if (w.ShipAlleg[s] == 0)
       w.ShipAlleg[s] = 3;
-    w.KeyDelay = 15;
+    w.KeyDelay = LongKeyDelay;
   }
   if (Stepped(w, Scan::X)) {
     w.ShipAlleg[s] = Add(w.ShipAlleg[s], 1);
     if (w.ShipAlleg[s] == 4)
       w.ShipAlleg[s] = 1;
-    w.KeyDelay = 15;
+    w.KeyDelay = LongKeyDelay;
   }
 }
 
@@ -236,11 +237,11 @@ void EditorPanel(World& w) {
 void MarkKeys(World& w) {
   if (Ready(w) && KeyDown(Scan::Up) && w.EdLine > 1) {
     --w.EdLine;
-    w.KeyDelay = 5;
+    w.KeyDelay = ShortKeyDelay;
   }
   if (Ready(w) && KeyDown(Scan::Down) && w.EdLine < MaxOrderLines) {
     ++w.EdLine;
-    w.KeyDelay = 5;
+    w.KeyDelay = ShortKeyDelay;
   }
 }
 
@@ -253,9 +254,9 @@ void PropertyKeys(World& w) {
     // The four player classes go round; a class from outside them starts
     // again at 1.
     ++w.PlayerClass;
-    if (w.PlayerClass < 1 || w.PlayerClass > 4)
+    if (w.PlayerClass < 1 || w.PlayerClass > LastSmallCraft)
       w.PlayerClass = 1;
-    w.KeyDelay = 15;
+    w.KeyDelay = LongKeyDelay;
   }
   if (!HasSelection(w))
     return;

@@ -8,26 +8,12 @@
 #include "core/codes.h"
 #include "core/geometry.h"
 #include "core/numbers.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
 #include "flight/flight.h"
 #include "platform/kit.h"
 
 namespace {
-
-struct ClassLabel {
-  const char* text;
-  int x;
-};
-
-// Indexed by ship type; the x centres the text in the target panel.
-constexpr ClassLabel ClassLabels[11] = {
-    {"", 0},       {"DEF", 20},    {"LIF", 20},    {"GUN", 20},
-    {"BSL", 20},   {"BTL-SHP", 5}, {"LGT-CRS", 5}, {"DRP-CRY", 5},
-    {"ROYAL", 15}, {"CON", 20},    {"WARHOG", 8}};
-
-// Scale of the turning picture of a capital-ship target, by type.
-constexpr float PreviewScale[11] = {0,    0,     0,     0,    0,   0.4f,
-                                    0.2f, 0.15f, 0.05f, 0.3f, 0.3f};
 
 constexpr float ZoomStep = 0.01f;
 constexpr float ZoomFloor = 0.3f;
@@ -50,7 +36,7 @@ void UseAllegianceTexture(const World& w, int alleg) {
 // A type below 0 is no ship either, just as the check of the current target
 // treats it.
 bool ValidTarget(const World& w, int s) {
-  return w.ShipType[s] > 0 && w.ShipType[s] != 11 && w.ShipHealth[s] > 0;
+  return w.ShipType[s] > 0 && w.ShipType[s] != InertType && w.ShipHealth[s] > 0;
 }
 
 // A target that is gone is replaced by the first valid ship at or after its
@@ -58,7 +44,7 @@ bool ValidTarget(const World& w, int s) {
 void KeepTargetValid(World& w) {
   int slot = w.TargetSlot;
   bool inTable = slot >= 1 && slot <= MaxShips;
-  if (inTable && w.ShipType[slot] > 0 && w.ShipType[slot] != 11)
+  if (inTable && w.ShipType[slot] > 0 && w.ShipType[slot] != InertType)
     return;
   auto firstValid = [&w](int from) {
     for (int s = from; s <= MaxShips; ++s) {
@@ -123,18 +109,17 @@ int AutoZoom(World& w, int s) {
 
 // The target panel; returns the target's screen direction for the arrow.
 int DrawTargetPanel(World& w, int s) {
-  int t = ToInt16(w.ShipType[s]);
-  bool known = t >= 1 && t <= 10;  // a type the tables describe
+  const ShipClass* known = KnownClass(ToInt16(w.ShipType[s]));
   int hull = w.ShipHealth[s];
-  int full = known ? w.ClassStats[t][3] : 0;
+  int full = known ? known->fullHull : 0;
   int alleg = w.ShipAlleg[s];
 
-  if (known && t <= 4) {
-    int picture = alleg <= 2 ? t : t + 4;
+  if (known && known->craftPicture != 0) {
+    int picture = known->craftPicture + (alleg <= 2 ? 0 : OtherSidePictures);
     SpriteRotDraw(Layers::Compose, -10, 125, w.ShipSprites,
                   w.ShipSpriteOfs[picture], KitAngle(w.PreviewAngle), 80);
   } else if (known) {
-    DrawShape(w, 25, 160, PreviewScale[t], w.PreviewAngle, t - 4);
+    DrawShape(w, 25, 160, known->previewScale, w.PreviewAngle, known->shape);
   }
   w.PreviewAngle = static_cast<int16_t>(w.PreviewAngle + 1);
   if (w.PreviewAngle > 360)
@@ -144,7 +129,7 @@ int DrawTargetPanel(World& w, int s) {
 
   UseAllegianceTexture(w, alleg);
   if (known) {
-    DrawText(Layers::Compose, ClassLabels[t].text, ClassLabels[t].x, 115, 71,
+    DrawText(Layers::Compose, known->label, known->labelX, 115, 71,
              TextTextured);
   }
 

@@ -3,6 +3,7 @@
 // that the mission clock runs on.
 #include "core/codes.h"
 #include "core/numbers.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
 #include "flight/flight.h"
 #include "platform/kit.h"
@@ -11,14 +12,6 @@
 namespace {
 // Frames the countdown runs after the last objective is met.
 constexpr int CompletionFrames = 100;
-
-// Hull and torpedoes of each player craft class 1..4.
-struct ClassStart {
-  int16_t hull;
-  int16_t torps;
-};
-constexpr ClassStart ClassStarts[5] = {
-    {0, 0}, {50, 6}, {40, 2}, {80, 12}, {80, 8}};
 }  // namespace
 
 float FoldedClock() {
@@ -45,27 +38,27 @@ void MissionFrame(World& w) {
   if (w.DoneCountdown != 0) {
     w.DoneCountdown = ToInt16(w.DoneCountdown + 1);
     if (w.DoneCountdown > CompletionFrames)
-      w.MissionOutcome = 1;
+      w.MissionOutcome = Outcome::Completed;
   }
   // An objective that opens again does not stop a running countdown.
   if (w.OpenObjectives == 0 && w.DoneCountdown == 0)
     w.DoneCountdown = 1;
   // Esc is tested last: held in the frame the countdown ends, it abandons.
   if (KeyDown(Scan::Esc))
-    w.MissionOutcome = 2;
+    w.MissionOutcome = Outcome::Abandoned;
 }
 
 void RunMission(World& w) {
   w.CurrentScreen = Screen::Mission;
   w.MissionSecs = 0;
-  w.MissionOutcome = 0;
+  w.MissionOutcome = Outcome::Running;
   w.PlayerAngle = 90;
   w.PlayerSpeed = 0;
   w.PlayerShield = 100;
   // Any other class keeps the hull and torpedoes it had.
-  if (w.PlayerClass >= 1 && w.PlayerClass <= 4) {
-    w.PlayerHull = ClassStarts[w.PlayerClass].hull;
-    w.PlayerTorps = ClassStarts[w.PlayerClass].torps;
+  if (w.PlayerClass >= 1 && w.PlayerClass <= LastSmallCraft) {
+    w.PlayerHull = ShipClasses[w.PlayerClass].fullHull;
+    w.PlayerTorps = ShipClasses[w.PlayerClass].torpedoes;
   }
   w.CamX = 0;
   w.CamY = 0;
@@ -75,7 +68,7 @@ void RunMission(World& w) {
   w.DoneCountdown = 0;
 
   // The player's hull ends nothing: a mission ends by its objectives or Esc.
-  while (w.MissionOutcome == 0)
+  while (w.MissionOutcome == Outcome::Running)
     MissionFrame(w);
   LayerClear(Layers::Screen);
 }

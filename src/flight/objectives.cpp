@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/numbers.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
 #include "flight/flight.h"
 
@@ -23,7 +24,7 @@ int SlotOf(const std::string& word) {
 bool Met(const World& w, int n, Goal goal) {
   if (n < 0)
     return false;  // a ship that cannot exist never leaves or dies
-  if (w.ShipType[n] != 0)
+  if (w.ShipType[n] != NoShip)
     return false;
   return goal == Goal::Leave ? w.ShipHealth[n] > 0 : w.ShipHealth[n] <= 0;
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int16_t Back = 4;
-constexpr int16_t Start = 5;
 constexpr int16_t WindowLines = 8;
 constexpr int16_t ArrowRepeat = 10;  // frames between scroll steps
 
@@ -23,8 +21,8 @@ const Button briefingButtons[] = {
     {" BRIEFING", 30, 30, LabelColour, {30, 30, 90, 40}, 1},
     {" BACKROUND", 27, 45, LabelColour, {27, 45, 90, 55}, 2},
     {"OBJECTIVES", 30, 60, LabelColour, {30, 60, 90, 70}, 3},
-    {"  START", 27, 90, HoverColour, {30, 90, 90, 100}, Start},
-    {"  BACK", 30, 75, LabelColour, {30, 75, 90, 85}, Back},
+    {"  START", 27, 90, HoverColour, {30, 90, 90, 100}, MenuChoice::Start},
+    {"  BACK", 30, 75, LabelColour, {30, 75, 90, 85}, MenuChoice::Back},
 };
 
 const Area upArrow = {292, 18, 300, 30};
@@ -117,7 +115,7 @@ int16_t RunBriefing(World& w) {
         w.BriefSection = under;
         w.ListTop = 0;
       }
-      if (under == Back || under == Start)
+      if (under == MenuChoice::Back || under == MenuChoice::Start)
         return under;
     }
     DrawCursor(w);

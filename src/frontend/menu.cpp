@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr int16_t MissionList = 11;
-constexpr int16_t Editor = 6;
-constexpr int16_t Quit = 7;
-
 // The EDITOR label starts a pixel right of its area; it always has.
 const Button menuButtons[] = {
     {"NEW GAME", 30, 30, LabelColour, {30, 30, 90, 40}, 1},
@@ -19,8 +15,8 @@ const Button menuButtons[] = {
     {"  HELP", 30, 60, LabelColour, {30, 60, 90, 70}, 3},
     {"SHIP INFO", 30, 75, LabelColour, {30, 75, 90, 85}, 4},
     {" OPTIONS", 30, 90, LabelColour, {30, 90, 90, 100}, 5},
-    {" EDITOR", 32, 105, LabelColour, {30, 105, 90, 115}, Editor},
-    {"  QUIT", 30, 120, LabelColour, {30, 120, 90, 130}, Quit},
+    {" EDITOR", 32, 105, LabelColour, {30, 105, 90, 115}, MenuChoice::Editor},
+    {"  QUIT", 30, 120, LabelColour, {30, 120, 90, 130}, MenuChoice::Quit},
 };
 
 struct InfoText {
@@ -107,11 +103,11 @@ int16_t RunMainMenu(World& w) {
     // The pick was made in the frame before; this one is never shown.
     if (w.MissionPicked != 0 && w.MenuPage > 10) {
       w.MissionPicked = 0;
-      return 0;
+      return MenuChoice::MissionPicked;
     }
     w.SubItem = DrawSubPage(w, w.MenuPage);
     if (w.SubItem == 1 && w.MenuPage == 1 && w.MouseLv != 0)
-      w.MenuPage = MissionList;
+      w.MenuPage = MissionListPage;
     if (w.SubItem == 2 && w.MenuPage == 3 && w.MouseLv != 0)
       ShowHelpPicture(w);
     // The button found under the pointer in the frame before: this area is
@@ -124,7 +120,7 @@ int16_t RunMainMenu(World& w) {
     if (w.MouseLv != 0) {
       if (w.MenuHover >= 1 && w.MenuHover <= 5)
         w.MenuPage = w.MenuHover;
-      if (w.MenuHover == Editor || w.MenuHover == Quit)
+      if (w.MenuHover == MenuChoice::Editor || w.MenuHover == MenuChoice::Quit)
         return w.MenuHover;
     }
     DrawCursor(w);

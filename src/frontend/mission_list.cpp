@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int16_t MissionList = 11;
 constexpr int16_t LastPage = 5;
 
 // Reported whatever the page, also when no page is open.
@@ -98,7 +97,7 @@ int16_t DrawSubPage(World& w, int16_t page) {
   }
   if (page >= 1 && page <= LastPage)
     DrawPage(w, pages[page], result);
-  else if (page == MissionList)
+  else if (page == MissionListPage)
     result = DrawMissionList(w, result);
   return result;
 }

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "core/numbers.h"
+#include "core/ship_classes.h"
 #include "flight/cockpit.h"
 #include "flight_fixture.h"
 
@@ -21,7 +22,7 @@ class FighterCondition : public FlightTest,
 // 3, "DISABLED" at 2 and below; the gauge is critical at 5 and below.
 TEST_P(FighterCondition, TextPlaceTextureAndGaugeColours) {
   ConditionCase c = GetParam();
-  int full = w.ClassStats[1][3];
+  int full = w.ClassStats[1][StatsFullHull];
   TargetCondition got = ConditionOf(c.hull, full);
   EXPECT_STREQ(got.text, c.text);
   EXPECT_EQ(got.x, c.x);

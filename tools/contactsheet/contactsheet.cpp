@@ -18,6 +18,7 @@
 #include "core/fatal.h"
 #include "core/geometry.h"
 #include "core/numbers.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
 #include "core/world_init.h"
 #include "platform/kit.h"
@@ -68,17 +69,13 @@ void Craft(const World& w, int k, int cx, int cy, int heading, int zoom) {
                 static_cast<int>(RoundHalfEven(heading / 1.406)), zoom);
 }
 
-const char* const kClass[11] = {"",      "DEF",     "LIF",     "GUN",
-                                "BSL",   "BTL-SHP", "LGT-CRS", "DRP-CRY",
-                                "ROYAL", "CON",     "WARHOG"};
-
 Sheet CraftSheet(const World& w) {
   return Compose(320, 250, [&](int dx, int dy) {
     for (int k = 1; k <= 8; ++k) {
       int col = (k - 1) % 4, row = (k - 1) / 4;
       Craft(w, k, dx + 44 + 77 * col, dy + 44 + 80 * row, 0, 100);
       if (row == 0)
-        Label(w, 4, kClass[k], dx + 32 + 77 * col, dy + 4);
+        Label(w, 4, ShipClasses[k].label, dx + 32 + 77 * col, dy + 4);
     }
     // Headings in steps of 45 degrees, and the 30% zoom of a wide view.
     for (int i = 0; i < 8; ++i) {
@@ -98,8 +95,8 @@ Sheet CapitalSheet(const World& w) {
   return Compose(960, 560, [&](int dx, int dy) {
     for (int s = 1; s <= 6; ++s) {
       DrawShape(w, dx + big[s - 1].x, dy + big[s - 1].y, 1.0f, 0, s);
-      int len = static_cast<int>(std::string(kClass[s + 4]).size());
-      Label(w, 4, kClass[s + 4], dx + big[s - 1].x - 4 * len,
+      int len = static_cast<int>(std::string(ShipClasses[s + 4].label).size());
+      Label(w, 4, ShipClasses[s + 4].label, dx + big[s - 1].x - 4 * len,
             dy + big[s - 1].y +
                 (s == 4   ? 205
                  : s >= 5 ? 80
@@ -139,11 +136,12 @@ void Cockpit(World& w, int dx, int dy, int type, int alleg, int health,
     DrawPixel(Layers::Compose, dx + (i * 97) % 320, dy + (i * 61) % 200,
               starColour[z]);
   }
-  int target = type <= 4 ? type + (alleg > 2 ? 4 : 0) : 0;
-  if (type <= 4) {
+  const ShipClass& cls = ShipClasses[type];
+  int target = cls.craftPicture + (alleg > 2 ? OtherSidePictures : 0);
+  if (type <= LastSmallCraft) {
     Craft(w, target, dx + 230, dy + 150, 300, 100);
   } else {
-    DrawShape(w, dx + 250, dy + 150, 1.0f, 300, type - 4);
+    DrawShape(w, dx + 250, dy + 150, 1.0f, 300, cls.shape);
   }
   SpriteRotDraw(Layers::Compose, dx + 210, dy + 120, w.BoomSprites,
                 w.BoomSpriteOfs[6], 0, 100);
@@ -161,17 +159,15 @@ void Cockpit(World& w, int dx, int dy, int type, int alleg, int health,
                 dx + 256 + shield / 2, dy + 13, 56);
   DrawShadedTri(Layers::Compose, dx + 255, dy + 3, 51, dx + 255, dy + 7, 41,
                 dx + 255 + hull / 2, dy + 5, 36);
-  if (type <= 4) {
+  if (type <= LastSmallCraft) {
     SpriteRotDraw(Layers::Compose, dx - 10, dy + 125, w.ShipSprites,
                   w.ShipSpriteOfs[target], 30, 80);
   } else {
-    const float scale[6] = {0.4f, 0.2f, 0.15f, 0.05f, 0.3f, 0.3f};
-    DrawShape(w, dx + 25, dy + 160, scale[type - 5], 40, type - 4);
+    DrawShape(w, dx + 25, dy + 160, cls.previewScale, 40, cls.shape);
   }
   int texture = alleg == 1 ? 4 : alleg == 2 ? 2 : 1;
-  const int classX[11] = {0, 20, 20, 20, 20, 5, 5, 5, 15, 20, 8};
-  Label(w, texture, kClass[type], dx + classX[type], dy + 115);
-  int full = w.ClassStats[type][3];
+  Label(w, texture, cls.label, dx + cls.labelX, dy + 115);
+  int full = cls.fullHull;
   float s = full / 50.0f;
   int tip = static_cast<int>(RoundHalfEven(health / s + 5));
   if (health > RoundHalfEven(full / 10.0))

@@ -3,11 +3,12 @@
 #include <cctype>
 #include <set>
 
+#include "core/ship_classes.h"
 #include "core/world.h"
 
 namespace {
 
-constexpr int Placeholder = 11;
+constexpr int Placeholder = InertType;
 
 // Words at single blanks, as the game splits them; a leading, trailing or
 // doubled blank leaves an empty word, which counts as a word here too.
@@ -53,7 +54,7 @@ class Checker {
   explicit Checker(const World& w) : w_(w) {}
 
   std::vector<std::string> Run() {
-    if (w_.PlayerClass < 1 || w_.PlayerClass > 4)
+    if (w_.PlayerClass < 1 || w_.PlayerClass > LastSmallCraft)
       Problem("the player's class is " + std::to_string(w_.PlayerClass) +
               ", not 1..4");
     for (int s = 1; s <= MaxShips; ++s)
@@ -84,7 +85,7 @@ class Checker {
   void Problem(const std::string& text) { problems_.push_back(text); }
 
   bool Used(int s) const {
-    return s >= 1 && s <= MaxShips && w_.ShipType[s] != 0;
+    return s >= 1 && s <= MaxShips && w_.ShipType[s] != NoShip;
   }
 
   std::string Where(int s, int k) const {

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // The world is large; it lives for the whole run, as the tables always did.
+  // The world is large; it lives for the whole run.
   static World w;
   ShowWorldToPage(w);
   try {

@@ -134,5 +134,5 @@ void LoadShapes(World& w) {
       }
     }
   }
-  // Whatever follows the sixth shape is never read, as it never was.
+  // Whatever follows the sixth shape is never read.
 }

@@ -21,8 +21,8 @@ int16_t Distance(float x1, float y1, float x2, float y2) {
 }
 
 int AngleTo(int x1, int y1, int x2, int y2) {
-  // 64-bit differences: the original's 16-bit subtraction would overflow for
-  // points more than 32767 apart; here they keep their true direction.
+  // 64-bit differences: a 16-bit subtraction would overflow for points more
+  // than 32767 apart; here they keep their true direction.
   int64_t dx = static_cast<int64_t>(x1) - x2;
   int64_t dy = static_cast<int64_t>(y1) - y2;
   if (dx == 0)

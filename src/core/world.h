@@ -5,8 +5,8 @@
 //
 // Sizes are fixed and index 0 of every slot table exists but is never used as
 // a slot. Single-precision fields are float and 16-bit fields int16_t, so
-// that positions, headings and the zoom round and compare as they did on the
-// original machine.
+// that positions, headings and the zoom round and compare exactly as the
+// rules count them, on every machine alike.
 #pragma once
 
 #include <array>

@@ -9,7 +9,7 @@
 
 void InitWorld(World& w) {
   w = World{};
-  // 3.14 stands for pi, as it always has: SinTab(360) is about -0.0032.
+  // 3.14 stands for pi, by the rules: SinTab(360) is about -0.0032.
   for (int d = 0; d <= 360; ++d) {
     long double r = static_cast<long double>(d) * 3.14L / 180.0L;
     w.CosTab[d] = static_cast<float>(std::cos(r));

@@ -16,7 +16,7 @@ constexpr int16_t WindowLines = 8;
 constexpr int16_t ArrowRepeat = 10;  // frames between scroll steps
 
 // In the order they are tested: START before BACK. START's label starts
-// left of its area; it always has.
+// left of its area.
 const Button briefingButtons[] = {
     {" BRIEFING", 30, 30, LabelColour, {30, 30, 90, 40}, 1},
     {" BACKROUND", 27, 45, LabelColour, {27, 45, 90, 55}, 2},

@@ -8,7 +8,7 @@
 
 namespace {
 
-// The EDITOR label starts a pixel right of its area; it always has.
+// The EDITOR label starts a pixel right of its area.
 const Button menuButtons[] = {
     {"NEW GAME", 30, 30, LabelColour, {30, 30, 90, 40}, 1},
     {"LOAD GAME", 27, 45, LabelColour, {27, 45, 90, 55}, 2},

@@ -1,7 +1,6 @@
 // The game kit: layers, drawing, text, pictures, palette, keyboard, mouse,
 // files and the frame timer. Game code talks to the machine only through
-// these operations; the names and argument orders are the kit's own, so the
-// game code reads like it was written against the DOS kit.
+// these operations, under the kit's own names and argument orders.
 //
 // Two backends implement the parts that touch the machine (presenting layer
 // 0, input, time): an SDL2 window and a headless one that keeps everything in
@@ -98,7 +97,7 @@ void MouseMove(int x, int y);
 // ---- files and timer --------------------------------------------------------
 // A non-empty mask starts a search of the current directory; an empty one
 // returns the next match; an empty result means no more. Names match the mask
-// without regard to case, as on DOS.
+// without regard to case.
 std::string FindFile(const std::string& mask, int attribute);
 void FrameRateSet(int framesPerSecond);
 

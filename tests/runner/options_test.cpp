@@ -73,7 +73,7 @@ TEST(Options, EveryFieldIsFilledFromItsOption) {
   EXPECT_EQ(o.dumpEvery, 30);
 }
 
-TEST(Options, NothingGivenLeavesTheGameAsItWas) {
+TEST(Options, NothingGivenStartsThePlainGame) {
   Options o;
   std::string error;
   ASSERT_TRUE(Parse({}, o, error));

@@ -75,7 +75,8 @@ static void BM_BusyMissionFrames(benchmark::State& state) {
     *w = *start;
     HoldThrottleAndGun();
     state.ResumeTiming();
-    for (int f = 0; f < FramesPerScene && w->MissionOutcome == Outcome::Running; ++f) {
+    for (int f = 0; f < FramesPerScene && w->MissionOutcome == Outcome::Running;
+         ++f) {
       MissionFrame(*w);
       ++frames;
     }

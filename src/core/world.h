@@ -56,8 +56,11 @@ struct World {
   // NoShip, a class 1..10 of ShipClasses, or InertType (core/ship_classes.h).
   std::array<float, MaxShips + 1> ShipType{};
   std::array<float, MaxShips + 1> ShipAngle{};
+  // [slot][line]. The tables of texts go without "{}": their strings start
+  // empty either way, and clang 14 (clang-tidy) crashes on a static World
+  // whose nested string arrays are value-initialised.
   std::array<std::array<std::string, MaxOrderLines + 1>, MaxShips + 1>
-      ShipOrders{};  // [slot][line]
+      ShipOrders;
   std::array<int16_t, MaxShips + 1> ShipPc{};
   std::array<int16_t, MaxShips + 1> ShipOrderState{};
   std::array<std::string, MaxShips + 1> ShipCargo{};
@@ -147,7 +150,7 @@ struct World {
   int16_t MenuHover = 0;
   int16_t SubItem = 0;
   std::array<std::array<std::string, 4>, MaxBriefLines + 1>
-      BriefText{};  // [line][section]
+      BriefText;  // [line][section]
   std::array<int16_t, 4> BriefLines{};
   int16_t BriefSection = 1;
   int16_t ListTop = 0;

@@ -191,7 +191,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     }
     const OptionRow* row = FindRow(name);
     if (!row) {
-      error = arg.rfind("-", 0) == 0 ? "unknown option " + name
+      error = arg.rfind('-', 0) == 0 ? "unknown option " + name
                                      : "unexpected argument " + arg;
       return false;
     }

@@ -12,6 +12,7 @@ bool Parse(std::vector<std::string> args, Options& options,
            std::string& error) {
   args.insert(args.begin(), "zorv");
   std::vector<char*> argv;
+  argv.reserve(args.size());
   for (std::string& a : args)
     argv.push_back(a.data());
   return ParseOptions(static_cast<int>(argv.size()), argv.data(), options,

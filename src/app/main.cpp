@@ -16,6 +16,7 @@
 #include "core/world.h"
 #include "flight/flight.h"
 #include "mission/mission_file.h"
+#include "platform/file_io.h"
 #include "runner/options.h"
 // The one game-side file that sets the kit's simulated machine (no mouse, a
 // failing kit) from the command line.
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
     std::cerr << "zorv: " << error << "\n";
     return 2;
   }
+  // A save that was killed half way left its temporary file beside the
+  // game's files; the file it was replacing is whole, the temporary is not.
+  RemoveStaleTemporaries(".");
 
   // The world is large; it lives for the whole run.
   static World w;

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "core/codes.h"
 #include "core/numbers.h"
 #include "core/ship_classes.h"
 #include "flight/cockpit.h"
@@ -52,14 +53,14 @@ TEST_P(FighterCondition, DrawnOnTheTargetPanel) {
   w.TargetSlot = 3;
   DrawCockpit(w);
   if (c.hull > 0) {
-    EXPECT_EQ(Pixel(1, c.x, 130), 200 + c.texture);
-    EXPECT_EQ(Pixel(1, c.x - 1, 130), 0);
+    EXPECT_EQ(Pixel(Layers::Compose, c.x, 130), 200 + c.texture);
+    EXPECT_EQ(Pixel(Layers::Compose, c.x - 1, 130), 0);
     // The gauge: base corner and tip in the normal or the critical colours.
-    EXPECT_EQ(Pixel(1, 5, 186), c.critical ? 51 : 91);
-    EXPECT_EQ(Pixel(1, c.hull + 5, 188), c.critical ? 46 : 86);
-    EXPECT_EQ(Pixel(1, c.hull + 6, 188), 0);
+    EXPECT_EQ(Pixel(Layers::Compose, 5, 186), c.critical ? 51 : 91);
+    EXPECT_EQ(Pixel(Layers::Compose, c.hull + 5, 188), c.critical ? 46 : 86);
+    EXPECT_EQ(Pixel(Layers::Compose, c.hull + 6, 188), 0);
   } else {
-    EXPECT_EQ(Pixel(1, c.x, 130), 0);  // no hull: no target panel
+    EXPECT_EQ(Pixel(Layers::Compose, c.x, 130), 0);  // no hull: no target panel
   }
 }
 
@@ -211,11 +212,11 @@ TEST_F(FlightTest, MessageLineCountsDownAndCompletionBannerHolds) {
 
 TEST_F(FlightTest, ZeroesOpenObjectivesAndShowsTheFrame) {
   w.OpenObjectives = 4;
-  Kit().layers[1][5] = 33;
+  Kit().layers[Layers::Compose][5] = 33;
   uint64_t tick = Kit().tick;
   DrawCockpit(w);
   EXPECT_EQ(w.OpenObjectives, 0);
-  EXPECT_EQ(Kit().layers[0][5], 33);
+  EXPECT_EQ(Kit().layers[Layers::Screen][5], 33);
   EXPECT_EQ(Kit().tick, tick + 1);
 }
 
@@ -282,8 +283,8 @@ TEST_P(Cargo, StartsAtNineteenLessItsLength) {
   w.ShipCargo[3] = GetParam().cargo;
   w.TargetSlot = 3;
   DrawCockpit(w);
-  EXPECT_EQ(Pixel(1, GetParam().x, 180), 202);
-  EXPECT_EQ(Pixel(1, GetParam().x - 1, 180), 0);
+  EXPECT_EQ(Pixel(Layers::Compose, GetParam().x, 180), 202);
+  EXPECT_EQ(Pixel(Layers::Compose, GetParam().x - 1, 180), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, Cargo,
@@ -295,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Words, Cargo,
 TEST_F(FlightTest, TextsTakeTheirTextures) {
   BlockFontAndTextures(w);
   for (int alleg : {1, 2, 3}) {
-    LayerClear(1);
+    LayerClear(Layers::Compose);
     PlaceShip(w, 3, {.type = 8, .y = -300, .alleg = alleg, .health = 840});
     w.ShipName[3] = "N";
     w.TargetSlot = 3;
@@ -304,12 +305,14 @@ TEST_F(FlightTest, TextsTakeTheirTextures) {
     w.MsgTime = 5;
     DrawCockpit(w);
     int texture = alleg == 1 ? 4 : alleg == 2 ? 2 : 1;
-    EXPECT_EQ(Pixel(1, 15, 115), 200 + texture) << alleg;  // "ROYAL"
-    EXPECT_EQ(Pixel(1, 3, 123), 200 + texture) << alleg;   // the name
-    EXPECT_EQ(Pixel(1, 288, 19), 203);                     // " 12", texture 3
-    EXPECT_EQ(Pixel(1, 287, 19), 0);
-    EXPECT_EQ(Pixel(1, 83, 190), 202);  // the message, leaning right
-    EXPECT_EQ(Pixel(1, 80, 197), 202);
+    // "ROYAL", then the name.
+    EXPECT_EQ(Pixel(Layers::Compose, 15, 115), 200 + texture) << alleg;
+    EXPECT_EQ(Pixel(Layers::Compose, 3, 123), 200 + texture) << alleg;
+    EXPECT_EQ(Pixel(Layers::Compose, 288, 19), 203);  // " 12", texture 3
+    EXPECT_EQ(Pixel(Layers::Compose, 287, 19), 0);
+    // The message, leaning right.
+    EXPECT_EQ(Pixel(Layers::Compose, 83, 190), 202);
+    EXPECT_EQ(Pixel(Layers::Compose, 80, 197), 202);
   }
 }
 

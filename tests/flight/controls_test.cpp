@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/codes.h"
 #include "flight_fixture.h"
 
 namespace {
@@ -15,9 +16,9 @@ void RunControls(World& w, int frames) {
 
 TEST(PlayerControls, ClearsTheFrameLayer) {
   auto w = MakeFlightWorld();
-  DrawPixel(1, 10, 10, 99);
+  DrawPixel(Layers::Compose, 10, 10, 99);
   PlayerControls(*w);
-  EXPECT_EQ(Kit().layers[1][10 * ScreenW + 10], 0);
+  EXPECT_EQ(Kit().layers[Layers::Compose][10 * ScreenW + 10], 0);
 }
 
 TEST(PlayerControls, SpeedRisesInTwosToTheClassLimit) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/codes.h"
 #include "flight_fixture.h"
 
 namespace {
@@ -77,7 +78,7 @@ void PutCraftPicture(World& w, int k, int colour) {
 }
 
 int Pixel(int x, int y) {
-  return Kit().layers[1][y * ScreenW + x];
+  return Kit().layers[Layers::Compose][y * ScreenW + x];
 }
 
 TEST(UpdateShips, DrawsCraftBeforeTheMoveWithTheirAllegiancesPicture) {

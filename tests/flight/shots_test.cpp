@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "core/codes.h"
 #include "core/random.h"
 #include "flight_fixture.h"
 
@@ -378,7 +379,7 @@ TEST_P(ShotLine, DrawnBeforeTheMove) {
   UpdateShots(w);
   for (int x = c.fromX - 2; x <= c.toX + 2; ++x) {
     bool on = x >= c.fromX && x <= c.toX;
-    EXPECT_EQ(Pixel(1, x, c.row), on ? c.colour : 0) << x;
+    EXPECT_EQ(Pixel(Layers::Compose, x, c.row), on ? c.colour : 0) << x;
   }
 }
 

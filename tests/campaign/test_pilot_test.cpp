@@ -17,8 +17,8 @@
 #include "core/world.h"
 #include "core/world_init.h"
 #include "flight/flight.h"
+#include "mission/in_temp_dir.h"
 #include "mission/mission_file.h"
-#include "mission/temp_dir.h"
 #include "platform/kit_internal.h"
 #include "platform/scan_codes.h"
 

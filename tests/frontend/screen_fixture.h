@@ -16,7 +16,7 @@
 
 #include "core/codes.h"
 #include "core/world.h"
-#include "mission/temp_dir.h"
+#include "mission/in_temp_dir.h"
 #include "platform/kit_internal.h"
 
 constexpr int Background = 7;  // layer 3, where the menu picture would be

@@ -12,6 +12,8 @@
 namespace {
 // Frames the countdown runs after the last objective is met.
 constexpr int CompletionFrames = 100;
+// The bright white of the palette.
+constexpr int PausedColour = 15;
 }  // namespace
 
 float FoldedClock() {
@@ -48,6 +50,40 @@ void MissionFrame(World& w) {
     w.MissionOutcome = Outcome::Abandoned;
 }
 
+namespace {
+
+// The frame stays as it was shown, the word on a dark band across it.
+void ShowPaused() {
+  const std::string word = "PAUSED";
+  const int width = TextWidth(word);
+  const int x = (ScreenW - width) / 2;
+  DrawBox(Layers::Compose, x - 4, 95, x + width + 3, 106, 0);
+  DrawText(Layers::Compose, word, x, 97, PausedColour, TextPlain);
+  LayerCopy(Layers::Compose, Layers::Screen);
+}
+
+}  // namespace
+
+void MissionTurn(World& w, MissionPause& pause) {
+  const bool held = KeyDown(Scan::P) != 0;
+  const bool pressed = held && !pause.keyHeld;
+  pause.keyHeld = held;
+  if (pressed && !pause.paused) {
+    pause.paused = true;
+    pause.toNextSecond = static_cast<float>(w.NextSecond) - FoldedClock();
+  } else if (pressed) {
+    pause.paused = false;
+    w.NextSecond = ToInt16(FoldedClock() + pause.toNextSecond);
+  }
+  if (!pause.paused) {
+    MissionFrame(w);
+    return;
+  }
+  ShowPaused();
+  if (KeyDown(Scan::Esc))
+    w.MissionOutcome = Outcome::Abandoned;
+}
+
 void RunMission(World& w) {
   w.CurrentScreen = Screen::Mission;
   w.MissionSecs = 0;
@@ -68,7 +104,12 @@ void RunMission(World& w) {
   w.DoneCountdown = 0;
 
   // The player's hull ends nothing: a mission ends by its objectives or Esc.
+  MissionPause pause;
+  struct FlightKeysOn {
+    FlightKeysOn() { FlightKeys(true); }
+    ~FlightKeysOn() { FlightKeys(false); }
+  } flightKeys;
   while (w.MissionOutcome == Outcome::Running)
-    MissionFrame(w);
+    MissionTurn(w, pause);
   LayerClear(Layers::Screen);
 }

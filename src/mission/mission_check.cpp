@@ -297,7 +297,7 @@ class Checker {
   std::string Keyword(int line, const std::string& where,
                       const std::string& first,
                       const std::vector<std::string>& keywords, bool orders) {
-    const std::string word = Upper(first);
+    std::string word = Upper(first);
     if (first.empty())
       return "";  // a leading blank: the line waits, or does nothing
     if (Known(keywords, word)) {

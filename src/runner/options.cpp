@@ -210,7 +210,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     }
     const OptionRow* row = FindRow(name);
     // The files after --check, up to the next option, are all checked.
-    if (!row && checking && arg.rfind("-", 0) != 0) {
+    if (!row && checking && arg.rfind('-', 0) != 0) {
       options.checkFiles.push_back(arg);
       continue;
     }

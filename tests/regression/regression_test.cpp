@@ -580,7 +580,7 @@ TEST(RegressionStory, ATestFlightLeavesTheEditorsTablesAsTheyWere) {
 
   const fs::path data = dir.path / "data";
   const std::string saved = Lines(data / "BEFORE.ZMS");
-  EXPECT_EQ(saved.size() > 0, true);
+  EXPECT_FALSE(saved.empty());
   EXPECT_TRUE(Lines(data / "AFTER.ZMS") == saved)
       << "the mission saved after the flight differs";
   EXPECT_FALSE(Lines(data / "CONVOY.ZMS") == saved) << "the change is kept";

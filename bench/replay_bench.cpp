@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/codes.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
 #include "core/world_init.h"
 #include "flight/flight.h"
@@ -36,7 +37,7 @@ std::unique_ptr<World> Battle() {
     w->ShipPc[i] = 1;
     w->ShipName[i] = "S" + std::to_string(i);
     int foe = left ? i + MaxShips / 2 : i - MaxShips / 2;
-    if (w->ShipType[i] >= 5)
+    if (w->ShipType[i] >= FirstCapitalShip)
       w->ShipOrders[i][1] = "MULTI Y " + std::to_string(foe) + " " +
                             std::to_string(foe % MaxShips + 1);
     else

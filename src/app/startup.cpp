@@ -15,6 +15,7 @@
 #include "mission/mission_file.h"
 #include "platform/kit.h"
 #include "runner/options.h"
+#include "sound/listener.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ bool StartUp(World& w, const Options& options, std::ostream& out) {
   for (int layer = Layers::Compose; layer <= Layers::Spare; ++layer)
     LayerClear(layer);
   LoadFont("BOX.FNT");
+  if (!options.noSound)
+    LoadSounds();
   uint32_t seed = options.haveSeed ? options.seed : SeedFromTime(TimeOfDay());
   // The tables start afresh; the seed is kept across.
   InitWorld(w);

@@ -101,9 +101,21 @@ void HitShips(World& w, int p) {
         Distance(w.ShotX[p], w.ShotY[p], w.ShipX[h] + 160, w.ShipY[h] + 100);
     if (d >= HitRadius(w.ShipType[h]))
       continue;
+    const int16_t hull = w.ShipHealth[h];
+    const float type = w.ShipType[h];
     Damage(w, p, h);
-    if (w.ShipHealth[h] <= 0)
+    if (w.ShipHealth[h] <= 0) {
       DestroyShip(w, h);
+      // Capital ships (the types that carry turrets) go with a larger blast.
+      Hear(w.Heard,
+           type >= FirstCapitalShip ? Sound::LargeBoom : Sound::SmallBoom,
+           w.ShipX[h], w.ShipY[h]);
+    } else {
+      // A hit the shield took whole is heard as the shield; any loss of hull
+      // points as the hull.
+      Hear(w.Heard, w.ShipHealth[h] < hull ? Sound::HullHit : Sound::ShieldHit,
+           w.ShipX[h], w.ShipY[h]);
+    }
     w.ShotSide[p] = Side::Free;
     return;
   }
@@ -147,8 +159,11 @@ void UpdateShots(World& w) {
     if (w.ShotSide[p] == Side::Alleg3 || w.ShotSide[p] == Side::Alleg2) {
       int d = Distance(w.ShotX[p], w.ShotY[p], w.CamX + 160, w.CamY + 100);
       if (d <= PlayerReach) {
+        const int16_t hull = w.PlayerHull;
         w.PlayerHull = ToInt16(static_cast<float>(w.PlayerHull - 5) +
                                0.05f * w.PlayerShield);
+        Hear(w.Heard, w.PlayerHull < hull ? Sound::HullHit : Sound::ShieldHit,
+             w.CamX, w.CamY);
         w.PlayerShield = 0;
         w.ShotSide[p] = Side::Free;
         continue;

@@ -155,7 +155,7 @@ void KitWait();
 // clock in a live game, a virtual one that advances 1/30 s a frame otherwise.
 double TimeOfDay();
 
-// ---- sound -------------------------------------------------------------------
+// ---- sound ------------------------------------------------------------------
 // Sounds are 16-bit PCM WAV files of the current directory, known by their
 // number in the list given to SoundLoad and by their name. A file that is
 // missing or broken, or a machine with no audio device, leaves those sounds

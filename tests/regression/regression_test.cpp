@@ -576,9 +576,9 @@ TEST(RegressionStory, BusyBattleIsHeardWithinItsLimits) {
   // At most three of one sound sound at once: the fourth start of a sound
   // comes no sooner than one length after the first.
   for (const auto& [name, at] : startedAt) {
-    const auto info =
-        std::find_if(SoundTable.begin(), SoundTable.end(),
-                     [&](const SoundInfo& i) { return i.name == name; });
+    const auto info = std::find_if(
+        SoundTable.begin(), SoundTable.end(),
+        [&key = name](const SoundInfo& i) { return i.name == key; });
     ASSERT_NE(info, SoundTable.end()) << name;
     for (size_t i = MaxSameSound; i < at.size(); ++i)
       EXPECT_GE(at[i] - at[i - MaxSameSound], info->frames)

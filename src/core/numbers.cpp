@@ -6,7 +6,13 @@
 #include <cstdlib>
 #include <limits>
 
-double RoundHalfEven(double value) {
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+double RoundPortable(double value) {
   // Worked out by hand rather than through the floating-point rounding mode,
   // which a library could leave changed. Taking off the whole part of a
   // double is exact, so the half is seen exactly.
@@ -22,8 +28,8 @@ double RoundHalfEven(double value) {
   return half == std::floor(half) ? whole : whole + 1;
 }
 
-int16_t ToInt16(double value) {
-  double r = RoundHalfEven(value);
+// 16-bit storage of a value already rounded.
+inline int16_t StoreInt16(double r) {
   if (std::isnan(r))
     return 0;
   if (r < -32768.0)
@@ -31,6 +37,69 @@ int16_t ToInt16(double value) {
   if (r > 32767.0)
     return 32767;
   return static_cast<int16_t>(r);
+}
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define ZORV_ROUND_SSE41 1
+
+// roundsd with its rounding named in the instruction: halves to even
+// whatever mode the processor is left in.
+[[gnu::target("sse4.1")]] inline double RoundSse41(double value) {
+  const __m128d x = _mm_set_sd(value);
+  return _mm_cvtsd_f64(
+      _mm_round_sd(x, x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+}
+
+[[gnu::target("sse4.1")]] double RoundHalfEvenSse41(double value) {
+  const double r = RoundSse41(value);
+  // The instruction keeps the sign of a negative value that rounds to zero;
+  // the portable way gives +0 for those, and only -0 itself stays -0.
+  return r == 0 && value != 0 ? 0.0 : r;
+}
+
+[[gnu::target("sse4.1")]] int16_t ToInt16Sse41(double value) {
+  return StoreInt16(RoundSse41(value));
+}
+
+bool HasSse41() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("sse4.1");
+}
+bool fastRounding = HasSse41();
+#endif
+
+}  // namespace
+
+bool FastRoundingAvailable() {
+#if defined(ZORV_ROUND_SSE41)
+  return HasSse41();
+#else
+  return false;
+#endif
+}
+
+void UseFastRounding(bool on) {
+#if defined(ZORV_ROUND_SSE41)
+  fastRounding = on && HasSse41();
+#else
+  (void)on;
+#endif
+}
+
+double RoundHalfEven(double value) {
+#if defined(ZORV_ROUND_SSE41)
+  if (fastRounding)
+    return RoundHalfEvenSse41(value);
+#endif
+  return RoundPortable(value);
+}
+
+int16_t ToInt16(double value) {
+#if defined(ZORV_ROUND_SSE41)
+  if (fastRounding)
+    return ToInt16Sse41(value);
+#endif
+  return StoreInt16(RoundPortable(value));
 }
 
 double IntPart(double value) {

@@ -1,4 +1,7 @@
 #include <climits>
+#include <random>
+
+#include "platform/common/sprite_path.h"
 
 #include "kit_test_util.h"
 
@@ -228,6 +231,59 @@ TEST(Sprite, GrabThenDrawGivesThePictureBack) {
   SpriteGrab(1, 1, 1, 68, 68, bank, 0);
   SpriteRotDraw(2, 126, 66, bank, 0, 0, 100);
   EXPECT_EQ(Area(2, 126, 66, 68, 68), Area(1, 1, 1, 68, 68));
+}
+
+}  // namespace
+
+namespace {
+
+// Puts the fast path back however a test ends.
+struct SpritePathGuard {
+  ~SpritePathGuard() { LimitSpritePath(SpritePath::Fast); }
+};
+
+// Pictures with holes of colour 0, of odd and even sizes, drawn at every
+// kind of angle and zoom, wholly inside the layer, cut at each edge and far
+// off it: the fast path (plain runs unturned, rows narrowed without
+// dividing) gives the reference path's layer to the pixel.
+TEST(Sprite, FastPathGivesTheReferencePixels) {
+  const SpritePathGuard guard;
+  std::mt19937 rng(3);
+  struct Shape {
+    int w, h;
+  };
+  const Shape shapes[] = {{1, 1}, {3, 3}, {4, 7}, {68, 68}, {33, 17},
+                          {200, 150}, {320, 200}, {17, 64}};
+  std::vector<int> angles = {0, 128, 256, -128, 64, 192, 1, 127, 129, 255};
+  std::vector<int> zooms = {100, 1, 30, 99, 101, 250, 1000};
+  for (int i = 0; i < 6; ++i) {
+    angles.push_back(static_cast<int>(rng() % 512) - 256);
+    zooms.push_back(1 + static_cast<int>(rng() % 400));
+  }
+  const int places[][2] = {{40, 30},   {-20, -10}, {300, 190}, {-60, 100},
+                           {150, 180}, {0, 0},     {-400, -400}, {5000, 30}};
+  for (const Shape& sh : shapes) {
+    std::vector<std::vector<int>> rows(sh.h, std::vector<int>(sh.w));
+    for (auto& row : rows)
+      for (int& v : row)
+        v = rng() % 3 == 0 ? 0 : static_cast<int>(1 + rng() % 255);
+    const WordBank bank = PictureBank(rows, 5);
+    for (int angle : angles)
+      for (int zoom : zooms)
+        for (const auto& at : places) {
+          KitReset();
+          FillLayer(1, 77);
+          LimitSpritePath(SpritePath::Reference);
+          SpriteRotDraw(1, at[0], at[1], bank, 5, angle, zoom);
+          const Layer expected = Kit().layers[1];
+          FillLayer(1, 77);
+          LimitSpritePath(SpritePath::Fast);
+          SpriteRotDraw(1, at[0], at[1], bank, 5, angle, zoom);
+          ASSERT_TRUE(Kit().layers[1] == expected)
+              << sh.w << "x" << sh.h << " angle " << angle << " zoom "
+              << zoom << " at " << at[0] << "," << at[1];
+        }
+  }
 }
 
 }  // namespace

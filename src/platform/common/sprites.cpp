@@ -4,7 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/common/draw_util.h"
+#include "platform/common/sprite_path.h"
 
 // The records' pixel bytes are read and written in place through a byte
 // view of the words (low byte first), which is only right on a little-endian
@@ -65,7 +70,7 @@ int64_t RoundDiv(int64_t n, int64_t d) {  // d > 0
 }
 
 // The whole numbers t (0 <= t < limit) for which 0 <= a + t k < length;
-// narrows [lo, hi).
+// narrows [lo, hi). The reference way, two divisions a row.
 void Narrow(int64_t a, int64_t k, int64_t length, int64_t& lo, int64_t& hi) {
   if (k == 0) {
     if (a < 0 || a >= length)
@@ -82,6 +87,93 @@ void Narrow(int64_t a, int64_t k, int64_t length, int64_t& lo, int64_t& hi) {
   }
   lo = std::max(lo, first);
   hi = std::min(hi, end);
+}
+
+// floor(n / k) for k > 0 and an n that moves by the same step every row,
+// carried from row to row without dividing: n = q k + r with 0 <= r < k.
+struct FloorTrack {
+  int64_t q = 0, r = 0, dq = 0, dr = 0, k = 1;
+  FloorTrack() = default;
+  FloorTrack(int64_t n, int64_t step, int64_t divisor) : k(divisor) {
+    q = FloorDiv(n, k);
+    r = n - q * k;
+    dq = FloorDiv(step, k);
+    dr = step - dq * k;
+  }
+  void Step() {
+    q += dq;
+    r += dr;
+    if (r >= k) {
+      r -= k;
+      ++q;
+    }
+  }
+};
+
+// Narrow for one axis of the picture, row after row: a starts at `a` and
+// moves by `rowStep` a row, k stays. Gives Narrow's range to the bit.
+class AxisClip {
+ public:
+  AxisClip(int64_t a, int64_t rowStep, int64_t k, int64_t length)
+      : a_(a), rowStep_(rowStep), k_(k), length_(length) {
+    if (k != 0) {
+      const int64_t d = k > 0 ? k : -k;
+      low_ = FloorTrack(a, rowStep, d);
+      high_ = FloorTrack(a - length, rowStep, d);
+    }
+  }
+  void Narrow(int64_t& lo, int64_t& hi) const {
+    if (k_ == 0) {
+      if (a_ < 0 || a_ >= length_)
+        hi = lo;
+      return;
+    }
+    const int64_t first = k_ > 0 ? -low_.q : high_.q + 1;
+    const int64_t end = k_ > 0 ? -high_.q : low_.q + 1;
+    lo = std::max(lo, first);
+    hi = std::min(hi, end);
+  }
+  void Step() {
+    a_ += rowStep_;
+    if (k_ != 0) {
+      low_.Step();
+      high_.Step();
+    }
+  }
+
+ private:
+  int64_t a_, rowStep_, k_, length_;
+  FloorTrack low_, high_;
+};
+
+SpritePath path = SpritePath::Fast;
+
+// n pixels of a picture row onto a layer row, colour 0 left out; backwards
+// when `step` is -1 (the half turn).
+void KeyedRun(uint8_t* __restrict out, const uint8_t* __restrict in,
+              int64_t n, int step) {
+  int64_t i = 0;
+  if (step > 0) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+      const __m128i v =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<__m128i*>(out + i));
+      const __m128i clear = _mm_cmpeq_epi8(v, zero);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                       _mm_or_si128(_mm_and_si128(clear, d),
+                                    _mm_andnot_si128(clear, v)));
+    }
+#endif
+    for (; i < n; ++i)
+      if (in[i])
+        out[i] = in[i];
+    return;
+  }
+  for (; i < n; ++i)
+    if (in[-i])
+      out[i] = in[-i];
 }
 
 }  // namespace
@@ -147,12 +239,35 @@ void SpriteRotDraw(int layer, int x, int y, const WordBank& bank, int offset,
   int64_t v2 = 2 * (y0 - by) + 1 - p.h;
   const int64_t stepX = 2 * c, stepY = -2 * s;  // per column to the right
 
+  if (path == SpritePath::Fast && s == 0 && (c == 65536 || c == -65536)) {
+    // Upright or upside down at the picture's own size: box pixel (x, y)
+    // shows picture pixel (x - bx, y - by), or the one opposite it, so every
+    // row is a plain run of a picture row.
+    const bool half = c < 0;
+    for (int64_t dy = y0; dy < y1; ++dy) {
+      const int64_t py = half ? p.h - 1 - (dy - by) : dy - by;
+      const int64_t px = half ? p.w - 1 - (x0 - bx) : x0 - bx;
+      KeyedRun(dst + dy * ScreenW + x0, p.pixels + py * p.w + px, x1 - x0,
+               half ? -1 : 1);
+    }
+    return;
+  }
+
+  AxisClip clipX(u2 * c + v2 * s + (p.w << 16), 2 * s, stepX, lengthX);
+  AxisClip clipY(-u2 * s + v2 * c + (p.h << 16), 2 * c, stepY, lengthY);
   for (int64_t dy = y0; dy < y1; ++dy, v2 += 2) {
     const int64_t sx0 = u2 * c + v2 * s + (p.w << 16);
     const int64_t sy0 = -u2 * s + v2 * c + (p.h << 16);
     int64_t lo = 0, hi = x1 - x0;
-    Narrow(sx0, stepX, lengthX, lo, hi);
-    Narrow(sy0, stepY, lengthY, lo, hi);
+    if (path == SpritePath::Fast) {
+      clipX.Narrow(lo, hi);
+      clipY.Narrow(lo, hi);
+      clipX.Step();
+      clipY.Step();
+    } else {
+      Narrow(sx0, stepX, lengthX, lo, hi);
+      Narrow(sy0, stepY, lengthY, lo, hi);
+    }
     if (lo >= hi)
       continue;
     uint8_t* row = dst + dy * ScreenW + x0;
@@ -163,4 +278,8 @@ void SpriteRotDraw(int layer, int x, int y, const WordBank& bank, int offset,
         row[t] = colour;
     }
   }
+}
+
+void LimitSpritePath(SpritePath p) {
+  path = p;
 }

@@ -252,16 +252,15 @@ TEST(Sprite, FastPathGivesTheReferencePixels) {
   struct Shape {
     int w, h;
   };
-  const Shape shapes[] = {{1, 1}, {3, 3}, {4, 7}, {68, 68}, {33, 17},
-                          {200, 150}, {320, 200}, {17, 64}};
-  std::vector<int> angles = {0, 128, 256, -128, 64, 192, 1, 127, 129, 255};
-  std::vector<int> zooms = {100, 1, 30, 99, 101, 250, 1000};
-  for (int i = 0; i < 6; ++i) {
-    angles.push_back(static_cast<int>(rng() % 512) - 256);
-    zooms.push_back(1 + static_cast<int>(rng() % 400));
-  }
-  const int places[][2] = {{40, 30},   {-20, -10}, {300, 190}, {-60, 100},
-                           {150, 180}, {0, 0},     {-400, -400}, {5000, 30}};
+  const Shape shapes[] = {{1, 1},   {3, 3},     {4, 7},  {68, 68},
+                          {33, 17}, {320, 200}, {17, 64}};
+  std::vector<int> angles = {256, -128, -1};
+  for (int a = 0; a < 256; a += 3)
+    angles.push_back(a);
+  angles.push_back(128);
+  std::vector<int> zooms = {100, 1, 7, 30, 50, 99, 101, 200, 250, 1000};
+  const int places[][2] = {{40, 30},   {-20, -10}, {300, 190},
+                           {-60, 100}, {0, 0},     {5000, 30}};
   for (const Shape& sh : shapes) {
     std::vector<std::vector<int>> rows(sh.h, std::vector<int>(sh.w));
     for (auto& row : rows)
@@ -280,9 +279,32 @@ TEST(Sprite, FastPathGivesTheReferencePixels) {
           LimitSpritePath(SpritePath::Fast);
           SpriteRotDraw(1, at[0], at[1], bank, 5, angle, zoom);
           ASSERT_TRUE(Kit().layers[1] == expected)
-              << sh.w << "x" << sh.h << " angle " << angle << " zoom "
-              << zoom << " at " << at[0] << "," << at[1];
+              << sh.w << "x" << sh.h << " angle " << angle << " zoom " << zoom
+              << " at " << at[0] << "," << at[1];
         }
+  }
+}
+
+// Turns where a sample falls exactly on the picture's edge in some row
+// (found by searching): there the row-to-row carry decides a pixel.
+TEST(Sprite, FastPathGivesTheReferencePixelsOnExactEdges) {
+  const SpritePathGuard guard;
+  const struct {
+    int w, h, angle, zoom;
+  } cases[] = {{3, 9, 23, 107},  {3, 9, 50, 148}, {3, 9, 105, 107},
+               {3, 9, 233, 107}, {4, 9, 47, 127}, {4, 9, 81, 127}};
+  for (const auto& c : cases) {
+    const WordBank bank = PictureBank(
+        std::vector<std::vector<int>>(c.h, std::vector<int>(c.w, 5)));
+    KitReset();
+    LimitSpritePath(SpritePath::Reference);
+    SpriteRotDraw(1, 40, 30, bank, 0, c.angle, c.zoom);
+    const Layer expected = Kit().layers[1];
+    KitReset();
+    LimitSpritePath(SpritePath::Fast);
+    SpriteRotDraw(1, 40, 30, bank, 0, c.angle, c.zoom);
+    EXPECT_TRUE(Kit().layers[1] == expected)
+        << c.w << "x" << c.h << " angle " << c.angle << " zoom " << c.zoom;
   }
 }
 

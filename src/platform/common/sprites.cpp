@@ -150,8 +150,8 @@ SpritePath path = SpritePath::Fast;
 
 // n pixels of a picture row onto a layer row, colour 0 left out; backwards
 // when `step` is -1 (the half turn).
-void KeyedRun(uint8_t* __restrict out, const uint8_t* __restrict in,
-              int64_t n, int step) {
+void KeyedRun(uint8_t* __restrict out, const uint8_t* __restrict in, int64_t n,
+              int step) {
   int64_t i = 0;
   if (step > 0) {
 #if defined(__SSE2__)
@@ -161,9 +161,9 @@ void KeyedRun(uint8_t* __restrict out, const uint8_t* __restrict in,
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
       const __m128i d = _mm_loadu_si128(reinterpret_cast<__m128i*>(out + i));
       const __m128i clear = _mm_cmpeq_epi8(v, zero);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                       _mm_or_si128(_mm_and_si128(clear, d),
-                                    _mm_andnot_si128(clear, v)));
+      _mm_storeu_si128(
+          reinterpret_cast<__m128i*>(out + i),
+          _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, v)));
     }
 #endif
     for (; i < n; ++i)

@@ -100,13 +100,12 @@ struct FloorTrack {
     dq = FloorDiv(step, k);
     dr = step - dq * k;
   }
+  // Without a branch: the carry comes as irregularly as the slope says.
   void Step() {
-    q += dq;
     r += dr;
-    if (r >= k) {
-      r -= k;
-      ++q;
-    }
+    const int64_t carry = r >= k;
+    q += dq + carry;
+    r -= k & -carry;
   }
 };
 
@@ -171,9 +170,45 @@ void KeyedRun(uint8_t* __restrict out, const uint8_t* __restrict in, int64_t n,
         out[i] = in[i];
     return;
   }
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in - i - 15));
+    // The sixteen bytes end to end: dwords, then the words in each, then
+    // the bytes in each word.
+    v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
+    v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+    v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+    v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<__m128i*>(out + i));
+    const __m128i clear = _mm_cmpeq_epi8(v, zero);
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(out + i),
+        _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, v)));
+  }
+#endif
   for (; i < n; ++i)
     if (in[-i])
       out[i] = in[-i];
+}
+
+// Pixels lo..hi - 1 of a layer row from a turned picture, the sample
+// positions sx, sy moving by stepX, stepY; colour 0 left out. Every
+// position is inside the picture, so 32 bits hold them, and the pixel is
+// chosen without a branch: a picture's holes come too irregularly for the
+// processor to guess them.
+void TurnedRun(uint8_t* __restrict row, int64_t lo, int64_t hi,
+               const Picture& p, int64_t sx, int64_t sy, int64_t stepX,
+               int64_t stepY) {
+  const uint8_t* __restrict pixels = p.pixels;
+  const auto w = static_cast<int32_t>(p.w);
+  auto x = static_cast<int32_t>(sx), y = static_cast<int32_t>(sy);
+  const auto dx = static_cast<int32_t>(stepX), dy = static_cast<int32_t>(stepY);
+  for (int64_t t = lo; t < hi; ++t, x += dx, y += dy) {
+    const uint8_t colour = pixels[(y >> 17) * w + (x >> 17)];
+    const uint8_t under = row[t];
+    row[t] = colour ? colour : under;
+  }
 }
 
 }  // namespace
@@ -272,6 +307,10 @@ void SpriteRotDraw(int layer, int x, int y, const WordBank& bank, int offset,
       continue;
     uint8_t* row = dst + dy * ScreenW + x0;
     int64_t sx = sx0 + lo * stepX, sy = sy0 + lo * stepY;
+    if (path == SpritePath::Fast) {
+      TurnedRun(row, lo, hi, p, sx, sy, stepX, stepY);
+      continue;
+    }
     for (int64_t t = lo; t < hi; ++t, sx += stepX, sy += stepY) {
       const uint8_t colour = p.pixels[(sy >> 17) * p.w + (sx >> 17)];
       if (colour)

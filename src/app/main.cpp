@@ -9,6 +9,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "app/page_probe.h"
 #include "app/startup.h"
 #include "core/fatal.h"
 #include "core/world.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
 
   // The world is large; it lives for the whole run, as the tables always did.
   static World w;
+  ShowWorldToPage(w);
   try {
     RunnerSetUp(w, options);
   } catch (const FatalError& e) {

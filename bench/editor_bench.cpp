@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "core/world_init.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "editor/editor.h"
 #include "platform/kit_internal.h"
 

@@ -65,33 +65,38 @@ double FloorSeconds(int64_t bytes) {
 }
 
 // Runs FramesPerRun frames from the scene each iteration; the restore is not
-// timed.
-void RunFrames(benchmark::State& state, const Scene& scene) {
+// timed. Returns the seconds a frame took, by the same clock as the floor.
+double RunFrames(benchmark::State& state, const Scene& scene) {
+  using Clock = std::chrono::steady_clock;
   World w;
   int64_t frames = 0;
+  Clock::duration spent{};
   for (auto _ : state) {
     state.PauseTiming();
     scene.Restore(w);
     state.ResumeTiming();
+    const auto t0 = Clock::now();
     for (int f = 0; f < FramesPerRun && w.MissionOutcome == 0; ++f) {
       MissionFrame(w);
       ++frames;
     }
+    spent += Clock::now() - t0;
     benchmark::DoNotOptimize(Kit().layers[0][0]);
   }
-  state.counters["frame_s"] = benchmark::Counter(
-      static_cast<double>(frames),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  const double perFrame = std::chrono::duration<double>(spent).count() /
+                          std::max<int64_t>(frames, 1);
+  state.counters["frame_s"] = perFrame;
   state.SetItemsProcessed(frames);
+  return perFrame;
 }
 
 void FrameBeside(benchmark::State& state, const Scene& scene) {
   const int64_t bytes = FrameBytes(scene);
-  RunFrames(state, scene);
-  const double frame = state.counters["frame_s"];
-  (void)frame;
+  const double frame = RunFrames(state, scene);
+  const double floor = FloorSeconds(bytes);
   state.counters["bytes"] = static_cast<double>(bytes);
-  state.counters["floor_s"] = FloorSeconds(bytes);
+  state.counters["floor_s"] = floor;
+  state.counters["x_floor"] = frame / floor;
 }
 
 void MemsetFloor(benchmark::State& state, int64_t bytes) {

@@ -239,13 +239,23 @@ namespace {
 
 // Puts the fast path back however a test ends.
 struct SpritePathGuard {
-  ~SpritePathGuard() { LimitSpritePath(SpritePath::Fast); }
+  ~SpritePathGuard() { LimitSpritePath(SpritePath::Avx2); }
 };
+
+// The paths beside the reference that this machine has.
+std::vector<SpritePath> FastPaths() {
+  std::vector<SpritePath> paths;
+  for (SpritePath p : {SpritePath::Scalar, SpritePath::Avx2})
+    if (SpritePathAvailable(p))
+      paths.push_back(p);
+  return paths;
+}
 
 // Pictures with holes of colour 0, of odd and even sizes, drawn at every
 // kind of angle and zoom, wholly inside the layer, cut at each edge and far
 // off it: the fast path (plain runs unturned, rows narrowed without
-// dividing) gives the reference path's layer to the pixel.
+// dividing, turned rows eight at a time) gives the reference path's layer to
+// the pixel.
 TEST(Sprite, FastPathGivesTheReferencePixels) {
   const SpritePathGuard guard;
   std::mt19937 rng(3);
@@ -275,12 +285,15 @@ TEST(Sprite, FastPathGivesTheReferencePixels) {
           LimitSpritePath(SpritePath::Reference);
           SpriteRotDraw(1, at[0], at[1], bank, 5, angle, zoom);
           const Layer expected = Kit().layers[1];
-          FillLayer(1, 77);
-          LimitSpritePath(SpritePath::Fast);
-          SpriteRotDraw(1, at[0], at[1], bank, 5, angle, zoom);
-          ASSERT_TRUE(Kit().layers[1] == expected)
-              << sh.w << "x" << sh.h << " angle " << angle << " zoom " << zoom
-              << " at " << at[0] << "," << at[1];
+          for (SpritePath path : FastPaths()) {
+            FillLayer(1, 77);
+            LimitSpritePath(path);
+            SpriteRotDraw(1, at[0], at[1], bank, 5, angle, zoom);
+            ASSERT_TRUE(Kit().layers[1] == expected)
+                << sh.w << "x" << sh.h << " angle " << angle << " zoom " << zoom
+                << " at " << at[0] << "," << at[1] << " path "
+                << static_cast<int>(path);
+          }
         }
   }
 }
@@ -300,11 +313,14 @@ TEST(Sprite, FastPathGivesTheReferencePixelsOnExactEdges) {
     LimitSpritePath(SpritePath::Reference);
     SpriteRotDraw(1, 40, 30, bank, 0, c.angle, c.zoom);
     const Layer expected = Kit().layers[1];
-    KitReset();
-    LimitSpritePath(SpritePath::Fast);
-    SpriteRotDraw(1, 40, 30, bank, 0, c.angle, c.zoom);
-    EXPECT_TRUE(Kit().layers[1] == expected)
-        << c.w << "x" << c.h << " angle " << c.angle << " zoom " << c.zoom;
+    for (SpritePath path : FastPaths()) {
+      KitReset();
+      LimitSpritePath(path);
+      SpriteRotDraw(1, 40, 30, bank, 0, c.angle, c.zoom);
+      EXPECT_TRUE(Kit().layers[1] == expected)
+          << c.w << "x" << c.h << " angle " << c.angle << " zoom " << c.zoom
+          << " path " << static_cast<int>(path);
+    }
   }
 }
 

@@ -7,6 +7,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZORV_SPRITE_AVX2 1
+#define ZORV_AVX2 [[gnu::target("avx2")]]
+#endif
 
 #include "platform/common/draw_util.h"
 #include "platform/common/sprite_path.h"
@@ -145,7 +150,7 @@ class AxisClip {
   FloorTrack low_, high_;
 };
 
-SpritePath path = SpritePath::Fast;
+SpritePath path = SpritePath::Avx2;
 
 // n pixels of a picture row onto a layer row, colour 0 left out; backwards
 // when `step` is -1 (the half turn).
@@ -211,6 +216,58 @@ void TurnedRun(uint8_t* __restrict row, int64_t lo, int64_t hi,
   }
 }
 
+#if defined(ZORV_SPRITE_AVX2)
+bool HasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+
+// TurnedRun eight pixels at a time: the eight picture pixels fetched by one
+// gather. A gather reads four bytes from each place, so the caller makes
+// sure the three bytes past the picture's end are still in its bank.
+ZORV_AVX2 void TurnedRunAvx2(uint8_t* __restrict row, int64_t lo, int64_t hi,
+                             const Picture& p, int64_t sx, int64_t sy,
+                             int64_t stepX, int64_t stepY) {
+  const auto dx = static_cast<int32_t>(stepX), dy = static_cast<int32_t>(stepY);
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i x = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(sx)),
+                               _mm256_mullo_epi32(lane, _mm256_set1_epi32(dx)));
+  __m256i y = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(sy)),
+                               _mm256_mullo_epi32(lane, _mm256_set1_epi32(dy)));
+  const __m256i x8 = _mm256_set1_epi32(8 * dx), y8 = _mm256_set1_epi32(8 * dy);
+  const __m256i w = _mm256_set1_epi32(static_cast<int32_t>(p.w));
+  // Byte 0 of each value, four to a 128-bit half, then the halves together.
+  const __m256i firstBytes = _mm256_setr_epi8(
+      0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12,
+      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i halves = _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1);
+  const auto* base = reinterpret_cast<const int*>(p.pixels);
+  int64_t t = lo;
+  for (; t + 8 <= hi; t += 8) {
+    const __m256i at =
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(y, 17), w),
+                         _mm256_srai_epi32(x, 17));
+    const __m256i got = _mm256_permutevar8x32_epi32(
+        _mm256_shuffle_epi8(_mm256_i32gather_epi32(base, at, 1), firstBytes),
+        halves);
+    const __m128i colour = _mm256_castsi256_si128(got);
+    const __m128i under =
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + t));
+    const __m128i clear = _mm_cmpeq_epi8(colour, _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + t),
+                     _mm_blendv_epi8(colour, under, clear));
+    x = _mm256_add_epi32(x, x8);
+    y = _mm256_add_epi32(y, y8);
+  }
+  if (t < hi)
+    TurnedRun(row, t, hi, p, sx + (t - lo) * stepX, sy + (t - lo) * stepY,
+              stepX, stepY);
+}
+#endif
+
 }  // namespace
 
 void SpriteGrab(int layer, int x1, int y1, int x2, int y2, WordBank& bank,
@@ -274,7 +331,7 @@ void SpriteRotDraw(int layer, int x, int y, const WordBank& bank, int offset,
   int64_t v2 = 2 * (y0 - by) + 1 - p.h;
   const int64_t stepX = 2 * c, stepY = -2 * s;  // per column to the right
 
-  if (path == SpritePath::Fast && s == 0 && (c == 65536 || c == -65536)) {
+  if (path != SpritePath::Reference && s == 0 && (c == 65536 || c == -65536)) {
     // Upright or upside down at the picture's own size: box pixel (x, y)
     // shows picture pixel (x - bx, y - by), or the one opposite it, so every
     // row is a plain run of a picture row.
@@ -288,13 +345,20 @@ void SpriteRotDraw(int layer, int x, int y, const WordBank& bank, int offset,
     return;
   }
 
+#if defined(ZORV_SPRITE_AVX2)
+  // The gather reads up to three bytes past a pixel: the picture must be
+  // followed by that much of its bank.
+  const bool gather = path == SpritePath::Avx2 && HasAvx2() &&
+                      (bank.size() - static_cast<size_t>(offset) - 2) * 2 >=
+                          static_cast<size_t>(p.w * p.h + 3);
+#endif
   AxisClip clipX(u2 * c + v2 * s + (p.w << 16), 2 * s, stepX, lengthX);
   AxisClip clipY(-u2 * s + v2 * c + (p.h << 16), 2 * c, stepY, lengthY);
   for (int64_t dy = y0; dy < y1; ++dy, v2 += 2) {
     const int64_t sx0 = u2 * c + v2 * s + (p.w << 16);
     const int64_t sy0 = -u2 * s + v2 * c + (p.h << 16);
     int64_t lo = 0, hi = x1 - x0;
-    if (path == SpritePath::Fast) {
+    if (path != SpritePath::Reference) {
       clipX.Narrow(lo, hi);
       clipY.Narrow(lo, hi);
       clipX.Step();
@@ -307,7 +371,13 @@ void SpriteRotDraw(int layer, int x, int y, const WordBank& bank, int offset,
       continue;
     uint8_t* row = dst + dy * ScreenW + x0;
     int64_t sx = sx0 + lo * stepX, sy = sy0 + lo * stepY;
-    if (path == SpritePath::Fast) {
+#if defined(ZORV_SPRITE_AVX2)
+    if (gather) {
+      TurnedRunAvx2(row, lo, hi, p, sx, sy, stepX, stepY);
+      continue;
+    }
+#endif
+    if (path != SpritePath::Reference) {
       TurnedRun(row, lo, hi, p, sx, sy, stepX, stepY);
       continue;
     }
@@ -321,4 +391,15 @@ void SpriteRotDraw(int layer, int x, int y, const WordBank& bank, int offset,
 
 void LimitSpritePath(SpritePath p) {
   path = p;
+}
+
+bool SpritePathAvailable(SpritePath p) {
+#if defined(ZORV_SPRITE_AVX2)
+  if (p == SpritePath::Avx2)
+    return HasAvx2();
+#else
+  if (p == SpritePath::Avx2)
+    return false;
+#endif
+  return true;
 }

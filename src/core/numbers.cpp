@@ -169,6 +169,37 @@ double ClampToSingle(double v) {
     return -most;
   return v;
 }
+// The value of a plain decimal ([sign] digits [. digits], no exponent) of at
+// most fifteen digits, without the library: its digits make a whole number
+// below 2^53 and its power of ten is exact, so one division rounds exactly
+// as strtod does. False for anything else.
+bool ExactDecimal(const std::string& number, double& out) {
+  static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3, 1e4,  1e5,
+                                      1e6,  1e7,  1e8,  1e9, 1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15};
+  size_t i = 0;
+  const bool negative = !number.empty() && number[0] == '-';
+  if (!number.empty() && (number[0] == '-' || number[0] == '+'))
+    ++i;
+  int64_t digits = 0;
+  int count = 0, decimals = 0;
+  bool point = false;
+  for (; i < number.size(); ++i) {
+    const char ch = number[i];
+    if (ch == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (ch < '0' || ch > '9' || ++count > 15)
+      return false;
+    digits = digits * 10 + (ch - '0');
+    decimals += point;
+  }
+  const double v = static_cast<double>(digits) / Powers[decimals];
+  out = negative ? -v : v;
+  return true;
+}
+
 }  // namespace
 
 double WordValue(const std::string& word) {
@@ -208,5 +239,8 @@ double WordValue(const std::string& word) {
     if (expDigits)
       number += exponent;
   }
+  double exact = 0;
+  if (ExactDecimal(number, exact))
+    return ClampToSingle(exact);
   return ClampToSingle(std::strtod(number.c_str(), nullptr));
 }

@@ -215,6 +215,44 @@ struct WordCase {
   double out;
 };
 
+// Plain decimals are read without the library where that is exact; every
+// one reads to the bit as the library reads it, up to sixteen digits with
+// the point anywhere, signs and leading zeros included.
+TEST(Numbers, WordValueOfADecimalIsTheLibrarysToTheBit) {
+  std::mt19937_64 rng(9);
+  std::vector<std::string> words = {"0",
+                                    "-0",
+                                    "+0",
+                                    ".5",
+                                    "-.5",
+                                    "5.",
+                                    "007",
+                                    "999999999999999",
+                                    "0.1",
+                                    "-0.3",
+                                    "1.7",
+                                    "123456789012345.6",
+                                    "1.000000000000001"};
+  for (int i = 0; i < 200000; ++i) {
+    std::string w = i % 3 == 0 ? "-" : i % 7 == 0 ? "+" : "";
+    const int n = 1 + static_cast<int>(rng() % 16);
+    const int point = static_cast<int>(rng() % (n + 2)) - 1;
+    for (int d = 0; d < n; ++d) {
+      if (d == point)
+        w += '.';
+      w += static_cast<char>('0' + rng() % 10);
+    }
+    words.push_back(w);
+  }
+  for (const std::string& w : words) {
+    const double mine = WordValue(w), library = std::strtod(w.c_str(), nullptr);
+    uint64_t a, b;
+    std::memcpy(&a, &mine, sizeof a);
+    std::memcpy(&b, &library, sizeof b);
+    ASSERT_EQ(a, b) << '"' << w << '"';
+  }
+}
+
 TEST(Numbers, WordValueReadsTheNumberAtTheStartOfAWord) {
   const WordCase cases[] = {
       {"", 0},

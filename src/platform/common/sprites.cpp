@@ -216,6 +216,36 @@ void TurnedRun(uint8_t* __restrict row, int64_t lo, int64_t hi,
   }
 }
 
+// A picture upright or upside down (no quarter of a turn in it) at any
+// zoom: every column of the box samples the same picture column in every
+// row, and every row one picture row. The columns are worked out once; the
+// positions are those of the turned drawing, so the pixels are too.
+void UnturnedScaled(uint8_t* dst, int64_t x0, int64_t x1, int64_t y0,
+                    int64_t y1, int64_t by, const Picture& p, int64_t sx0,
+                    int64_t stepX, int64_t c) {
+  int64_t lo = 0, hi = x1 - x0;
+  Narrow(sx0, stepX, p.w << 17, lo, hi);
+  if (lo >= hi)
+    return;
+  std::array<int32_t, ScreenW> columns;
+  int64_t sx = sx0 + lo * stepX;
+  for (int64_t t = lo; t < hi; ++t, sx += stepX)
+    columns[static_cast<size_t>(t - lo)] = static_cast<int32_t>(sx >> 17);
+  const int64_t n = hi - lo, lengthY = p.h << 17;
+  int64_t sy = (2 * (y0 - by) + 1 - p.h) * c + (p.h << 16);
+  for (int64_t dy = y0; dy < y1; ++dy, sy += 2 * c) {
+    if (sy < 0 || sy >= lengthY)
+      continue;
+    const uint8_t* __restrict in = p.pixels + (sy >> 17) * p.w;
+    uint8_t* __restrict row = dst + dy * ScreenW + x0 + lo;
+    for (int64_t i = 0; i < n; ++i) {
+      const uint8_t colour = in[columns[static_cast<size_t>(i)]];
+      const uint8_t under = row[i];
+      row[i] = colour ? colour : under;
+    }
+  }
+}
+
 #if defined(ZORV_SPRITE_AVX2)
 bool HasAvx2() {
   static const bool has = [] {
@@ -342,6 +372,10 @@ void SpriteRotDraw(int layer, int x, int y, const WordBank& bank, int offset,
       KeyedRun(dst + dy * ScreenW + x0, p.pixels + py * p.w + px, x1 - x0,
                half ? -1 : 1);
     }
+    return;
+  }
+  if (path != SpritePath::Reference && s == 0) {
+    UnturnedScaled(dst, x0, x1, y0, y1, by, p, u2 * c + (p.w << 16), stepX, c);
     return;
   }
 

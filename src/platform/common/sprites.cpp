@@ -152,49 +152,50 @@ class AxisClip {
 
 SpritePath path = SpritePath::Avx2;
 
+#if defined(__SSE2__)
+// Sixteen picture pixels onto the layer at `out`, colour 0 left out.
+inline void Keyed16(uint8_t* out, __m128i v) {
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<__m128i*>(out));
+  const __m128i clear = _mm_cmpeq_epi8(v, _mm_setzero_si128());
+  _mm_storeu_si128(
+      reinterpret_cast<__m128i*>(out),
+      _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, v)));
+}
+
+// The sixteen pixels that end at `last`, end to end: dwords, then the words
+// in each, then the bytes in each word.
+inline __m128i Reversed16(const uint8_t* last) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last - 15));
+  v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
+  v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+  v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+  return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+}
+#endif
+
 // n pixels of a picture row onto a layer row, colour 0 left out; backwards
-// when `step` is -1 (the half turn).
+// when `step` is -1 (the half turn). Drawing a pixel twice gives the same
+// layer, so a row's end is drawn as sixteen pixels that overlap the ones
+// before.
 void KeyedRun(uint8_t* __restrict out, const uint8_t* __restrict in, int64_t n,
               int step) {
-  int64_t i = 0;
-  if (step > 0) {
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-      const __m128i v =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-      const __m128i d = _mm_loadu_si128(reinterpret_cast<__m128i*>(out + i));
-      const __m128i clear = _mm_cmpeq_epi8(v, zero);
-      _mm_storeu_si128(
-          reinterpret_cast<__m128i*>(out + i),
-          _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, v)));
-    }
-#endif
-    for (; i < n; ++i)
-      if (in[i])
-        out[i] = in[i];
+  if (n >= 16) {
+    const auto block = [&](int64_t i) {
+      Keyed16(out + i, step > 0 ? _mm_loadu_si128(
+                                      reinterpret_cast<const __m128i*>(in + i))
+                                : Reversed16(in - i));
+    };
+    for (int64_t i = 0; i + 16 <= n; i += 16)
+      block(i);
+    if (n % 16)
+      block(n - 16);
     return;
   }
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  for (; i + 16 <= n; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in - i - 15));
-    // The sixteen bytes end to end: dwords, then the words in each, then
-    // the bytes in each word.
-    v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
-    v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
-    v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
-    v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<__m128i*>(out + i));
-    const __m128i clear = _mm_cmpeq_epi8(v, zero);
-    _mm_storeu_si128(
-        reinterpret_cast<__m128i*>(out + i),
-        _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, v)));
-  }
 #endif
-  for (; i < n; ++i)
-    if (in[-i])
-      out[i] = in[-i];
+  for (int64_t i = 0; i < n; ++i)
+    if (in[i * step])
+      out[i] = in[i * step];
 }
 
 // Pixels lo..hi - 1 of a layer row from a turned picture, the sample

@@ -9,7 +9,8 @@ set -e
 cd "$(dirname "$0")"
 
 PACKAGES="g++ cmake make pkg-config libsdl2-dev libsdl2-gfx-dev libgtest-dev \
-libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev"
+libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev \
+libinih-dev"
 # The browser version, and its tests in headless Chromium (Node.js 20 or
 # later; one that is there already is kept).
 WEB_PACKAGES="emscripten chromium"

@@ -14,6 +14,7 @@
 #include "core/fatal.h"
 #include "core/world.h"
 #include "flight/flight.h"
+#include "mission/mission_check.h"
 #include "mission/mission_file.h"
 #include "platform/file_io.h"
 #include "runner/options.h"
@@ -48,6 +49,20 @@ bool ApplyToKit(Options& options, std::string& error) {
   return true;
 }
 
+// --check: every finding of every file on standard output; 1 when one of
+// them is an error.
+int CheckFiles(const Options& options) {
+  bool error = false;
+  for (const std::string& file : options.checkFiles) {
+    std::string shown;
+    for (const Finding& f : CheckMissionFile(file, shown)) {
+      std::cout << FindingText(shown, f) << "\n";
+      error = error || f.severity == Severity::Error;
+    }
+  }
+  return error ? 1 : 0;
+}
+
 int FailureStatus(const FatalError& e) {
   return e.exitStatus != 0 ? e.exitStatus : 1;
 }
@@ -75,7 +90,15 @@ int Play(World& w, const Options& options, Settings& settings) {
   }
   LoadMission(w, options.fly);
   w.CurrentScreen = Screen::Mission;
+  const uint64_t start = Kit().tick;
   RunMission(w);
+  // How an author sees that the pilot can win the mission, and how hard.
+  if (options.autopilot)
+    std::cout << MissionFileName(options.fly) << ": "
+              << (w.MissionOutcome == 1 ? "completed in "
+                                        : "not completed after ")
+              << Kit().tick - start << " frames, hull " << w.PlayerHull
+              << " left\n";
   return w.MissionOutcome == 1 ? 0 : 3;
 }
 
@@ -96,6 +119,10 @@ int main(int argc, char** argv) {
     std::cerr << "zorv: " << error << "\n";
     return 2;
   }
+  // Missions are named as --fly names them: from the --data directory.
+  // Checking only reads.
+  if (options.check)
+    return CheckFiles(options);
   // A save that was killed half way left its temporary file beside the
   // game's files; the file it was replacing is whole, the temporary is not.
   RemoveStaleTemporaries(".");

@@ -300,17 +300,17 @@ void BM_PresentPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentPixels);
 
-// The window's picture at 960 x 720: the palette lookup and the scaling
-// down (3.6 times), across left to the window's copy.
+// The window's picture at 960 x 720: the scaling down (3.6 times), across
+// left to the window's copy (the palette lookup is BM_PresentPixels).
 void BM_WindowScale(benchmark::State& state) {
   KitReset();
   for (int i = 0; i < ScreenW * ScreenH; ++i)
     Kit().layers[0][i] = static_cast<uint8_t>(i * 7);
   ScaleTaps taps = MakeScaleTaps(960, 720, ScreenW, 720);
-  std::vector<uint32_t> pixels(ScreenW * 720);
+  std::vector<uint32_t> screen(ScreenW * ScreenH), pixels(ScreenW * 720);
+  LayerToPixels(Kit().layers[0], Kit().shown, screen.data());
   for (auto _ : state) {
-    ScaleLayerToPixels(Kit().layers[0], Kit().shown, taps, pixels.data(),
-                       ScreenW * 4);
+    ScalePixels(screen.data(), taps, pixels.data(), ScreenW * 4);
     benchmark::ClobberMemory();
   }
   PerPixel(state, ScreenW * 720);

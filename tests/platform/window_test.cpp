@@ -77,10 +77,12 @@ TEST(Window, ScalingRepeatsWholeMultiplesAndMixesOnlyNeighbours) {
   for (int c = 0; c < 256; ++c)
     palette[3 * c] = palette[3 * c + 1] = palette[3 * c + 2] =
         static_cast<uint8_t>(c);
+  std::vector<uint32_t> pixels(ScreenW * ScreenH);
+  LayerToPixels(layer, palette, pixels.data());
   // 960 x 720: three times across (left to the window), 3.6 times down.
   ScaleTaps taps = MakeScaleTaps(960, 720, ScreenW, 720);
   std::vector<uint32_t> out(ScreenW * 720);
-  ScaleLayerToPixels(layer, palette, taps, out.data(), ScreenW * 4);
+  ScalePixels(pixels.data(), taps, out.data(), ScreenW * 4);
   std::vector<int> copies(ScreenH, 0);
   for (int y = 0; y < 720; ++y) {
     const ScaleTap& t = taps.rows[y];
@@ -105,7 +107,7 @@ TEST(Window, ScalingRepeatsWholeMultiplesAndMixesOnlyNeighbours) {
   // source's first and last pixels stay at the corners.
   taps = MakeScaleTaps(1000, 750, 1000, 750);
   out.assign(1000 * 750, 0);
-  ScaleLayerToPixels(layer, palette, taps, out.data(), 1000 * 4);
+  ScalePixels(pixels.data(), taps, out.data(), 1000 * 4);
   EXPECT_EQ(out[0], 0xFF000000u);
   EXPECT_EQ(out.back(), Grey(layer.back()));
   EXPECT_EQ(taps.columns.front().a, 0);

@@ -76,20 +76,19 @@ ScaleTaps MakeScaleTaps(int shownW, int shownH, int w, int h) {
       AxisTaps(ScreenW, shownW, w), AxisTaps(ScreenH, shownH, h), {}};
 }
 
-void ScaleLayerToPixels(const Layer& layer, const Palette& palette,
-                        ScaleTaps& taps, void* out, int pitch) {
-  const std::array<uint32_t, 256> lookup = PaletteLookup(palette);
+void ScalePixels(const uint32_t* pixels, ScaleTaps& taps, void* out,
+                 int pitch) {
   const size_t w = taps.columns.size();
   // Every source line once across, then the lines down.
   taps.lines.resize(w * ScreenH);
   for (int y = 0; y < ScreenH; ++y) {
-    const uint8_t* src = layer.data() + y * ScreenW;
+    const uint32_t* src = pixels + y * ScreenW;
     uint32_t* line = taps.lines.data() + w * static_cast<size_t>(y);
     for (size_t x = 0; x < w; ++x) {
       const ScaleTap& t = taps.columns[x];
-      line[x] = t.weight ? Mix(lookup[src[t.a]], lookup[src[t.b]],
-                               static_cast<uint32_t>(t.weight))
-                         : lookup[src[t.a]];
+      line[x] = t.weight
+                    ? Mix(src[t.a], src[t.b], static_cast<uint32_t>(t.weight))
+                    : src[t.a];
     }
   }
   auto* bytes = static_cast<uint8_t*>(out);
@@ -130,4 +129,32 @@ void PointerFromOutput(const ViewRect& view, double x, double y, int& px,
   const double fy = std::floor((y - view.y) * ScreenH / view.h);
   px = static_cast<int>(std::clamp(fx, 0.0, ScreenW - 1.0));
   py = static_cast<int>(std::clamp(fy, 0.0, ScreenH - 1.0));
+}
+
+void ShowNotice(const std::string& text, int frames) {
+  Kit().noticeText = text;
+  Kit().noticeFrames = std::max(frames, 0);
+}
+
+// White letters on a black band at the top left, where no screen keeps
+// anything that must be read in the moment the notice shows.
+void DrawNotice(uint32_t* pixels) {
+  KitState& kit = Kit();
+  if (kit.noticeFrames <= 0)
+    return;
+  --kit.noticeFrames;
+  const int w =
+      std::min(static_cast<int>(kit.noticeText.size()) * 8 + 4, ScreenW);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < w; ++x)
+      pixels[y * ScreenW + x] = 0xFF000000u;
+  for (size_t c = 0; c < kit.noticeText.size(); ++c) {
+    const auto& glyph = kit.font[static_cast<uint8_t>(kit.noticeText[c])];
+    for (int row = 0; row < 8; ++row)
+      for (int col = 0; col < 8; ++col) {
+        const int x = 2 + static_cast<int>(c) * 8 + col;
+        if (x < ScreenW && (glyph[row] & (0x80 >> col)))
+          pixels[(2 + row) * ScreenW + x] = 0xFFFFFFFFu;
+      }
+  }
 }

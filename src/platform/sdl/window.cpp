@@ -21,10 +21,10 @@ struct Window {
   SDL_Texture* screen = nullptr;
   int shownW = 0, shownH = 0;
   ScaleTaps taps;
-  // What the texture holds, when `uploaded`.
+  // Layer 0 through the palette, with the window's notice over it, and
+  // what the texture was made from, when `uploaded`.
+  std::array<uint32_t, ScreenW * ScreenH> pixels{}, uploadedPixels{};
   bool uploaded = false;
-  Layer uploadedLayer{};
-  Palette uploadedPalette{};
   ViewRect view{0, 0, ScreenW, ScreenH};
   bool fullScreen = false;
   PaceClock::time_point nextFrame{};      // when the next frame is due
@@ -280,16 +280,14 @@ void Draw() {
   }
   // A screen that waits for input shows the same picture frame after frame;
   // only a changed one is scaled and sent again.
-  if (!win.uploaded || Kit().layers[0] != win.uploadedLayer ||
-      Kit().shown != win.uploadedPalette) {
+  if (!win.uploaded || win.pixels != win.uploadedPixels) {
     void* texels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(win.screen, nullptr, &texels, &pitch) != 0)
       return;
-    ScaleLayerToPixels(Kit().layers[0], Kit().shown, win.taps, texels, pitch);
+    ScalePixels(win.pixels.data(), win.taps, texels, pitch);
     SDL_UnlockTexture(win.screen);
-    win.uploadedLayer = Kit().layers[0];
-    win.uploadedPalette = Kit().shown;
+    win.uploadedPixels = win.pixels;
     win.uploaded = true;
   }
   const SDL_Rect to{win.view.x, win.view.y, win.view.w, win.view.h};
@@ -317,6 +315,8 @@ void Pace() {
 void Present() {
   if (!win.window)
     return;
+  LayerToPixels(Kit().layers[0], Kit().shown, win.pixels.data());
+  DrawNotice(win.pixels.data());
   Draw();
   Pace();
 }

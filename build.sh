@@ -8,6 +8,7 @@
 #                      SECONDS (default 300), as many at once as there are
 #                      cores
 #   sh build.sh web    builds the browser version and serves it on 127.0.0.1
+#   sh build.sh check  checks the formatting and runs clang-tidy (.clang-tidy)
 # Missing Debian packages are installed with apt-get when run as root;
 # otherwise the one apt-get line that is needed is printed.
 set -e
@@ -27,6 +28,7 @@ case "$1" in
   test) PACKAGES="$PACKAGES $WEB_PACKAGES $SANITIZE_PACKAGES" ;;
   web) PACKAGES="$PACKAGES $WEB_PACKAGES" ;;
   fuzz) PACKAGES="$PACKAGES $SANITIZE_PACKAGES" ;;
+  check) PACKAGES="$PACKAGES clang-format clang-tidy" ;;
 esac
 
 missing=""
@@ -83,7 +85,28 @@ build_web() {
   (cd web && npm ci --no-audit --no-fund --silent)
 }
 
+# Every C++ file must be as clang-format leaves it, and clang-tidy must find
+# nothing; both read their rules from the files at the top of the repository.
+check_style() {
+  files=$(find src tests tools bench -name '*.cpp' -o -name '*.h' | sort)
+  clang-format --dry-run -Werror $files || {
+    echo "clang-format: the files above are off the format; clang-format -i FILE mends them"
+    exit 1
+  }
+  echo "clang-format: $(echo "$files" | wc -l) files as formatted"
+  run-clang-tidy -p build -j "$jobs" -quiet 'src/|tests/|tools/|bench/' \
+    >build/clang-tidy.log 2>&1 || {
+    grep -E 'warning:|error:' build/clang-tidy.log | sort -u
+    echo "clang-tidy found the problems above (all of it in build/clang-tidy.log)"
+    exit 1
+  }
+  echo "clang-tidy: no findings"
+}
+
 case "$1" in
+  check)
+    check_style
+    ;;
   web)
     build_web
     exec node web/serve.mjs build-web "${2:-8080}"
@@ -107,7 +130,7 @@ case "$1" in
     exec ctest -j "$jobs" -L fuzz --output-on-failure
     ;;
   *)
-    echo "usage: sh build.sh play|test|web|fuzz [SECONDS]" >&2
+    echo "usage: sh build.sh play|test|web|check|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

@@ -5,9 +5,7 @@
 // script, the frame limit, or a completed --fly mission); 1 start-up failed
 // (kit or mouse) or a fatal error with its own status; 2 a bad command line;
 // 3 a --fly mission that was not completed.
-#include <filesystem>
 #include <iostream>
-#include <system_error>
 
 #include "app/startup.h"
 #include "core/fatal.h"
@@ -17,36 +15,49 @@
 #include "runner/options.h"
 // The one game-side file that sets the kit's simulated machine (no mouse, a
 // failing kit) from the command line.
+#include "platform/game_dirs.h"
 #include "platform/kit_internal.h"
 #include "runner/runner.h"
 
 namespace {
 
-// What the command line asks of the kit itself. False with the reason when
-// the data directory cannot be entered.
-bool ApplyToKit(Options& options, std::string& error) {
-  if (!options.dataDir.empty()) {
-    AnchorRunFiles(options);
-    std::error_code ec;
-    if (!std::filesystem::is_directory(options.dataDir, ec)) {
-      error = "--data " + options.dataDir + ": no such directory";
-      return false;
-    }
-    std::filesystem::current_path(options.dataDir, ec);
-    if (ec) {
-      error = "--data " + options.dataDir + ": " + ec.message();
-      return false;
-    }
+// The folders of the game's files chosen and entered; false with the reason
+// (and the exit status) when that cannot be done.
+bool EnterFolders(Options& options, std::string& error, int& status) {
+  GameDirs dirs;
+  if (!ChooseGameDirs(MachineDirsInput(options.dataDir), dirs, error)) {
+    status = 1;
+    return false;
   }
+  if (options.where) {
+    std::cout << WhereText(dirs);
+    status = 0;
+    return false;
+  }
+  // Files named on the command line are taken from where zorv was started.
+  AnchorRunFiles(options);
+  if (!EnterGameDirs(dirs, error)) {
+    status = dirs.kind == GameDirs::Kind::DataOption ? 2 : 1;
+    return false;
+  }
+  return true;
+}
+
+// What the command line asks of the kit itself.
+void ApplyToKit(const Options& options) {
   if (options.noMouse)
     Kit().mousePresent = false;
   if (options.gfxError != 0)
     Kit().gfxInitResult = options.gfxError;
-  return true;
 }
 
 int FailureStatus(const FatalError& e) {
   return e.exitStatus != 0 ? e.exitStatus : 1;
+}
+
+void Report(const FatalError& e) {
+  (e.toStandardError ? std::cerr : std::cout) << e.message << "\n"
+                                              << std::flush;
 }
 
 int Play(World& w, const Options& options) {
@@ -75,17 +86,23 @@ int main(int argc, char** argv) {
     std::cout << OptionsHelp();
     return 0;
   }
-  if (!ApplyToKit(options, error)) {
-    std::cerr << "zorv: " << error << "\n";
-    return 2;
+  if (options.version) {
+    std::cout << VersionText();
+    return 0;
   }
+  if (int status = 0; !EnterFolders(options, error, status)) {
+    if (!error.empty())
+      std::cerr << "zorv: " << error << "\n";
+    return status;
+  }
+  ApplyToKit(options);
 
   // The world is large; it lives for the whole run, as the tables always did.
   static World w;
   try {
     RunnerSetUp(w, options);
   } catch (const FatalError& e) {
-    std::cout << e.message << "\n";
+    Report(e);
     return FailureStatus(e);
   }
 
@@ -97,7 +114,7 @@ int main(int argc, char** argv) {
   } catch (const FatalError& e) {
     // Back to the text screen before the message, so that it stays readable.
     ShutDown();
-    std::cout << e.message << "\n";
+    Report(e);
     status = FailureStatus(e);
   }
   // The runner's outputs (the last state dump, the end of a recording) are
@@ -105,7 +122,7 @@ int main(int argc, char** argv) {
   try {
     RunnerFinish(w, options);
   } catch (const FatalError& e) {
-    std::cout << e.message << "\n";
+    Report(e);
     if (status == 0)
       status = FailureStatus(e);
   }

@@ -8,6 +8,7 @@
 
 #include "core/fatal.h"
 #include "core/world.h"
+#include "platform/game_dirs.h"
 #include "platform/kit.h"
 
 void BuildSpriteBanks(World& w) {
@@ -100,7 +101,7 @@ struct ShapeReader {
 }  // namespace
 
 void LoadShapes(World& w) {
-  std::ifstream file(ShapeFile, std::ios::binary);
+  std::ifstream file(GameFilePath(ShapeFile), std::ios::binary);
   if (!file)
     ShapeReader::Fail("file not found");
   ShapeReader reader;

@@ -8,9 +8,11 @@
 #include <cstring>
 
 #include "core/fatal.h"
+#include "platform/game_dirs.h"
 
-int ReadWholeFile(const std::string& path, std::string& content) {
-  int fd = ::open(path.c_str(), O_RDONLY);
+int ReadWholeFile(const std::string& name, std::string& content) {
+  // The player's folder first, then the game's own.
+  int fd = ::open(GameFilePath(name).c_str(), O_RDONLY);
   if (fd < 0)
     return errno;
   std::string text;

@@ -14,7 +14,8 @@ struct LineReader {
   int lineNo = 0;
 
   [[noreturn]] void Refuse(const std::string& reason) const {
-    throw FatalError{name + ":" + std::to_string(lineNo) + ": " + reason, 2};
+    throw FatalError{name + ":" + std::to_string(lineNo) + ": " + reason, 2,
+                     true};
   }
 };
 
@@ -197,7 +198,7 @@ Script ParseScript(const std::string& text, const std::string& name) {
 Script LoadScript(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in)
-    throw FatalError{file + ": cannot be read", 2};
+    throw FatalError{file + ": cannot be read", 2, true};
   std::ostringstream text;
   text << in.rdbuf();
   return ParseScript(text.str(), file);

@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "core/fatal.h"
-#include "runner/options.h"
-#include "core/world_init.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "platform/kit_internal.h"
 #include "platform/scan_codes.h"
 #include "runner/input_script.h"
+#include "runner/options.h"
 #include "runner/screenshot.h"
 #include "runner/state_dump.h"
 
@@ -31,7 +31,7 @@ struct OutputFile {
     name = file;
     out.open(file + ".tmp", std::ios::binary | std::ios::trunc);
     if (!out)
-      throw FatalError{file + ": cannot be written", 2};
+      throw FatalError{file + ": cannot be written", 2, true};
   }
   bool Close(std::string& error) {
     out.close();
@@ -150,14 +150,14 @@ void CheckDigests(Session& s, uint64_t tick) {
       continue;
     s.drifted = true;
     throw FatalError{Drift(s, recorded, now, "at tick " + std::to_string(tick)),
-                     1};
+                     1, true};
   }
 }
 
 void Screenshot(const std::string& file) {
   std::string error;
   if (!WritePng(file, ScreenRgb(Kit().layers[0], Kit().shown), error))
-    throw FatalError{error, 1};
+    throw FatalError{error, 1, true};
 }
 
 void TakeScreenshotsDue(Session& s, uint64_t tick) {
@@ -200,13 +200,14 @@ void CheckOptions(const Options& o) {
   int sources = !o.input.empty() + !o.playdemo.empty() + !o.timedemo.empty();
   if (sources > 1)
     throw FatalError{
-        "zorv: --input, --playdemo and --timedemo exclude each other", 2};
+        "zorv: --input, --playdemo and --timedemo exclude each other", 2, true};
   if (!o.record.empty() && (!o.playdemo.empty() || !o.timedemo.empty()))
-    throw FatalError{"zorv: --record cannot record a playback", 2};
+    throw FatalError{"zorv: --record cannot record a playback", 2, true};
   if (o.frames == 0)
-    throw FatalError{"zorv: --frames 0: a run shows at least one frame", 2};
+    throw FatalError{"zorv: --frames 0: a run shows at least one frame", 2,
+                     true};
   if (o.dumpEvery > 0 && o.dumpState.empty())
-    throw FatalError{"zorv: --dump-every needs --dump-state FILE", 2};
+    throw FatalError{"zorv: --dump-every needs --dump-state FILE", 2, true};
 }
 
 void SetUpClock(Session& s, Options& o) {
@@ -370,5 +371,5 @@ void RunnerFinish(World& w, const Options& options) {
   SelectBackend(*s.inner);
   session.reset();
   if (!failures.empty())
-    throw FatalError{failures, 1};
+    throw FatalError{failures, 1, true};
 }

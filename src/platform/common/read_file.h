@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/game_dirs.h"
+
 // False when the file is missing, is not a plain file or cannot be read.
-inline bool ReadWholeFile(const std::string& path,
+// The player's folder is looked in first, then the game's own.
+inline bool ReadWholeFile(const std::string& name,
                           std::vector<uint8_t>& bytes) {
+  const std::string path = GameFilePath(name);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec))
     return false;

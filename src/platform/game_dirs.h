@@ -18,8 +18,9 @@
 struct GameDirs {
   enum class Kind { DataOption, CurrentFolder, Installed };
   Kind kind = Kind::CurrentFolder;
-  std::string gameDir;    // the game's own files (absolute)
-  std::string playerDir;  // the player's files, read first and written
+  std::string gameDir;     // the game's own files (absolute)
+  std::string playerDir;   // the player's files, read first and written
+  std::string dataOption;  // --data as given, for messages
 };
 
 // What the machine tells about where to look, gathered so that the choice

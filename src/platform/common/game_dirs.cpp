@@ -70,6 +70,7 @@ bool ChooseGameDirs(const DirsInput& in, GameDirs& dirs, std::string& error) {
   dirs = GameDirs{};
   if (!in.dataOption.empty()) {
     dirs.kind = GameDirs::Kind::DataOption;
+    dirs.dataOption = in.dataOption;
     dirs.gameDir = dirs.playerDir =
         (fs::path(in.current) / in.dataOption).lexically_normal().string();
     return true;
@@ -106,7 +107,7 @@ bool EnterGameDirs(const GameDirs& dirs, std::string& error) {
   kit.readFallback.clear();
   if (dirs.kind == GameDirs::Kind::DataOption) {
     if (!fs::is_directory(dirs.playerDir, ec)) {
-      error = "--data " + dirs.playerDir + ": no such directory";
+      error = "--data " + dirs.dataOption + ": no such directory";
       return false;
     }
   }
@@ -134,6 +135,8 @@ bool EnterGameDirs(const GameDirs& dirs, std::string& error) {
     kit.readFallback.push_back(dirs.gameDir);
   }
   fs::current_path(dirs.playerDir, ec);
+  if (ec && dirs.kind == GameDirs::Kind::DataOption)
+    return Fail(error, "--data", dirs.dataOption, ec);
   if (ec)
     return Fail(error, "cannot enter", dirs.playerDir, ec);
   return true;

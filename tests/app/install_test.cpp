@@ -1,0 +1,268 @@
+// The installed game, as a player gets it: `cmake --install` into a fresh
+// DESTDIR, then the installed program started from an empty folder with an
+// empty home. It must find its own files beside itself, keep the player's in
+// $XDG_DATA_HOME/zorv, and write nothing under the prefix. A campaign
+// mission is flown to completion through the menus by the test pilot.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/startup.h"
+#include "campaign/test_pilot.h"
+#include "core/world.h"
+#include "platform/kit_internal.h"
+#include "runner/input_script.h"
+#include "runner/options.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int Shell(const std::string& command) {
+  int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// Every file under a folder with its content, to see that nothing changed.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(entry.path(), root).string();
+    files[name] = entry.is_regular_file() ? Slurp(entry.path()) : "(folder)";
+  }
+  return files;
+}
+
+// The width and height in a PNG's header.
+std::pair<int, int> PngSize(const fs::path& file) {
+  const std::string b = Slurp(file);
+  if (b.size() < 24 || b.compare(1, 3, "PNG") != 0)
+    return {0, 0};
+  auto word = [&](size_t at) {
+    return (static_cast<uint8_t>(b[at]) << 24) |
+           (static_cast<uint8_t>(b[at + 1]) << 16) |
+           (static_cast<uint8_t>(b[at + 2]) << 8) |
+           static_cast<uint8_t>(b[at + 3]);
+  };
+  return {static_cast<int>(word(16)), static_cast<int>(word(20))};
+}
+
+struct StopFlight {};
+
+// The menus into campaign 1, mission 1 and START, as a player clicks them.
+constexpr const char* MenuClicks =
+    "0 mouse 60 35\n5 button left down\n6 button left up\n"
+    "8 mouse 180 35\n10 button left down\n11 button left up\n"
+    "14 mouse 127 43\n16 button left down\n17 button left up\n"
+    "20 mouse 60 95\n25 button left down\n26 button left up\n";
+
+// Plays the game in this process from the main menu, with the menu clicks
+// and then the test pilot at the keys, in the game folder `dir`, and returns
+// the input as a script for the program: every change of input stamped with
+// its tick, ended by a quit once the next mission's briefing is up. Empty
+// when the mission was not won.
+std::string PilotScript(const fs::path& dir, uint32_t seed) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
+  const Script menu = ParseScript(MenuClicks, "menu");
+  const Flight plan{1, {1}, {}, 6000};
+  std::string script = "seed " + std::to_string(seed) + "\n";
+  bool won = false;
+
+  KitReset();
+  auto w = std::make_unique<World>();
+  size_t next = 0;
+  KitInput start = Kit().input;
+  for (; next < menu.events.size() && menu.events[next].tick == 0; ++next)
+    ApplyEvent(menu.events[next], Kit().input);
+  for (const ScriptEvent& e : InputChanges(start, Kit().input, 0))
+    script += FormatEvent(e) + "\n";
+  Kit().afterTick = [&](uint64_t tick) {
+    const KitInput before = Kit().input;
+    for (; next < menu.events.size() && menu.events[next].tick <= tick; ++next)
+      ApplyEvent(menu.events[next], Kit().input);
+    if (w->CurrentScreen == Screen::Mission)
+      Autopilot(*w, plan);
+    if (w->CurrentScreen == Screen::Briefing && w->MissionNo == 2) {
+      script += std::to_string(tick) + " quit\n";
+      won = true;
+      throw StopFlight{};
+    }
+    if (tick > 9000)
+      throw StopFlight{};
+    for (const ScriptEvent& e : InputChanges(before, Kit().input, tick))
+      script += FormatEvent(e) + "\n";
+  };
+  Options options;
+  options.haveSeed = true;
+  options.seed = seed;
+  std::ostringstream messages;
+  try {
+    if (StartUp(*w, options, messages))
+      MainLoop(*w);
+  } catch (const StopFlight&) {
+  }
+  GfxClose();
+  KitReset();
+  fs::current_path(previous);
+  return won ? script : "";
+}
+
+class InstalledGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dest = dir.Path() / "dest";
+    prefix = dest / "usr";
+    const std::string command = "DESTDIR='" + dest.string() +
+                                "' cmake --install '" ZORV_BUILD_DIR
+                                "' --prefix /usr >install.txt 2>&1";
+    ASSERT_EQ(Shell(command), 0) << Slurp(dir.Path() / "install.txt");
+    for (const char* folder : {"home", "data-home", "start"})
+      fs::create_directory(dir.Path() / folder);
+  }
+
+  // The installed program from the empty start folder, with an empty home;
+  // `env` goes first to the env command (unsetting comes before settings).
+  int Zorv(const std::string& args, const std::string& env = "") {
+    const std::string command =
+        "cd '" + (dir.Path() / "start").string() + "' && env " + env +
+        " HOME='" + (dir.Path() / "home").string() + "' XDG_DATA_HOME='" +
+        (dir.Path() / "data-home").string() + "' timeout 120 '" +
+        (prefix / "bin" / "zorv").string() + "' " + args + " >'" +
+        (dir.Path() / "out.txt").string() + "' 2>'" +
+        (dir.Path() / "err.txt").string() + "'";
+    return Shell(command);
+  }
+  std::string Out() { return Slurp(dir.Path() / "out.txt"); }
+  std::string Err() { return Slurp(dir.Path() / "err.txt"); }
+
+  TempDir dir;
+  fs::path dest, prefix;
+};
+
+TEST_F(InstalledGame, LaysOutTheFilesWhereDebianKeepsThem) {
+  for (const char* file :
+       {"bin/zorv", "share/zorv/CAPITOL.SHP", "share/zorv/MISSION.LOG",
+        "share/zorv/C1M1.ZMS", "share/zorv/C1M10.ZMS", "share/zorv/ZORVB1.TX1",
+        "share/zorv/MAINMENU.PCX", "share/zorv/BOX.FNT",
+        "share/applications/zorv.desktop",
+        "share/metainfo/org.zorv.zorv.metainfo.xml",
+        "share/man/man6/zorv.6.gz"})
+    EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    const std::string px = std::to_string(size);
+    const fs::path icon =
+        prefix / "share/icons/hicolor" / (px + "x" + px) / "apps/zorv.png";
+    EXPECT_EQ(PngSize(icon), std::make_pair(size, size)) << icon;
+  }
+}
+
+TEST_F(InstalledGame, DesktopEntryAndMetainfoPassTheirValidators) {
+  const fs::path desktop = prefix / "share/applications/zorv.desktop";
+  EXPECT_EQ(Shell("desktop-file-validate '" + desktop.string() + "' >" +
+                  (dir.Path() / "v.txt").string() + " 2>&1"),
+            0)
+      << Slurp(dir.Path() / "v.txt");
+  const fs::path metainfo =
+      prefix / "share/metainfo/org.zorv.zorv.metainfo.xml";
+  EXPECT_EQ(Shell("appstreamcli validate --no-net '" + metainfo.string() +
+                  "' >" + (dir.Path() / "v.txt").string() + " 2>&1"),
+            0)
+      << Slurp(dir.Path() / "v.txt");
+}
+
+TEST_F(InstalledGame, WhereNamesTheInstalledAndThePlayersFolders) {
+  ASSERT_EQ(Zorv("--where"), 0) << Err();
+  EXPECT_EQ(Out(), "game files:     " + (prefix / "share/zorv").string() +
+                       " (installed)\nplayer's files: " +
+                       (dir.Path() / "data-home/zorv").string() + "\n");
+  // Asking makes nothing.
+  EXPECT_FALSE(fs::exists(dir.Path() / "data-home/zorv"));
+}
+
+TEST_F(InstalledGame, FliesACampaignMissionAndRaisesThePlayersLog) {
+  // The script is made by flying the installed game's own files in this
+  // process, from a copy so that the prefix stays untouched.
+  const fs::path copy = dir.Path() / "copy";
+  fs::copy(prefix / "share/zorv", copy);
+  const std::string script = PilotScript(copy, 4242);
+  ASSERT_FALSE(script.empty()) << "the test pilot did not win C1M1";
+  std::ofstream(dir.Path() / "c1m1.zin") << script;
+
+  const auto before = Snapshot(dest);
+  const int status =
+      Zorv("--headless --input '" + (dir.Path() / "c1m1.zin").string() +
+           "' --dump-state '" + (dir.Path() / "end.json").string() + "'");
+  ASSERT_EQ(status, 0) << Out() << Err();
+  const std::string end = Slurp(dir.Path() / "end.json");
+  EXPECT_NE(end.find("\"CurrentScreen\": \"Briefing\""), std::string::npos)
+      << end.substr(0, 200);
+
+  const fs::path player = dir.Path() / "data-home/zorv";
+  EXPECT_EQ(Slurp(player / "MISSION.LOG"), " 2 \r\n 1 \r\n 1 \r\n");
+  EXPECT_EQ(Slurp(prefix / "share/zorv/MISSION.LOG"), " 1 \r\n 1 \r\n 1 \r\n");
+  EXPECT_EQ(Snapshot(dest), before) << "something was written under the prefix";
+  EXPECT_TRUE(fs::is_empty(dir.Path() / "start"));
+  EXPECT_TRUE(fs::is_empty(dir.Path() / "home"));
+}
+
+TEST_F(InstalledGame, WithoutADisplayEndsAtOnceWithTheReason) {
+  fs::create_directory(dir.Path() / "runtime");
+  const auto started = std::chrono::steady_clock::now();
+  const int status = Zorv(
+      "", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR='" +
+              (dir.Path() / "runtime").string() + "'");
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
+          .count();
+  EXPECT_EQ(status, 1);
+  EXPECT_LT(seconds, 1.0);
+  const std::string out = Out();
+  EXPECT_EQ(
+      out.rfind("Initializing DirectQB...error!\ncannot open a window: ", 0),
+      0u)
+      << out;
+  EXPECT_NE(out.find("x11 not available"), std::string::npos) << out;
+  EXPECT_EQ(out.back(), '\n');
+  EXPECT_EQ(Err(), "");
+}
+
+// Every option the program lists is in its manual page.
+TEST(ManualPage, ListsEveryOption) {
+  const std::string page =
+      Slurp(fs::path(ZORV_SOURCE_DIR) / "packaging" / "zorv.6.in");
+  std::istringstream help(OptionsHelp());
+  std::string line;
+  int options = 0;
+  while (std::getline(help, line)) {
+    if (line.rfind("  --", 0) != 0)
+      continue;
+    std::string name = line.substr(2, line.find(' ', 2) - 2);
+    std::string escaped;
+    for (char c : name)
+      escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_TRUE(page.find("\n.B " + escaped + "\n") != std::string::npos ||
+                page.find("\n.BI " + escaped + " ") != std::string::npos)
+        << name;
+    ++options;
+  }
+  EXPECT_GT(options, 10);
+}
+
+}  // namespace

@@ -2,14 +2,15 @@
 # Sets up, builds and runs zorv on Debian 12.
 #   sh build.sh play   builds the game and starts it with its own campaign
 #   sh build.sh test   builds everything and runs every test
+#   sh build.sh web    builds the browser version and serves it on 127.0.0.1
 # Missing Debian packages are installed with apt-get when run as root;
 # otherwise the one apt-get line that is needed is printed.
 set -e
 cd "$(dirname "$0")"
 case "$1" in
-  play | test) ;;
+  play | test | web) ;;
   *)
-    echo "usage: sh build.sh play|test" >&2
+    echo "usage: sh build.sh play|test|web" >&2
     exit 2
     ;;
 esac
@@ -17,6 +18,13 @@ esac
 PACKAGES="g++ cmake make pkg-config libsdl2-dev libsdl2-gfx-dev libgtest-dev \
 libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev \
 desktop-file-utils appstream"
+# The browser version, and its tests in headless Chromium (Node.js 20 or
+# later; one that is there already is kept).
+WEB_PACKAGES="emscripten chromium"
+command -v npm >/dev/null 2>&1 || WEB_PACKAGES="$WEB_PACKAGES nodejs npm"
+case "$1" in
+  test|web) PACKAGES="$PACKAGES $WEB_PACKAGES" ;;
+esac
 
 missing=""
 for p in $PACKAGES; do
@@ -29,9 +37,9 @@ if [ -n "$missing" ]; then
     export DEBIAN_FRONTEND=noninteractive
     # Another apt-get (an update running in the background, say) may hold
     # the package lock for a while: wait for it instead of failing.
-    lock="-o DPkg::Lock::Timeout=300"
-    apt-get $lock update -qq
-    apt-get $lock install -y -qq --no-install-recommends $missing
+    apt-get -o DPkg::Lock::Timeout=300 update -qq
+    apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends \
+      $missing
   else
     echo "zorv needs these Debian packages; install them with:"
     echo "  sudo apt-get install -y$missing"
@@ -44,7 +52,25 @@ werror=OFF
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_WERROR=$werror >/dev/null
 
+# The browser version in build-web/, from the campaign's files of build/.
+build_web() {
+  cmake --build build --target gamedata >/dev/null
+  cmake -DGAMEDATA="$PWD/build/gamedata" -DDATA="$PWD/data" -DGAME="$PWD/build-web/data" \
+    "-DREFRESH=$(cd build/gamedata && ls | tr '\n' ';')" \
+    -P tools/prepare_gamedir.cmake
+  # emscripten's tools find their node modules (acorn) only through NODE_PATH.
+  export NODE_PATH=/usr/share/nodejs
+  emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+    -DZORV_WEB_DATA="$PWD/build-web/data" >/dev/null
+  cmake --build build-web -j "$jobs"
+  (cd web && npm ci --no-audit --no-fund --silent)
+}
+
 case "$1" in
+  web)
+    build_web
+    exec node web/serve.mjs build-web "${2:-8080}"
+    ;;
   play)
     shift
     # Only the game and its files: the tests and benchmarks wait for `test`.
@@ -54,7 +80,9 @@ case "$1" in
     ;;
   test)
     cmake --build build -j "$jobs"
-    cd build
-    exec ctest -j "$jobs" --output-on-failure
+    (cd build && ctest -j "$jobs" --output-on-failure)
+    build_web
+    ZORV_WEB_BUILD="$PWD/build-web" ZORV_BINARY="$PWD/build/zorv" \
+      ZORV_WEB_DATA="$PWD/build-web/data" exec node --test web/test/page_test.mjs
     ;;
 esac

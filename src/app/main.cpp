@@ -7,6 +7,7 @@
 // 3 a --fly mission that was not completed.
 #include <iostream>
 
+#include "app/page_probe.h"
 #include "app/startup.h"
 #include "core/fatal.h"
 #include "core/world.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
 
   // The world is large; it lives for the whole run, as the tables always did.
   static World w;
+  ShowWorldToPage(w);
   try {
     RunnerSetUp(w, options);
   } catch (const FatalError& e) {

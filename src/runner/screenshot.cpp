@@ -1,9 +1,9 @@
 #include "runner/screenshot.h"
 
-#include <png.h>
-
 #include <cstdio>
 #include <filesystem>
+
+#include "runner/png_codec.h"
 
 namespace {
 
@@ -33,29 +33,18 @@ std::vector<uint8_t> ScreenRgb(const Layer& layer, const Palette& palette) {
 
 bool WritePng(const std::string& file, const std::vector<uint8_t>& rgb,
               std::string& error) {
+  const std::vector<uint8_t> bytes = EncodePng(rgb);
   std::string temp = file + ".tmp";
-  volatile bool ok = false;
+  bool ok = false;
   {
     File out{std::fopen(temp.c_str(), "wb")};
     if (!out.f) {
       error = file + ": cannot be written";
       return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr,
-                                              nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (png && info && !setjmp(png_jmpbuf(png))) {
-      png_init_io(png, out.f);
-      png_set_IHDR(png, info, ScreenW, ScreenH, 8, PNG_COLOR_TYPE_RGB,
-                   PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                   PNG_FILTER_TYPE_DEFAULT);
-      png_write_info(png, info);
-      for (int y = 0; y < ScreenH; ++y)
-        png_write_row(png, rgb.data() + y * ScreenW * 3);
-      png_write_end(png, nullptr);
-      ok = std::fflush(out.f) == 0 && !std::ferror(out.f);
-    }
-    png_destroy_write_struct(&png, &info);
+    ok = !bytes.empty() &&
+         std::fwrite(bytes.data(), 1, bytes.size(), out.f) == bytes.size() &&
+         std::fflush(out.f) == 0 && !std::ferror(out.f);
   }
   std::error_code ec;
   if (ok)
@@ -75,27 +64,15 @@ bool ReadPng(const std::string& file, std::vector<uint8_t>& rgb,
     error = file + ": cannot be read";
     return false;
   }
-  png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  volatile bool ok = false;
-  if (png && info && !setjmp(png_jmpbuf(png))) {
-    png_init_io(png, in.f);
-    png_read_info(png, info);
-    if (png_get_image_width(png, info) == ScreenW &&
-        png_get_image_height(png, info) == ScreenH &&
-        png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB &&
-        png_get_bit_depth(png, info) == 8) {
-      rgb.assign(ScreenW * ScreenH * 3, 0);
-      for (int y = 0; y < ScreenH; ++y)
-        png_read_row(png, rgb.data() + y * ScreenW * 3, nullptr);
-      ok = true;
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  if (!ok)
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[65536];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in.f)) > 0;)
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  if (!DecodePng(bytes, rgb)) {
     error = file + ": not a 320 x 200 RGB picture";
-  return ok;
+    return false;
+  }
+  return true;
 }
 
 std::string NextScreenshotName(const std::string& dir) {

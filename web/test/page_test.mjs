@@ -1,0 +1,214 @@
+// The browser build played in headless Chromium, as a player would: the menu
+// into the first mission, a turn of the craft, a mission saved in the editor
+// that is still there after a reload; and an input script that gives the
+// same pictures as the desktop's headless runner.
+//   ZORV_WEB_BUILD=build-web ZORV_BINARY=build/zorv ZORV_WEB_DATA=dir \
+//     node --test web/test/page_test.mjs
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { inflateSync } from 'node:zlib';
+import { chromium } from 'playwright-core';
+import { serve } from '../serve.mjs';
+
+const build = process.env.ZORV_WEB_BUILD;
+const binary = process.env.ZORV_BINARY;
+const data = process.env.ZORV_WEB_DATA;
+const scripts = new URL('../scripts/', import.meta.url).pathname;
+
+// The screens as the game numbers them.
+const MainMenu = 1, Mission = 4, Editor = 5, SaveScreen = 6, LoadScreen = 7;
+
+function chromiumPath() {
+  if (process.env.ZORV_CHROMIUM) return process.env.ZORV_CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'])
+    .toString().trim();
+}
+
+let server, browser, origin;
+before(async () => {
+  server = await serve(build);
+  origin = `http://127.0.0.1:${server.address().port}`;
+  browser = await chromium.launch({
+    executablePath: chromiumPath(),
+    args: ['--disable-gpu', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', '--no-first-run'],
+  });
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function open(page, query = '') {
+  page.on('pageerror', (e) => console.log('page error:', e.message));
+  await page.goto(`${origin}/index.html${query}`);
+  await page.waitForFunction(() => window.zorvGame && window.zorvGame.zorvKit.frames > 0);
+}
+
+
+async function waitForScreen(page, wanted) {
+  await page.waitForFunction((s) => window.zorvGame._zorv_current_screen() === s, wanted,
+                             { timeout: 10000 });
+}
+
+// The page position of a point of the 320 x 200 picture.
+async function at(page, x, y) {
+  const r = await page.locator('#zorv').boundingBox();
+  return [r.x + ((x + 0.5) * r.width) / 320, r.y + ((y + 0.5) * r.height) / 200];
+}
+
+// A click is the button held over a few frames, so that the game, which
+// reads its input once a frame, cannot miss it.
+async function click(page, x, y) {
+  const [px, py] = await at(page, x, y);
+  await page.mouse.move(px, py);
+  await page.waitForTimeout(100);
+  await page.mouse.down();
+  await page.waitForTimeout(150);
+  await page.mouse.up();
+  await page.waitForTimeout(150);
+}
+
+// The editor takes a stepping key once in its key delay (half a second at
+// most), so a key is followed by a pause long enough for the next.
+async function press(page, key, holdMs = 120, pauseMs = 600) {
+  await page.keyboard.down(key);
+  await page.waitForTimeout(holdMs);
+  await page.keyboard.up(key);
+  await page.waitForTimeout(pauseMs);
+}
+
+// The canvas as RGB triples, row by row.
+function canvasRgb(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('zorv');
+    const rgba = c.getContext('2d').getImageData(0, 0, 320, 200).data;
+    const rgb = [];
+    for (let i = 0; i < rgba.length; i += 4) rgb.push(rgba[i], rgba[i + 1], rgba[i + 2]);
+    return rgb;
+  });
+}
+
+function region(rgb, x1, y1, x2, y2) {
+  const out = [];
+  for (let y = y1; y < y2; ++y)
+    for (let x = x1; x < x2; ++x) out.push(...rgb.slice((y * 320 + x) * 3, (y * 320 + x) * 3 + 3));
+  return out;
+}
+
+// An 8-bit RGB PNG as the desktop writes it, to RGB triples.
+function decodePng(bytes) {
+  let at = 8, width = 0, height = 0;
+  const idat = [];
+  while (at < bytes.length) {
+    const n = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + n);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      assert.equal(body[8], 8);
+      assert.equal(body[9], 2);
+    }
+    if (type === 'IDAT') idat.push(body);
+    at += 12 + n;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = width * 3, out = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    for (let i = 0; i < stride; ++i) {
+      const v = raw[y * (stride + 1) + 1 + i];
+      const a = i >= 3 ? out[y * stride + i - 3] : 0;
+      const b = y > 0 ? out[(y - 1) * stride + i] : 0;
+      const c = i >= 3 && y > 0 ? out[(y - 1) * stride + i - 3] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predictor = [0, a, b, (a + b) >> 1,
+        pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      out[y * stride + i] = (v + predictor) & 255;
+    }
+  }
+  return [...out];
+}
+
+test('from the main menu into the first mission, and the craft turns', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await open(page);
+  await waitForScreen(page, MainMenu);
+  await click(page, 60, 35);   // NEW GAME
+  await click(page, 180, 35);  // CAMPAIGN 1
+  await click(page, 127, 43);  // mission label M1
+  await click(page, 60, 95);   // START on the briefing
+  await waitForScreen(page, Mission);
+  await page.waitForTimeout(300);
+  const angle = () => page.evaluate(() => window.zorvGame._zorv_player_angle());
+  const heading = await angle();
+  const before = region(await canvasRgb(page), 150, 90, 170, 110);
+  await press(page, 'ArrowRight', 1000);
+  const turned = await angle();
+  // A turn of a second is many degrees clockwise, and the craft drawn at the
+  // centre of the picture shows it.
+  assert.ok((turned - heading + 360) % 360 >= 20, `heading ${heading} -> ${turned}`);
+  assert.notDeepEqual(region(await canvasRgb(page), 150, 90, 170, 110), before);
+  await press(page, 'Escape', 200);
+  await context.close();
+});
+
+test('a mission saved in the editor is still listed after a reload', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await open(page);
+  await waitForScreen(page, MainMenu);
+  await click(page, 60, 110);  // EDITOR
+  await waitForScreen(page, Editor);
+  await press(page, 'Insert');
+  await press(page, 'F2');
+  await waitForScreen(page, SaveScreen);
+  for (const key of ['KeyW', 'KeyE', 'KeyB', 'Digit1']) await press(page, key, 120, 150);
+  await press(page, 'Enter');
+  await waitForScreen(page, Editor);
+  await page.waitForFunction(() => window.zorvStored && window.zorvStored());
+  await page.reload();
+  await page.waitForFunction(() => window.zorvGame && window.zorvGame.zorvKit.frames > 0);
+  const files = await page.evaluate(() => window.zorvGame.FS.readdir('.'));
+  assert.ok(files.includes('WEB1.ZMS'), `WEB1.ZMS is missing from ${files}`);
+  await waitForScreen(page, MainMenu);
+  await click(page, 60, 110);  // EDITOR
+  await waitForScreen(page, Editor);
+  await press(page, 'F3');
+  await waitForScreen(page, LoadScreen);
+  // The load screen lists the folder through the kit: find it there too.
+  const listed = await page.evaluate(() => window.zorvGame.FS.readdir('.').filter((n) => /\.ZMS$/.test(n)));
+  assert.ok(listed.includes('WEB1.ZMS'));
+  await context.close();
+});
+
+test('an input script gives the desktop runner\'s pictures tick for tick', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'zorv-web-'));
+  try {
+    const ticks = [4, 12, 22, 60];
+    const shots = ticks.flatMap((t) => ['--screenshot', `${t}:${join(dir, `${t}.png`)}`]);
+    execFileSync(binary, ['--headless', '--data', data, '--seed', '2',
+                          '--input', join(scripts, 'campaign_start.zin'), ...shots,
+                          '--frames', '60']);
+    for (const t of ticks) {
+      const desktop = decodePng(readFileSync(join(dir, `${t}.png`)));
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      await open(page, `?input=campaign_start&seed=2&frames=${t}`);
+      await page.waitForFunction(() => window.zorvExit !== undefined, null, { timeout: 20000 });
+      assert.equal(await page.evaluate(() => window.zorvExit), 0);
+      const web = await canvasRgb(page);
+      const differing = web.filter((v, i) => v !== desktop[i]).length;
+      assert.equal(differing, 0, `tick ${t}: ${differing} colour values differ`);
+      await context.close();
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});

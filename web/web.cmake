@@ -1,0 +1,61 @@
+# The browser build: the game compiled to WebAssembly with the canvas backend
+# of the kit in place of the SDL2 window. The campaign's files come from a
+# desktop build's game directory (ZORV_WEB_DATA), packed into the page.
+set(ZORV_WEB_DATA "" CACHE PATH "the game directory packed into the page")
+if(NOT ZORV_WEB_DATA)
+  message(FATAL_ERROR "set ZORV_WEB_DATA to a prepared game directory")
+endif()
+
+# Exceptions end a run (the window closed, a fatal file error) as on the
+# desktop.
+add_compile_options(-fexceptions)
+
+file(GLOB_RECURSE ZORV_PLATFORM_SOURCES CONFIGURE_DEPENDS
+  src/platform/common/*.cpp src/platform/headless/*.cpp src/platform/web/*.cpp)
+add_library(zorv_platform STATIC ${ZORV_PLATFORM_SOURCES})
+target_include_directories(zorv_platform PUBLIC src)
+
+file(GLOB_RECURSE ZORV_GAME_SOURCES CONFIGURE_DEPENDS
+  src/core/*.cpp src/mission/*.cpp src/flight/*.cpp src/frontend/*.cpp
+  src/editor/*.cpp src/runner/*.cpp src/app/*.cpp)
+list(FILTER ZORV_GAME_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
+list(FILTER ZORV_GAME_SOURCES EXCLUDE REGEX ".*/png_codec_libpng\\.cpp$")
+add_library(zorv_game STATIC ${ZORV_GAME_SOURCES})
+target_link_libraries(zorv_game PUBLIC zorv_platform)
+# The JSON header alone, without the rest of the machine's include folder.
+set(ZORV_WEB_INCLUDE ${CMAKE_BINARY_DIR}/include)
+file(MAKE_DIRECTORY ${ZORV_WEB_INCLUDE})
+file(CREATE_LINK /usr/include/nlohmann ${ZORV_WEB_INCLUDE}/nlohmann SYMBOLIC)
+target_include_directories(zorv_game PUBLIC ${ZORV_WEB_INCLUDE})
+
+add_executable(zorv src/app/main.cpp)
+target_link_libraries(zorv PRIVATE zorv_game)
+set_target_properties(zorv PROPERTIES SUFFIX ".js")
+target_link_options(zorv PRIVATE
+  -fexceptions
+  -sASYNCIFY
+  -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH
+  -sINITIAL_MEMORY=33554432
+  -sTOTAL_STACK=1048576
+  -sEXIT_RUNTIME
+  -sFORCE_FILESYSTEM
+  -sMODULARIZE
+  -sEXPORT_NAME=createZorv
+  -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain]
+  -sINVOKE_RUN=0
+  -lidbfs.js
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/kit.js"
+  "SHELL:--preload-file ${ZORV_WEB_DATA}@/campaign"
+  # Input scripts that a page address can name (?input=NAME).
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/web/scripts@/scripts")
+set_property(TARGET zorv APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/kit.js)
+
+# The page: zorv.js, zorv.wasm and zorv.data beside the hand-written HTML.
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html
+    ${CMAKE_BINARY_DIR}/index.html
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html
+  VERBATIM)
+add_custom_target(webpage ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)

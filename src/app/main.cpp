@@ -13,10 +13,10 @@
 #include "core/world.h"
 #include "flight/flight.h"
 #include "mission/mission_file.h"
+#include "platform/game_dirs.h"
 #include "runner/options.h"
 // The one game-side file that sets the kit's simulated machine (no mouse, a
 // failing kit) from the command line.
-#include "platform/game_dirs.h"
 #include "platform/kit_internal.h"
 #include "runner/runner.h"
 

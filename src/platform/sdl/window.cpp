@@ -180,10 +180,10 @@ bool StartVideo(std::string& error) {
     if (SDL_strcasecmp(driver, "wayland") == 0 &&
         (runtime == nullptr || runtime[0] == '\0')) {
       reason = "wayland not available (XDG_RUNTIME_DIR is not set)";
-    } else if (SDL_SetHint(SDL_HINT_VIDEODRIVER, driver),
-               SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-      return true;
     } else {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+        return true;
       reason = SDL_GetError();
       const char* display = SDL_getenv("DISPLAY");
       if (SDL_strcasecmp(driver, "x11") == 0 &&
@@ -192,7 +192,8 @@ bool StartVideo(std::string& error) {
     }
     reasons += (reasons.empty() ? "" : "; ") + reason;
   }
-  error = "cannot open a window: " + reasons;
+  error = "cannot open a window: " +
+          (reasons.empty() ? std::string("no video driver") : reasons);
   SDL_Quit();
   return false;
 }

@@ -7,11 +7,13 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -241,6 +243,51 @@ TEST_F(InstalledGame, WithoutADisplayEndsAtOnceWithTheReason) {
   EXPECT_NE(out.find("x11 not available"), std::string::npos) << out;
   EXPECT_EQ(out.back(), '\n');
   EXPECT_EQ(Err(), "");
+}
+
+// The lines a shell command prints, sorted and each once.
+std::set<std::string> Lines(const fs::path& dir, const std::string& command) {
+  const fs::path out = dir / "lines.txt";
+  Shell("(" + command + ") >'" + out.string() + "' 2>/dev/null");
+  std::set<std::string> lines;
+  std::istringstream text(Slurp(out));
+  for (std::string line; std::getline(text, line);)
+    if (!line.empty())
+      lines.insert(line);
+  return lines;
+}
+
+// The package's dependencies are the Debian packages of the libraries the
+// program names itself (not those they pull in), as dpkg-shlibdeps finds
+// them, and nothing else.
+TEST(DebianPackage, DependsOnExactlyTheLibrariesTheProgramLinks) {
+  TempDir dir;
+  ASSERT_EQ(Shell("cpack -G DEB --config '" ZORV_BUILD_DIR
+                  "/CPackConfig.cmake' -B '" +
+                  dir.Path().string() + "' >cpack.txt 2>&1"),
+            0)
+      << Slurp(dir.Path() / "cpack.txt");
+  fs::path deb;
+  for (const auto& entry : fs::directory_iterator(dir.Path()))
+    if (entry.path().extension() == ".deb")
+      deb = entry.path();
+  ASSERT_EQ(deb.filename().string().rfind("zorv_" ZORV_VERSION "_", 0), 0u)
+      << Slurp(dir.Path() / "cpack.txt");
+  const std::set<std::string> depends =
+      Lines(dir.Path(), "dpkg-deb -f '" + deb.string() +
+                            "' Depends | tr ',' '\\n' | sed 's/(.*//; s/ //g'");
+  const std::string zorv = ZORV_BINARY;
+  const std::set<std::string> linked =
+      Lines(dir.Path(),
+            "for lib in $(readelf -d '" + zorv +
+                "' | sed -n 's/.*Shared library: \\[\\(.*\\)\\]/\\1/p'); do "
+                "path=$(ldd '" +
+                zorv +
+                "' | awk -v l=\"$lib\" '$1 == l { print $3 }'); "
+                "dpkg -S \"$path\" || dpkg -S \"/usr$path\" || dpkg -S "
+                "\"${path#/usr}\"; done | cut -d: -f1");
+  EXPECT_GE(linked.count("libsdl2-2.0-0"), 1u);
+  EXPECT_EQ(depends, linked);
 }
 
 // Every option the program lists is in its manual page.

@@ -13,6 +13,7 @@
 #include "core/world.h"
 #include "flight/flight.h"
 #include "mission/mission_file.h"
+#include "platform/file_io.h"
 #include "platform/game_dirs.h"
 #include "runner/options.h"
 // The one game-side file that sets the kit's simulated machine (no mouse, a
@@ -35,8 +36,10 @@ bool EnterFolders(Options& options, std::string& error, int& status) {
     status = 0;
     return false;
   }
-  // Files named on the command line are taken from where zorv was started.
-  AnchorRunFiles(options);
+  // Files named on the command line are taken from where zorv was started,
+  // also once it has moved into another folder.
+  if (dirs.kind != GameDirs::Kind::CurrentFolder)
+    AnchorRunFiles(options);
   if (!EnterGameDirs(dirs, error)) {
     status = dirs.kind == GameDirs::Kind::DataOption ? 2 : 1;
     return false;
@@ -97,6 +100,10 @@ int main(int argc, char** argv) {
     return status;
   }
   ApplyToKit(options);
+  // A save that was killed half way left its temporary file beside the
+  // files written; the file it was replacing is whole, the temporary is not.
+  // (Only the folder written: the installed files are never touched.)
+  RemoveStaleTemporaries(".");
 
   // The world is large; it lives for the whole run, as the tables always did.
   static World w;

@@ -1,14 +1,13 @@
 #include "core/banks.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "core/fatal.h"
 #include "core/world.h"
-#include "platform/game_dirs.h"
+#include "platform/file_io.h"
 #include "platform/kit.h"
 
 void BuildSpriteBanks(World& w) {
@@ -101,14 +100,12 @@ struct ShapeReader {
 }  // namespace
 
 void LoadShapes(World& w) {
-  std::ifstream file(GameFilePath(ShapeFile), std::ios::binary);
-  if (!file)
-    ShapeReader::Fail("file not found");
   ShapeReader reader;
-  reader.text.assign(std::istreambuf_iterator<char>(file),
-                     std::istreambuf_iterator<char>());
-  if (file.bad())
-    ShapeReader::Fail("the file could not be read");
+  const FileResult read = ReadWholeFile(ShapeFile, reader.text);
+  if (read.error == ENOENT)
+    ShapeReader::Fail("file not found");
+  if (!read)
+    ShapeReader::Fail(read.reason);
 
   for (int s = 1; s <= 6; ++s) {
     std::string shape = "shape " + std::to_string(s);

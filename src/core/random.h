@@ -5,10 +5,14 @@
 
 #include <cstdint>
 
+// The seeds there are: the generator keeps 24 bits, so a larger number would
+// play as another seed. The command line and the input scripts take these.
+constexpr uint32_t MaxSeed = 0xFFFFFF;
+
 struct Random {
   uint32_t State = 0x50000;
 
-  void Seed(uint32_t seed) { State = seed & 0xFFFFFF; }
+  void Seed(uint32_t seed) { State = seed & MaxSeed; }
 
   // A fresh uniform number in [0, 1), single precision like RND.
   float Next() {

@@ -88,8 +88,8 @@ bool IsNameCharacter(char c) {
 }
 
 // Takes one typed key into the name; true when the dialog is done (saved or
-// cancelled).
-bool SaveFrame(World& w) {
+// cancelled). `failure` is why the last save failed, shown at the foot.
+bool SaveFrame(World& w, std::string& failure) {
   ListFrame(w);
   DrawText(1, "FILE TO SAVE AS? (NO EXT.)", 120, 0, 15, TextPlain);
   DrawText(1, "TYPE QUIT TO CANCEL", 120, 6, 15, TextPlain);
@@ -101,9 +101,19 @@ bool SaveFrame(World& w) {
 
   const int code = TypeInto(w.EditText);
   if (code == 13 && ValidSaveName(w.EditText)) {
-    SaveMission(w, w.EditText);
-    return true;
+    // A save that fails (a full disk, a read-only file, a folder in the way,
+    // a file size limit) would end the program and lose the mission being
+    // edited. A save changes no table, so say why, as the load screen does,
+    // and stay: the author can try again, under another name if need be.
+    try {
+      SaveMission(w, w.EditText);
+      return true;
+    } catch (const FatalError& e) {
+      failure = e.message;
+    }
   }
+  if (!failure.empty())
+    DrawText(1, failure, 0, 192, 15, TextPlain);
   DrawCursor(w);
   return w.EditText == "QUIT";
 }
@@ -131,7 +141,8 @@ void LoadDialog(World& w) {
 
 void SaveDialog(World& w) {
   StartDialog(w, Screen::SaveScreen);
-  while (!SaveFrame(w))
+  std::string failure;
+  while (!SaveFrame(w, failure))
     LayerCopy(1, 0);
   w.CurrentScreen = Screen::Editor;
 }

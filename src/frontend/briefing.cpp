@@ -38,8 +38,7 @@ void ReadBriefing(World& w) {
       w.BriefText[line][section].clear();
   std::string content;
   std::vector<std::string> lines;
-  if (ReadWholeFile("ZORVB" + std::to_string(w.MissionNo) + ".TX1", content) ==
-      0)
+  if (ReadWholeFile("ZORVB" + std::to_string(w.MissionNo) + ".TX1", content))
     lines = SplitLines(content);
   size_t next = 0;
   for (int section = 1; section <= 3; ++section) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "core/fatal.h"
@@ -63,7 +62,7 @@ std::array<int16_t, 3> ParseLog(const std::string& text) {
 
 std::array<int16_t, 3> ReadCampaignLog() {
   std::string text;
-  if (ReadWholeFile(LogName, text) != 0)
+  if (!ReadWholeFile(LogName, text))
     return {1, 1, 1};
   return ParseLog(text);
 }
@@ -79,10 +78,9 @@ void AdvanceCampaign(World& w) {
   }
 
   std::string text;
-  int error = ReadWholeFile(LogName, text);
-  if (error != 0 && error != ENOENT) {
-    throw FatalError{std::string(LogName) + ": " + std::strerror(error)};
-  }
+  const FileResult read = ReadWholeFile(LogName, text);
+  if (!read && read.error != ENOENT)
+    throw FatalError{std::string(LogName) + ": " + read.reason};
   std::array<int16_t, 3> values = ParseLog(text);
   if (w.CampaignNo >= 1 && w.CampaignNo <= 3) {
     int16_t& entry = values[w.CampaignNo - 1];

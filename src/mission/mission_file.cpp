@@ -1,7 +1,6 @@
 #include "mission/mission_file.h"
 
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "core/fatal.h"
@@ -44,11 +43,11 @@ struct LineWriter {
 void LoadMission(World& w, const std::string& name) {
   std::string path = MissionFileName(name);
   std::string content;
-  int error = ReadWholeFile(path, content);
-  if (error == ENOENT)
+  const FileResult read = ReadWholeFile(path, content);
+  if (read.error == ENOENT)
     throw FatalError{path + ": File not found"};
-  if (error != 0)
-    throw FatalError{path + ": " + std::strerror(error)};
+  if (!read)
+    throw FatalError{path + ": " + read.reason};
   std::vector<std::string> lines = SplitLines(content);
   if (lines.size() < static_cast<size_t>(MissionLines)) {
     throw FatalError{path + ": Input past end of file"};

@@ -34,6 +34,7 @@ struct ProgramQuit {};
 // ---- start-up and shutdown ------------------------------------------------
 // 0 ready; 1 no 386; 2 no expanded memory manager; 3 not enough memory.
 // -1 when the display could not be opened; GfxInitError() then says why.
+// A second GfxInit closes the display the first one opened.
 int GfxInit(int layers, int soundSlots);
 std::string GfxInitError();
 void GfxClose();

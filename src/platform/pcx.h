@@ -18,7 +18,7 @@ bool DecodePcx(const std::vector<uint8_t>& bytes, Layer& picture,
 // The bytes of a 320 x 200 PCX file of the layer and palette.
 std::vector<uint8_t> EncodePcx(const Layer& picture, const Palette& palette);
 
-// Writes EncodePcx's bytes to a temporary name beside path and renames it
-// into place; false (with the reason) if that fails.
+// Writes EncodePcx's bytes with WriteWholeFile; false with "path: reason" if
+// that fails.
 bool SavePcx(const std::string& path, const Layer& picture,
              const Palette& palette, std::string& error);

@@ -2,10 +2,11 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "core/fatal.h"
+#include "core/random.h"
+#include "platform/file_io.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ void Directive(const LineReader& r, const std::vector<std::string>& words,
       (name == "fly" && script.fly))
     r.Refuse("a second " + name);
   if (name == "seed")
-    script.seed = NumberIn<uint32_t>(r, words[1], "seed", 0, UINT32_MAX);
+    script.seed = NumberIn<uint32_t>(r, words[1], "seed", 0, MaxSeed);
   else if (name == "clock")
     script.clock = ParseClock(r, words[1]);
   else
@@ -196,12 +197,10 @@ Script ParseScript(const std::string& text, const std::string& name) {
 }
 
 Script LoadScript(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in)
-    throw FatalError{file + ": cannot be read", 2, true};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseScript(text.str(), file);
+  std::string text;
+  if (const FileResult read = ReadWholeFile(file, text); !read)
+    throw FatalError{file + ": " + read.reason, 2, true};
+  return ParseScript(text, file);
 }
 
 bool ApplyEvent(const ScriptEvent& e, KitInput& input) {

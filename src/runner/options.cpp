@@ -6,6 +6,8 @@
 #include <charconv>
 #include <filesystem>
 
+#include "core/random.h"
+
 namespace {
 
 // A whole number from `low` to `high`, written in decimal and nothing else.
@@ -102,8 +104,8 @@ const OptionRow Rows[] = {
     {"--seed", "N", "seed the random numbers with N (0 to 16777215)",
      [](Options& o, const std::string& v, std::string& p) {
        long n = 0;
-       if (!WholeNumber(v, 0, 0xFFFFFF, n)) {
-         p = "N must be " + Range(0, 0xFFFFFF);
+       if (!WholeNumber(v, 0, MaxSeed, n)) {
+         p = "N must be " + Range(0, MaxSeed);
          return false;
        }
        o.haveSeed = true;

@@ -2,14 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "core/fatal.h"
 #include "core/world.h"
 #include "core/world_init.h"
+#include "platform/file_io.h"
 #include "platform/kit_internal.h"
 #include "platform/scan_codes.h"
 #include "runner/input_script.h"
@@ -21,29 +20,20 @@ namespace {
 
 constexpr uint64_t DigestEvery = 30;
 
-// An output file written under a temporary name and renamed into place once
-// it is complete, so that a run that dies leaves no half file behind.
-struct OutputFile {
-  std::string name;
-  std::ofstream out;
+// The run's outputs are put in place whole once it is complete, so that a
+// run that dies leaves no half file behind. Opening one is where a name that
+// cannot be written is refused, before the game starts.
+void OpenOutput(OutputFile& out, const std::string& file) {
+  if (const FileResult opened = out.Open(file); !opened)
+    throw FatalError{file + ": " + opened.reason, 2, true};
+}
 
-  void Open(const std::string& file) {
-    name = file;
-    out.open(file + ".tmp", std::ios::binary | std::ios::trunc);
-    if (!out)
-      throw FatalError{file + ": cannot be written", 2, true};
-  }
-  bool Close(std::string& error) {
-    out.close();
-    std::error_code ec;
-    if (out.fail() || (std::filesystem::rename(name + ".tmp", name, ec), ec)) {
-      std::filesystem::remove(name + ".tmp", ec);
-      error = name + ": cannot be written";
-      return false;
-    }
-    return true;
-  }
-};
+bool CloseOutput(OutputFile& out, std::string& error) {
+  const FileResult done = out.Commit();
+  if (!done)
+    error = out.Path() + ": " + done.reason;
+  return static_cast<bool>(done);
+}
 
 struct Session {
   World* w = nullptr;
@@ -112,7 +102,8 @@ bool ApplyEventsUpTo(Session& s, uint64_t tick) {
 }
 
 void RecordLine(Session& s, const std::string& line) {
-  s.record.out << line << '\n';
+  s.record.Write(line);
+  s.record.Write("\n");
 }
 
 void RecordChanges(Session& s, const KitInput& before, uint64_t tick) {
@@ -160,6 +151,15 @@ void Screenshot(const std::string& file) {
     throw FatalError{error, 1, true};
 }
 
+// F12: a picture that cannot be written is not worth the game (or the
+// mission being edited); it is reported and play goes on.
+void PlayersScreenshot() {
+  std::string error;
+  if (!WritePng(NextScreenshotName("."),
+                ScreenRgb(Kit().layers[0], Kit().shown), error))
+    std::cerr << error << "\n";
+}
+
 void TakeScreenshotsDue(Session& s, uint64_t tick) {
   const auto& shots = s.options->screenshots;
   for (size_t i = 0; i < shots.size(); ++i) {
@@ -183,11 +183,11 @@ void AfterTick(uint64_t tick) {
     CheckDigests(s, tick);
   if (s.windowed && Kit().input.held[Scan::F12] &&
       !s.beforePump.held[Scan::F12])
-    Screenshot(NextScreenshotName("."));
+    PlayersScreenshot();
   TakeScreenshotsDue(s, tick);
   if (s.dumping && o.dumpEvery > 0 &&
       tick % static_cast<uint64_t>(o.dumpEvery) == 0)
-    s.dump.out << StateText(*s.w, tick, false) << '\n';
+    s.dump.Write(StateText(*s.w, tick, false) + "\n");
   if (o.frames >= 0 && tick >= static_cast<uint64_t>(o.frames))
     quit = true;
   if (quit) {
@@ -208,6 +208,11 @@ void CheckOptions(const Options& o) {
                      true};
   if (o.dumpEvery > 0 && o.dumpState.empty())
     throw FatalError{"zorv: --dump-every needs --dump-state FILE", 2, true};
+  // A screenshot is written in the middle of the run: a name that cannot
+  // take it is refused before the game starts, as the other outputs are.
+  for (const auto& shot : o.screenshots)
+    if (const FileResult can = CheckOutput(shot.second); !can)
+      throw FatalError{shot.second + ": " + can.reason, 2, true};
 }
 
 void SetUpClock(Session& s, Options& o) {
@@ -239,7 +244,7 @@ void SetUpClock(Session& s, Options& o) {
 }
 
 void StartRecording(Session& s, const Options& o) {
-  s.record.Open(o.record);
+  OpenOutput(s.record, o.record);
   RecordLine(s, "# zorv recording");
   RecordLine(s, "seed " + std::to_string(o.seed));
   RecordLine(s, "clock " + FormatClock(Kit().clockStart));
@@ -285,7 +290,7 @@ void RunnerSetUp(World& w, Options& options) {
     StartRecording(s, options);
   s.dumping = !options.dumpState.empty();
   if (s.dumping)
-    s.dump.Open(options.dumpState);
+    OpenOutput(s.dump, options.dumpState);
   s.startSeconds = MonotonicSeconds();
 
   Kit().afterTick = AfterTick;
@@ -307,7 +312,7 @@ bool FinishRecording(Session& s, uint64_t tick, std::string& error) {
   // replay must not cut that short, so it ends one tick later and the game
   // returns on its own first.
   RecordLine(s, FormatEvent({s.quitInTick ? tick : tick + 1, EventKind::Quit}));
-  return s.record.Close(error);
+  return CloseOutput(s.record, error);
 }
 
 bool CheckEnd(Session& s, uint64_t tick, std::string& error) {
@@ -353,8 +358,8 @@ void RunnerFinish(World& w, const Options& options) {
              ": the run ended at tick " + std::to_string(tick) +
              ", before tick " + std::to_string(options.screenshots[i].first));
     if (s.dumping) {
-      s.dump.out << StateText(w, tick, options.dumpEvery <= 0) << '\n';
-      if (!s.dump.Close(error))
+      s.dump.Write(StateText(w, tick, options.dumpEvery <= 0) + "\n");
+      if (!CloseOutput(s.dump, error))
         fail(error);
     }
   } catch (const FatalError& e) {

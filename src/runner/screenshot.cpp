@@ -3,19 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/file_io.h"
 #include "runner/png_codec.h"
-
-namespace {
-
-struct File {
-  std::FILE* f;
-  ~File() {
-    if (f)
-      std::fclose(f);
-  }
-};
-
-}  // namespace
 
 std::vector<uint8_t> ScreenRgb(const Layer& layer, const Palette& palette) {
   // Through the same colour mapping as the window, so that a screenshot is
@@ -34,41 +23,26 @@ std::vector<uint8_t> ScreenRgb(const Layer& layer, const Palette& palette) {
 bool WritePng(const std::string& file, const std::vector<uint8_t>& rgb,
               std::string& error) {
   const std::vector<uint8_t> bytes = EncodePng(rgb);
-  std::string temp = file + ".tmp";
-  bool ok = false;
-  {
-    File out{std::fopen(temp.c_str(), "wb")};
-    if (!out.f) {
-      error = file + ": cannot be written";
-      return false;
-    }
-    ok = !bytes.empty() &&
-         std::fwrite(bytes.data(), 1, bytes.size(), out.f) == bytes.size() &&
-         std::fflush(out.f) == 0 && !std::ferror(out.f);
-  }
-  std::error_code ec;
-  if (ok)
-    std::filesystem::rename(temp, file, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(temp, ec);
-    error = file + ": cannot be written";
+  if (bytes.empty()) {
+    error = file + ": the picture could not be encoded";
     return false;
   }
-  return true;
+  const FileResult written = WriteWholeFile(
+      file, std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                             bytes.size()));
+  if (!written)
+    error = file + ": " + written.reason;
+  return static_cast<bool>(written);
 }
 
 bool ReadPng(const std::string& file, std::vector<uint8_t>& rgb,
              std::string& error) {
-  File in{std::fopen(file.c_str(), "rb")};
-  if (!in.f) {
-    error = file + ": cannot be read";
+  std::string content;
+  if (const FileResult read = ReadWholeFile(file, content); !read) {
+    error = file + ": " + read.reason;
     return false;
   }
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in.f)) > 0;)
-    bytes.insert(bytes.end(), chunk, chunk + n);
-  if (!DecodePng(bytes, rgb)) {
+  if (!DecodePng(std::vector<uint8_t>(content.begin(), content.end()), rgb)) {
     error = file + ": not a 320 x 200 RGB picture";
     return false;
   }
@@ -80,7 +54,8 @@ std::string NextScreenshotName(const std::string& dir) {
   for (int n = 1;; ++n) {
     std::snprintf(name, sizeof name, "zorv%04d.png", n);
     std::filesystem::path path = std::filesystem::path(dir) / name;
-    if (!std::filesystem::exists(path) || n == 9999)
+    std::error_code ec;  // a folder that cannot be looked into: the write says
+    if (!std::filesystem::exists(path, ec) || n == 9999)
       return path.string();
   }
 }

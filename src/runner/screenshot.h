@@ -11,7 +11,7 @@
 // The screen as 320 x 200 RGB triples, row by row.
 std::vector<uint8_t> ScreenRgb(const Layer& layer, const Palette& palette);
 
-// Writes through a temporary name renamed into place; false with a reason
+// Writes with WriteWholeFile (platform/file_io.h); false with "file: reason"
 // when the file cannot be written.
 bool WritePng(const std::string& file, const std::vector<uint8_t>& rgb,
               std::string& error);

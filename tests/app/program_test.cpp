@@ -1,7 +1,10 @@
 // The built program, run as a user runs it: its messages and exit status.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -28,8 +31,12 @@ std::string Slurp(const std::filesystem::path& file) {
 class ProgramTest : public ::testing::Test {
  protected:
   // Runs the program in the test's directory; a run that hangs is stopped.
+  // Started where there is no game, the program reads the build's
+  // share/zorv and keeps the player's files in the test's own xdg/.
   Outcome Zorv(const std::string& args) {
-    std::string command = "cd '" + dir.Path().string() + "' && timeout 60 '" +
+    std::string command = "cd '" + dir.Path().string() +
+                          "' && XDG_DATA_HOME='" +
+                          (dir.Path() / "xdg").string() + "' timeout 60 '" +
                           ZORV_BINARY + "' " + args + " >out.txt 2>err.txt";
     int raw = std::system(command.c_str());
     Outcome run;
@@ -74,6 +81,139 @@ TEST_F(ProgramTest, AMissingShapeFileStopsWithItsNameAndAFailure) {
   EXPECT_EQ(run.out,
             "Initializing DirectQB...done\nCAPITOL.SHP: file not found\n");
   EXPECT_EQ(run.status, 1);
+}
+
+// A data file that is a folder or a FIFO is named with what it is, at once:
+// no exception escapes, no read blocks.
+TEST_F(ProgramTest, DataFilesThatAreNotPlainFilesAreNamed) {
+  namespace fs = std::filesystem;
+  const std::string done = "Initializing DirectQB...done\n";
+  fs::create_directory(dir.Path() / "folder");
+  fs::create_directory(dir.Path() / "folder" / "CAPITOL.SHP");
+  fs::create_directory(dir.Path() / "fifo");
+  ASSERT_EQ(mkfifo((dir.Path() / "fifo" / "CAPITOL.SHP").c_str(), 0644), 0);
+  WriteGame("game");
+  ASSERT_EQ(mkfifo((dir.Path() / "game" / "FIFO.ZMS").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((dir.Path() / "game" / "MISSION.LOG").c_str(), 0644), 0);
+  const struct {
+    const char* args;
+    std::string out;
+    int status;
+  } cases[] = {
+      {"--headless --data folder", done + "CAPITOL.SHP: Is a directory\n", 1},
+      {"--headless --data fifo",
+       done + "CAPITOL.SHP: a FIFO, not a regular file\n", 1},
+      {"--headless --data game --fly FIFO.ZMS",
+       done + "FIFO.ZMS: a FIFO, not a regular file\n", 1},
+      // The menu reads the log to list the missions; one that cannot be
+      // read offers the first mission.
+      {"--headless --data game --frames 3", done, 0},
+  };
+  for (const auto& c : cases) {
+    Outcome run = Zorv(c.args);
+    EXPECT_EQ(run.out, c.out) << c.args;
+    EXPECT_EQ(run.status, c.status) << c.args;
+  }
+}
+
+// A script or recording that cannot be read is refused like a malformed one,
+// before the game starts.
+TEST_F(ProgramTest, ScriptsThatCannotBeReadAreRefused) {
+  std::filesystem::create_directory(dir.Path() / "DIR");
+  for (const char* option : {"--input", "--playdemo", "--timedemo"}) {
+    Outcome run = Zorv(std::string("--headless ") + option + " DIR");
+    // The program's own complaint, not the game's: on standard error.
+    EXPECT_EQ(run.err, (dir.Path() / "DIR").string() + ": Is a directory\n")
+        << option;
+    EXPECT_EQ(run.out, "") << option;
+    EXPECT_EQ(run.status, 2) << option;
+  }
+}
+
+// Output names are checked before the game starts: a missing folder, a
+// folder in the way.
+TEST_F(ProgramTest, OutputsThatCannotBeWrittenAreRefusedBeforeTheGame) {
+  WriteGame("game");
+  std::filesystem::create_directory(dir.Path() / "FOLDER");
+  const std::string here = dir.Path().string() + "/";
+  const struct {
+    std::string args;
+    std::string err;
+  } cases[] = {
+      {"--screenshot 1:nowhere/a.png",
+       here + "nowhere/a.png: No such file or directory\n"},
+      {"--screenshot 1:ok.png --screenshot 2:FOLDER",
+       here + "FOLDER: Is a directory\n"},
+      {"--record nowhere/r.zrc",
+       here + "nowhere/r.zrc: No such file or directory\n"},
+      {"--dump-state nowhere/d.json",
+       here + "nowhere/d.json: No such file or directory\n"},
+      {"--dump-state FOLDER", here + "FOLDER: Is a directory\n"},
+  };
+  for (const auto& c : cases) {
+    Outcome run = Zorv("--headless --data game --frames 3 " + c.args);
+    EXPECT_EQ(run.err, c.err) << c.args;
+    EXPECT_EQ(run.out, "") << c.args;
+    EXPECT_EQ(run.status, 2) << c.args;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "ok.png"));
+  EXPECT_TRUE(TemporaryFilesIn(dir.Path()).empty());
+}
+
+// An output that exists and is not a plain file is written through or
+// refused, never replaced by a file of its name; a link is followed.
+TEST_F(ProgramTest, OutputsAreWrittenThroughLinksFifosAndDevices) {
+  namespace fs = std::filesystem;
+  WriteGame("game");
+  const std::string run = "--headless --data game --seed 7 --frames 3 ";
+  fs::create_symlink("target.json", dir.Path() / "link.json");
+  Outcome linked = Zorv(run + "--dump-state link.json");
+  EXPECT_EQ(linked.status, 0) << linked.out;
+  EXPECT_TRUE(fs::is_symlink(dir.Path() / "link.json"));
+  EXPECT_NE(Slurp(dir.Path() / "target.json").find("\"Tick\": 3"),
+            std::string::npos);
+
+  Outcome nothing = Zorv(run + "--dump-state /dev/null --record /dev/null");
+  EXPECT_EQ(nothing.status, 0) << nothing.out;
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+  Outcome full = Zorv(run + "--dump-state /dev/full");
+  EXPECT_NE(full.err.find("/dev/full: No space left on device\n"),
+            std::string::npos)
+      << full.err;
+  EXPECT_EQ(full.status, 1);
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+
+  ASSERT_EQ(mkfifo((dir.Path() / "pipe").c_str(), 0644), 0);
+  Outcome unheard = Zorv(run + "--dump-state pipe");
+  EXPECT_EQ(unheard.err,
+            dir.Path().string() + "/pipe: a FIFO that nobody reads\n");
+  EXPECT_EQ(unheard.status, 2);
+  // The reader is this test; the dump fits in the pipe's buffer.
+  const int reader = open((dir.Path() / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Outcome heard = Zorv(run + "--dump-state pipe");
+  EXPECT_EQ(heard.status, 0) << heard.out;
+  std::string got(1 << 16, '\0');
+  const ssize_t n = read(reader, got.data(), got.size());
+  close(reader);
+  got.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  EXPECT_NE(got.find("\"Tick\": 3"), std::string::npos);
+  EXPECT_TRUE(fs::is_fifo(dir.Path() / "pipe"));
+  EXPECT_TRUE(TemporaryFilesIn(dir.Path()).empty());
+}
+
+// What a killed save left behind is cleared when the game starts again.
+TEST_F(ProgramTest, StaleTemporaryFilesAreRemovedAtStart) {
+  WriteGame("game");
+  const auto game = dir.Path() / "game";
+  std::ofstream(game / "C1M1.ZMS.zorv-2147483647-1.tmp") << "half a mission";
+  std::ofstream(game / "NOTES.tmp") << "the player's";
+  Outcome run = Zorv("--headless --data game --frames 3");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_FALSE(
+      std::filesystem::exists(game / "C1M1.ZMS.zorv-2147483647-1.tmp"));
+  EXPECT_TRUE(std::filesystem::exists(game / "NOTES.tmp"));
 }
 
 TEST_F(ProgramTest, FlyingAMissionThatIsNotCompletedIsAFailure) {

@@ -25,7 +25,7 @@ const std::filesystem::path DataDir =
 
 std::string ReadData(const std::filesystem::path& path) {
   std::string content;
-  EXPECT_EQ(ReadWholeFile(path.string(), content), 0) << path;
+  EXPECT_TRUE(ReadWholeFile(path.string(), content)) << path;
   return content;
 }
 

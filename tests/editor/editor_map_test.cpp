@@ -253,6 +253,16 @@ TEST_F(EditorMap, ALeftClickPicksTheHighestSlotWithinThirtyPixels) {
   w.EdSel = 30;
   FrameWith({});
   EXPECT_EQ(w.EdSel, 3);
+
+  // A rounded distance of exactly 30 is out of reach: 30 across, and 29.6
+  // across, which rounds to 30.
+  for (float across : {30.0f, 29.6f}) {
+    w.ShipX[3] = (ShipSX - 160 + across) / 0.3f;
+    w.ShipY[3] = 0;
+    w.EdSel = 30;
+    FrameWith({});
+    EXPECT_EQ(w.EdSel, 30) << across;
+  }
 }
 
 TEST_F(EditorMap, DeleteClearsTheSlotAndSelectsTheNextInUse) {

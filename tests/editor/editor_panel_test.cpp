@@ -293,6 +293,7 @@ TEST_F(EditorPanel, PageKeysStepTheShownValue) {
       {Scan::T, Scan::Z, 0, 0, 1, 0, 5},
       {Scan::T, Scan::X, 0, 0, 11, 0, 5},
       {Scan::T, Scan::Z, 11, 0, 1, 0, 5},
+      {Scan::T, Scan::Z, 10, 0, 11, 0, 5},
       {Scan::T, Scan::X, 1, 0, 11, 0, 5},
       {Scan::T, Scan::Z, 5, 0, 6, 0, 5},
       {Scan::T, Scan::X, 7, 0, 6, 0, 5},

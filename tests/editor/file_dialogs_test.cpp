@@ -1,14 +1,16 @@
 // The load and save screens and the list of mission files they show.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include "support/temp_dir.h"
 #include "editor/editor_test_util.h"
 #include "mission/mission_file.h"
 #include "platform/scan_codes.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -315,6 +317,53 @@ TEST_F(FileDialogs, NamesThatCannotBeAMissionFileHereAreNotSaved) {
     EXPECT_EQ(FilesHere(), 0);
   }
   EXPECT_FALSE(std::filesystem::exists(dir.Path().parent_path() / "X.ZMS"));
+}
+
+// A save that fails is shown at the foot of the screen, which stays open
+// with every table as it was, so that the mission can be saved elsewhere.
+TEST_F(FileDialogs, AFailedSaveIsReportedAndTheMissionCanBeSavedElsewhere) {
+  std::filesystem::create_directory("FOLDER.ZMS");
+  dir.Write("LIMIT.ZMS", "old");
+  const struct {
+    const char* name;
+    const char* message;
+    rlim_t sizeLimit;
+  } cases[] = {
+      {"folder", "FOLDER.ZMS: Is a directory", RLIM_INFINITY},
+      {"limit", "LIMIT.ZMS: File too large", 1000},
+  };
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove("ELSE.ZMS");
+    w.ShipName[1] = "EDITED";
+    w.ShipX[1] = 123;
+    rlimit limit = previous;
+    limit.rlim_cur = std::min(c.sizeLimit, previous.rlim_cur);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::string shown;
+    bool stayed = false;
+    std::vector<Step> after = {[&](KitInput&) {
+      shown = ReadText(0, 192, 15, 0);
+      stayed = w.CurrentScreen == Screen::SaveScreen;
+      setrlimit(RLIMIT_FSIZE, &previous);
+    }};
+    AddTyping(after, std::string(8, '\b') + "else\r");
+    SaveTyping(std::string(c.name) + "\r", after);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    EXPECT_EQ(shown, c.message);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(w.ShipName[1], "EDITED");
+    EXPECT_EQ(w.ShipX[1], 123);
+    EXPECT_EQ(w.CurrentScreen, Screen::Editor);
+    World back;
+    LoadMission(back, "ELSE");
+    EXPECT_EQ(back.ShipName[1], "EDITED");
+  }
+  EXPECT_TRUE(std::filesystem::is_directory("FOLDER.ZMS"));
+  EXPECT_EQ(Contents("LIMIT.ZMS"), "old");
+  EXPECT_TRUE(TemporaryFilesIn(".").empty());
 }
 
 TEST(SaveNames, OnlyShortPlainNamesAreTaken) {

@@ -48,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoalCase{"COMPLETE 12", 0, 30, 1, "COMPLETE 12 F", 0},
         GoalCase{"Complete 12", 0, 1, 1, "COMPLETE 12 F", 0},
         GoalCase{"COMPLETE 12", 0, -5, 1, "COMPLETE 12", 1},  // destroyed
+        GoalCase{"COMPLETE 12", 0, 0, 1, "COMPLETE 12", 1},   // no hull left
         GoalCase{"COMPLETE 12", 4, 30, 1, "COMPLETE 12", 1},
         GoalCase{"COMPLETE 12 YES", 0, 30, 1, "COMPLETE 12 YES", 1},
         GoalCase{"COMPLETE 12 F", 0, 30, 0, "COMPLETE 12 F", 0},

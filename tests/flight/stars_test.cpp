@@ -58,11 +58,14 @@ TEST(UpdateStars, StandStillAtSpeedZero) {
     w->PlayerAngle = 45;
     PutStar(*w, 1, 12.5f, 0, 1);
     PutStar(*w, 2, 320, 200, 3);
+    PutStar(*w, 3, 0, 50, 2);
     UpdateStars(*w);
     EXPECT_EQ(w->StarX[1], 12.5f);
     EXPECT_EQ(w->StarY[1], 0);  // exactly on the edge: stays
     EXPECT_EQ(w->StarX[2], 320);
     EXPECT_EQ(w->StarY[2], 200);
+    EXPECT_EQ(w->StarX[3], 0);
+    EXPECT_EQ(w->StarY[3], 50);
   }
 }
 

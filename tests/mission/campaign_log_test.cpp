@@ -1,6 +1,7 @@
 #include "mission/campaign_log.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <array>
 #include <filesystem>
@@ -74,7 +75,7 @@ TEST_F(CampaignLog, CompletedMissionRaisesTheLog) {
     EXPECT_EQ(w->MissionNo, c.nextMission);
     EXPECT_EQ(w->InMission, c.inMission);
     EXPECT_EQ(ReadBytes("MISSION.LOG"), c.written);
-    EXPECT_FALSE(std::filesystem::exists("MISSION.LOG.tmp"));
+    EXPECT_TRUE(TemporaryFilesIn(".").empty());
   }
 }
 
@@ -124,14 +125,28 @@ TEST_F(CampaignLog, UnreadableLogStopsInsteadOfBeingOverwritten) {
 
 TEST_F(CampaignLog, FailedWriteLeavesTheOldLogWhole) {
   WriteBytes("MISSION.LOG", "4,2,3");
+  // A folder under an old temporary name is not in the way of a write...
   std::filesystem::create_directory("MISSION.LOG.tmp");
+  Complete(1, 4);
+  EXPECT_EQ(ReadBytes("MISSION.LOG"), " 5 \r\n 2 \r\n 3 \r\n");
+  EXPECT_TRUE(std::filesystem::is_directory("MISSION.LOG.tmp"));
+
+  // ...but a write that fails part way is reported and changes nothing.
+  const std::string old = ReadBytes("MISSION.LOG");
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  rlimit limit = previous;
+  limit.rlim_cur = 4;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
   try {
-    Complete(1, 4);
+    Complete(1, 5);
     ADD_FAILURE() << "the failed write was not reported";
   } catch (const FatalError& e) {
-    EXPECT_EQ(e.message, "MISSION.LOG: Is a directory");
+    EXPECT_EQ(e.message, "MISSION.LOG: File too large");
   }
-  EXPECT_EQ(ReadBytes("MISSION.LOG"), "4,2,3");
+  setrlimit(RLIMIT_FSIZE, &previous);
+  EXPECT_EQ(ReadBytes("MISSION.LOG"), old);
+  EXPECT_TRUE(TemporaryFilesIn(".").empty());
 }
 
 }  // namespace

@@ -361,7 +361,7 @@ TEST_F(MissionFile, SaveReplacesAnExistingFile) {
   SaveFilled("SAME", 2);
   LoadMission(*loaded, "SAME");
   ExpectSameMission(*saved, *loaded);
-  EXPECT_FALSE(std::filesystem::exists("SAME.ZMS.tmp"));
+  EXPECT_TRUE(TemporaryFilesIn(".").empty());
 }
 
 TEST_F(MissionFile, FailedSaveStopsWithTheSystemsReason) {
@@ -372,16 +372,32 @@ TEST_F(MissionFile, FailedSaveStopsWithTheSystemsReason) {
   // The rename cannot put a file where a directory is.
   std::filesystem::create_directory("D.ZMS");
   EXPECT_EQ(SaveFailure("D").message, "D.ZMS: Is a directory");
-  EXPECT_FALSE(std::filesystem::exists("D.ZMS.tmp"));
+  EXPECT_TRUE(TemporaryFilesIn(".").empty());
 }
 
 TEST_F(MissionFile, SaveThatCannotStartLeavesTheOldFileWhole) {
   SaveFilled("OLD", 1);
   std::string old = ReadBytes("OLD.ZMS");
-  std::filesystem::create_directory("OLD.ZMS.tmp");
+  // A plain file stands where the folder of the save would be.
+  WriteBytes("NOTDIR", "x");
   FillMission(*saved, 2);
-  EXPECT_EQ(SaveFailure("OLD").message, "OLD.ZMS: Is a directory");
+  EXPECT_EQ(SaveFailure("NOTDIR/OLD").message,
+            "NOTDIR/OLD.ZMS: Not a directory");
   EXPECT_EQ(ReadBytes("OLD.ZMS"), old);
+}
+
+// The temporary name of a save carries the process id and a count, so that
+// a file or folder left under an older name is never in its way.
+TEST_F(MissionFile, SaveIsNotStoppedByAnOldTemporaryName) {
+  SaveFilled("OLD", 1);
+  std::filesystem::create_directory("OLD.ZMS.tmp");
+  WriteBytes("OLD.ZMS.zorv-1-1.tmp", "someone else's");
+  FillMission(*saved, 2);
+  SaveMission(*saved, "OLD");
+  LoadMission(*loaded, "OLD");
+  ExpectSameMission(*saved, *loaded);
+  EXPECT_TRUE(std::filesystem::is_directory("OLD.ZMS.tmp"));
+  EXPECT_EQ(ReadBytes("OLD.ZMS.zorv-1-1.tmp"), "someone else's");
 }
 
 TEST_F(MissionFile, SaveInterruptedMidWriteLeavesTheOldFileWhole) {
@@ -390,20 +406,20 @@ TEST_F(MissionFile, SaveInterruptedMidWriteLeavesTheOldFileWhole) {
   FillMission(*saved, 2);
 
   // A file size limit makes the write fail part way, as a full disk would;
-  // it holds for root too.
+  // it holds for root too. Its signal would end the program: the writer
+  // ignores it, so the failure is reported instead.
   rlimit previous{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
   rlimit limit = previous;
   limit.rlim_cur = 1000;
-  sighandler_t handler = signal(SIGXFSZ, SIG_IGN);
+  signal(SIGXFSZ, SIG_DFL);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
   FatalError e = SaveFailure("OLD");
   setrlimit(RLIMIT_FSIZE, &previous);
-  signal(SIGXFSZ, handler);
 
   EXPECT_EQ(e.message, "OLD.ZMS: File too large");
   EXPECT_EQ(ReadBytes("OLD.ZMS"), old);
-  EXPECT_FALSE(std::filesystem::exists("OLD.ZMS.tmp"));
+  EXPECT_TRUE(TemporaryFilesIn(".").empty());
 }
 
 TEST_F(MissionFile, LineEndsInsideTextsDoNotShiftTheFile) {

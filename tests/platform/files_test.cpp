@@ -30,6 +30,16 @@ TEST_F(Files, MatchesMasksWithoutRegardToCaseInNameOrder) {
   EXPECT_TRUE(All("?.ZMS").empty());
 }
 
+// The order is the upper-cased names', then the names as they stand: not
+// the plain byte order, in which every capital comes before every small
+// letter.
+TEST_F(Files, NamesSortByTheirCapitalsThenAsTheyStand) {
+  for (const char* name : {"b.zms", "C.ZMS", "a.zms", "A.ZMS", "_.zms"})
+    WriteFile(name, {1});
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(All("*.ZMS"), (Names{"A.ZMS", "a.zms", "b.zms", "C.ZMS", "_.zms"}));
+}
+
 TEST_F(Files, EmptyMaskWithoutASearchAndAfterTheLast) {
   EXPECT_EQ(FindFile("", 32), "");
   WriteFile("ONE.ZMS", {1});

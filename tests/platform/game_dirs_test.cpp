@@ -109,7 +109,10 @@ TEST_F(GameDirsTest, FirstStartMakesThePlayersFolderWithTheStartingLog) {
   ASSERT_TRUE(EnterGameDirs(dirs, error)) << error;
   EXPECT_EQ(fs::current_path(), At("data/zorv"));
   EXPECT_EQ(Get(At("data/zorv/MISSION.LOG")), " 1 \r\n 1 \r\n 1 \r\n");
-  EXPECT_FALSE(fs::exists(At("data/zorv/MISSION.LOG.tmp")));
+  int files = 0;  // no temporary left beside it
+  for (const auto& entry : fs::directory_iterator(At("data/zorv")))
+    files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1);
 
   // Read: the player's copy first, then the game's; a name in neither stays
   // as it is, so that its failure names it.

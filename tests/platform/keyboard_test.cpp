@@ -62,12 +62,16 @@ TEST_F(Typing, ShiftAloneIsNotAKey) {
 }
 
 TEST_F(Typing, WaitsForTheReleaseWithTheShiftOfThePress) {
-  Hold(30, 3);
-  Hold(42, 1);  // Shift let go before the letter
-  EXPECT_EQ(KeyTyped(), "A");
-  EXPECT_EQ(Kit().tick, 3u);
-  EXPECT_FALSE(KeyDown(30));
-  EXPECT_EQ(KeyTyped(), "");  // one character per press
+  for (int shift : {42, 54}) {  // left and right
+    SCOPED_TRACE(shift);
+    const uint64_t start = Kit().tick;
+    Hold(30, start + 3);
+    Hold(shift, start + 1);  // Shift let go before the letter
+    EXPECT_EQ(KeyTyped(), "A");
+    EXPECT_EQ(Kit().tick, start + 3);
+    EXPECT_FALSE(KeyDown(30));
+    EXPECT_EQ(KeyTyped(), "");  // one character per press
+  }
 }
 
 TEST_F(Typing, ControlCharacters) {

@@ -70,6 +70,36 @@ TEST(Window, NoDisplayFailsCleanly) {
   GfxClose();  // allowed after a failed start
 }
 
+int opens = 0;
+int closes = 0;
+
+// A second GfxInit without GfxClose closes the first display, by the backend
+// that opened it; nothing is opened twice or closed twice.
+TEST(Kit, ASecondGfxInitClosesTheFirstDisplay) {
+  Backend counting = HeadlessBackend();
+  counting.open = [](std::string&) {
+    ++opens;
+    return true;
+  };
+  counting.close = [] { ++closes; };
+  opens = closes = 0;
+  KitReset();
+  SelectBackend(counting);
+  ASSERT_EQ(GfxInit(4, 2), 0);
+  ASSERT_EQ(GfxInit(4, 2), 0);
+  EXPECT_EQ(opens, 2);
+  EXPECT_EQ(closes, 1);
+  SelectBackend(HeadlessBackend());
+  GfxClose();
+  GfxClose();
+  EXPECT_EQ(closes, 2);
+  SelectBackend(counting);
+  ASSERT_EQ(GfxInit(4, 2), 0);
+  KitReset();  // a test's fresh start closes what is open
+  EXPECT_EQ(opens, 3);
+  EXPECT_EQ(closes, 3);
+}
+
 class DummyWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -89,6 +119,22 @@ class DummyWindow : public ::testing::Test {
     SDL_PushEvent(&e);
   }
 };
+
+int OpenWindows() {
+  int n = 0;
+  for (Uint32 id = 1; id <= 64; ++id)
+    n += SDL_GetWindowFromID(id) != nullptr;
+  return n;
+}
+
+TEST_F(DummyWindow, ASecondStartLeavesOneWindow) {
+  EXPECT_EQ(OpenWindows(), 1);
+  ASSERT_EQ(GfxInit(4, 2), 0);
+  EXPECT_EQ(OpenWindows(), 1);
+  GfxClose();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  ASSERT_EQ(GfxInit(4, 2), 0);  // for TearDown
+}
 
 TEST_F(DummyWindow, KeysArriveAsPcScanCodesOnlyAtTheTick) {
   Key(SDL_SCANCODE_A, true);

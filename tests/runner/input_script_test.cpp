@@ -1,10 +1,15 @@
 #include "runner/input_script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <random>
 
 #include "core/fatal.h"
+#include "core/random.h"
+#include "runner/options.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -49,6 +54,31 @@ TEST(InputScript, ReadsEveryKindOfLine) {
   EXPECT_EQ(s.end->digest.overall, 0x0123456789abcdefull);
 }
 
+// The generator keeps 24 bits: a seed above them would play as another one,
+// so the directive and --seed take the same numbers and give the same seed.
+TEST(InputScript, TheSeedDirectiveTakesWhatTheCommandLineTakes) {
+  for (const char* n :
+       {"0", "1", "16777215", "16777216", "4294967295", "4294967296", "-1"}) {
+    std::string seed = n, flag = "--seed", program = "zorv";
+    char* argv[] = {program.data(), flag.data(), seed.data()};
+    Options o;
+    std::string error;
+    const bool byOption = ParseOptions(3, argv, o, error);
+    bool byScript = true;
+    Script s;
+    try {
+      s = ParseScript(std::string("seed ") + n + "\n", "s.zin");
+    } catch (const FatalError&) {
+      byScript = false;
+    }
+    EXPECT_EQ(byScript, byOption) << n;
+    if (byScript && byOption) {
+      EXPECT_EQ(*s.seed, o.seed) << n;
+      EXPECT_LE(*s.seed, MaxSeed) << n;
+    }
+  }
+}
+
 TEST(InputScript, RefusesMalformedLinesWithFileLineAndReason) {
   struct Case {
     const char* text;
@@ -71,6 +101,8 @@ TEST(InputScript, RefusesMalformedLinesWithFileLineAndReason) {
        "s.zin:2: directives come before the first event"},
       {"seed 1\nseed 2", "s.zin:2: a second seed"},
       {"seed 99999999999", "s.zin:1: seed \"99999999999\""},
+      {"seed 16777216",
+       "s.zin:1: seed \"16777216\" is not a number from 0 to 16777215"},
       {"clock 24:00:00", "s.zin:1: clock \"24:00:00\" is not a time HH:MM:SS"},
       {"clock 7:00:00", "s.zin:1: clock \"7:00:00\""},
       {"volume 3",
@@ -96,12 +128,29 @@ TEST(InputScript, RefusesMalformedLinesWithFileLineAndReason) {
   }
 }
 
+// A script that cannot be read is refused like a malformed one, with the
+// system's reason; a folder or a FIFO is never taken for an empty script.
 TEST(InputScript, UnreadableFileIsNamed) {
-  try {
-    LoadScript("/nonexistent/dir/x.zin");
-    ADD_FAILURE();
-  } catch (const FatalError& e) {
-    EXPECT_EQ(e.message, "/nonexistent/dir/x.zin: cannot be read");
+  TempDir dir;
+  std::filesystem::create_directory("DIR.zin");
+  ASSERT_EQ(mkfifo("FIFO.zin", 0644), 0);
+  const struct {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"/nonexistent/dir/x.zin",
+       "/nonexistent/dir/x.zin: No such file or directory"},
+      {"DIR.zin", "DIR.zin: Is a directory"},
+      {"FIFO.zin", "FIFO.zin: a FIFO, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    try {
+      LoadScript(c.file);
+      ADD_FAILURE() << c.file << " was taken for a script";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(e.message, c.message);
+      EXPECT_EQ(e.exitStatus, 2) << c.file;
+    }
   }
 }
 

@@ -4,18 +4,20 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "core/fatal.h"
-#include "runner/options.h"
-#include "core/world_init.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "platform/kit_internal.h"
 #include "runner/input_script.h"
+#include "runner/options.h"
 #include "runner/runner.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -82,6 +84,32 @@ TEST_F(WindowRunner, F12WritesNumberedScreenshotsIntoTheCurrentDirectory) {
   EXPECT_TRUE(fs::exists(dir / "zorv0001.png"));
   EXPECT_TRUE(fs::exists(dir / "zorv0002.png"));
   EXPECT_FALSE(fs::exists(dir / "zorv0003.png"));  // one per press
+}
+
+TEST_F(WindowRunner, AnF12ScreenshotThatFailsDoesNotEndTheGame) {
+  static World w;
+  Options o;
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  rlimit limit = previous;
+  limit.rlim_cur = 100;  // far less than a picture
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  testing::internal::CaptureStderr();
+  int frames = 0;
+  Play(w, o, 8, [&](int f) {
+    frames = f + 1;
+    if (f == 2)
+      Push(SDL_SCANCODE_F12, true);
+    if (f == 3)
+      Push(SDL_SCANCODE_F12, false);
+  });
+  const std::string said = testing::internal::GetCapturedStderr();
+  setrlimit(RLIMIT_FSIZE, &previous);
+  EXPECT_EQ(frames, 8);
+  EXPECT_NE(said.find("zorv0001.png: File too large"), std::string::npos)
+      << said;
+  EXPECT_FALSE(fs::exists(dir / "zorv0001.png"));
+  EXPECT_TRUE(TemporaryFilesIn(dir).empty());
 }
 
 TEST_F(WindowRunner, LiveRecordingReplaysWithoutListeningToTheDevices) {

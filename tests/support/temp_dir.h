@@ -6,6 +6,23 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+// The names in dir that a writer's temporary file would have: a save that
+// failed or finished must leave none behind.
+inline std::vector<std::string> TemporaryFilesIn(
+    const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0 &&
+        !it->is_directory())
+      names.push_back(name);
+  }
+  return names;
+}
 
 class TempDir {
  public:

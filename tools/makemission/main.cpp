@@ -20,8 +20,8 @@ namespace {
 
 bool MakeOne(const std::string& outDir, const std::string& sourcePath) {
   std::string text;
-  if (ReadWholeFile(sourcePath, text) != 0) {
-    std::cerr << sourcePath << ": cannot be read\n";
+  if (const FileResult read = ReadWholeFile(sourcePath, text); !read) {
+    std::cerr << sourcePath << ": " << read.reason << "\n";
     return false;
   }
   auto w = std::make_unique<World>();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/file_io.h"
 #include "platform/kit_internal.h"
 
 namespace fs = std::filesystem;
@@ -119,17 +120,14 @@ bool EnterGameDirs(const GameDirs& dirs, std::string& error) {
     // copy is the one raised.
     const fs::path log = fs::path(dirs.playerDir) / StartingLog;
     const fs::path start = fs::path(dirs.gameDir) / StartingLog;
+    std::string text;
     if (!fs::exists(fs::symlink_status(log, ec)) &&
-        fs::is_regular_file(start, ec)) {
-      const fs::path temp = log.string() + ".tmp";
-      fs::copy_file(start, temp, fs::copy_options::overwrite_existing, ec);
-      if (!ec)
-        fs::rename(temp, log, ec);
-      if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return Fail(error, "cannot copy the campaign log into", dirs.playerDir,
-                    ec);
+        ReadWholeFile(start.string(), text)) {
+      if (const FileResult written = WriteWholeFile(log.string(), text);
+          !written) {
+        error = "cannot copy the campaign log into " + dirs.playerDir + ": " +
+                written.reason;
+        return false;
       }
     }
     kit.readFallback.push_back(dirs.gameDir);

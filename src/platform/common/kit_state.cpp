@@ -5,6 +5,17 @@
 namespace {
 KitState state;
 const Backend* backend = nullptr;
+// How to close the display that is open: by the backend that opened it,
+// even if another has been selected since (a backend may be a runner's
+// wrapper that no longer exists).
+void (*closeOpened)() = nullptr;
+
+void CloseOpened() {
+  if (state.open && closeOpened)
+    closeOpened();
+  state.open = false;
+  closeOpened = nullptr;
+}
 }  // namespace
 
 KitState& Kit() {
@@ -12,6 +23,7 @@ KitState& Kit() {
 }
 
 void KitReset() {
+  CloseOpened();
   state = KitState{};
   backend = nullptr;
 }
@@ -32,11 +44,15 @@ void AdvanceTick() {
 }
 
 int GfxInit(int, int) {
+  // A second start closes the first display: opening over it would leave a
+  // window nobody can close.
+  CloseOpened();
   if (state.gfxInitResult != 0)
     return state.gfxInitResult;
   if (!Current().open(state.openError))
     return -1;
   state.open = true;
+  closeOpened = Current().close;
   return 0;
 }
 
@@ -45,9 +61,7 @@ std::string GfxInitError() {
 }
 
 void GfxClose() {
-  if (state.open)
-    Current().close();
-  state.open = false;
+  CloseOpened();
   state.installed = false;
 }
 

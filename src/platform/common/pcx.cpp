@@ -1,11 +1,7 @@
 // Reading and writing PCX pictures.
 #include "platform/pcx.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-
-#include "platform/common/read_file.h"
+#include "platform/file_io.h"
 
 namespace {
 
@@ -128,33 +124,21 @@ std::vector<uint8_t> EncodePcx(const Layer& picture, const Palette& palette) {
 bool SavePcx(const std::string& path, const Layer& picture,
              const Palette& palette, std::string& error) {
   const std::vector<uint8_t> bytes = EncodePcx(picture, palette);
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      error = "cannot write " + temporary;
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    error = "cannot rename " + temporary + " to " + path + ": " + ec.message();
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  const FileResult result = WriteWholeFile(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                             bytes.size()));
+  if (!result)
+    error = path + ": " + result.reason;
+  return static_cast<bool>(result);
 }
 
 int LoadImage(int layer, const std::string& file, Palette& palette) {
   if (layer < 0 || layer >= LayerCount)
     return 1;
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(file, bytes))
+  std::string content;
+  if (!ReadWholeFile(file, content))
     return 1;
+  const std::vector<uint8_t> bytes(content.begin(), content.end());
   std::string error;
   Layer picture;
   if (!DecodePcx(bytes, picture, palette, error))

@@ -1,7 +1,7 @@
 // The 8 x 8 font: loading "BOX.FNT" and drawing text in the plain, textured
 // and textured italic styles.
 #include "platform/common/draw_util.h"
-#include "platform/common/read_file.h"
+#include "platform/file_io.h"
 
 namespace {
 constexpr size_t FontBytes = 256 * 8;
@@ -16,13 +16,13 @@ int ItalicShift(int row) {
 // from the top, bit 7 the leftmost pixel. A file of any other size is not a
 // font and leaves the loaded one in place.
 int LoadFont(const std::string& file) {
-  std::vector<uint8_t> bytes;
+  std::string bytes;
   if (!ReadWholeFile(file, bytes))
     return 1;
   if (bytes.size() != FontBytes)
     return 2;
   for (size_t i = 0; i < FontBytes; ++i)
-    Kit().font[i / 8][i % 8] = bytes[i];
+    Kit().font[i / 8][i % 8] = static_cast<uint8_t>(bytes[i]);
   return 0;
 }
 

@@ -1,0 +1,330 @@
+// The one reader and the one writer of files: what they do with files that
+// are not plain files, links, permissions, a full disk and a size limit.
+#include "platform/file_io.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+mode_t Mode(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+TEST(ReadWholeFile, TakesOnlyRegularFilesAndGivesTheReason) {
+  TempDir dir;
+  dir.Write("PLAIN", "two\r\nlines");
+  dir.Write("EMPTY", "");
+  fs::create_directory("FOLDER");
+  ASSERT_EQ(::mkfifo("FIFO", 0644), 0);
+  fs::create_symlink("PLAIN", "LINK");
+  fs::create_symlink("GONE", "DANGLING");
+  const struct {
+    const char* path;
+    int error;
+    const char* reason;
+    const char* content;
+  } cases[] = {
+      {"PLAIN", 0, "", "two\r\nlines"},
+      {"EMPTY", 0, "", ""},
+      {"LINK", 0, "", "two\r\nlines"},
+      {"MISSING", ENOENT, "No such file or directory", "old"},
+      {"DANGLING", ENOENT, "No such file or directory", "old"},
+      {"FOLDER", EISDIR, "Is a directory", "old"},
+      // Would block for ever if it were read.
+      {"FIFO", EINVAL, "a FIFO, not a regular file", "old"},
+      {"/dev/null", EINVAL, "a character device, not a regular file", "old"},
+      {"PLAIN/x", ENOTDIR, "Not a directory", "old"},
+      {"", ENOENT, "No such file or directory", "old"},
+  };
+  for (const auto& c : cases) {
+    std::string content = "old";
+    const FileResult result = ReadWholeFile(c.path, content);
+    EXPECT_EQ(result.error, c.error) << c.path;
+    EXPECT_EQ(result.reason, c.reason) << c.path;
+    EXPECT_EQ(content, c.content) << c.path;
+  }
+}
+
+// Root may read every file: the check runs in a child that gives up root.
+template <typename Check>
+bool AsUser(Check check) {
+  if (::geteuid() != 0)
+    return check();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && check();
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(ReadWholeFile, AFileThatMayNotBeReadSaysSo) {
+  TempDir dir;
+  fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                  fs::perms::group_exec |
+                                  fs::perms::others_read |
+                                  fs::perms::others_exec);
+  dir.Write("LOCKED", "secret");
+  fs::permissions("LOCKED", fs::perms::none);
+  EXPECT_TRUE(AsUser([] {
+    std::string content;
+    const FileResult result = ReadWholeFile("LOCKED", content);
+    return result.error == EACCES && result.reason == "Permission denied" &&
+           content.empty();
+  }));
+}
+
+TEST(WriteWholeFile, WritesANewFileAndReplacesAnOldOneWhole) {
+  TempDir dir;
+  ASSERT_TRUE(WriteWholeFile("NEW", "first"));
+  EXPECT_EQ(Bytes("NEW"), "first");
+  ASSERT_TRUE(WriteWholeFile("NEW", "second, longer"));
+  EXPECT_EQ(Bytes("NEW"), "second, longer");
+  ASSERT_TRUE(WriteWholeFile("NEW", ""));
+  EXPECT_EQ(Bytes("NEW"), "");
+  EXPECT_TRUE(TemporaryFilesIn(".").empty());
+}
+
+TEST(WriteWholeFile, KeepsThePermissionsOfTheFileItReplaces) {
+  TempDir dir;
+  for (mode_t mode : {0600, 0640, 0755}) {
+    dir.Write("KEPT", "old");
+    ::chmod("KEPT", mode);
+    ASSERT_TRUE(WriteWholeFile("KEPT", "new"));
+    EXPECT_EQ(Mode("KEPT"), mode);
+    EXPECT_EQ(Bytes("KEPT"), "new");
+  }
+}
+
+// A read-only file is not replaced by someone who may not write it; root may,
+// and the file stays read-only.
+TEST(WriteWholeFile, AReadOnlyFileStaysReadOnly) {
+  TempDir dir;
+  ::chmod(dir.Path().c_str(), 0777);  // the folder may be written by all
+  dir.Write("RO", "old");
+  ::chmod("RO", 0444);
+  EXPECT_TRUE(AsUser([] {
+    const FileResult result = WriteWholeFile("RO", "new");
+    return result.error == EACCES && result.reason == "Permission denied";
+  }));
+  EXPECT_EQ(Bytes("RO"), "old");
+  if (::geteuid() == 0) {
+    EXPECT_TRUE(WriteWholeFile("RO", "new"));
+    EXPECT_EQ(Bytes("RO"), "new");
+  }
+  EXPECT_EQ(Mode("RO"), 0444u);
+  EXPECT_TRUE(TemporaryFilesIn(".").empty());
+}
+
+TEST(WriteWholeFile, WritesThroughSymbolicLinksToTheirTargets) {
+  TempDir dir;
+  fs::create_directory("sub");
+  dir.Write("sub/TARGET", "old");
+  ::chmod("sub/TARGET", 0600);
+  fs::create_symlink("sub/TARGET", "LINK");
+  fs::create_symlink("LINK", "CHAIN");
+  fs::create_symlink("TARGET", "sub/RELATIVE");  // relative to its own folder
+  fs::create_symlink("sub/NEW", "DANGLING");
+  for (const char* link : {"LINK", "CHAIN", "sub/RELATIVE"}) {
+    ASSERT_TRUE(WriteWholeFile(link, link)) << link;
+    EXPECT_TRUE(fs::is_symlink(link)) << link;
+    EXPECT_EQ(Bytes("sub/TARGET"), link);
+    EXPECT_EQ(Mode("sub/TARGET"), 0600u);
+  }
+  ASSERT_TRUE(WriteWholeFile("DANGLING", "made"));
+  EXPECT_TRUE(fs::is_symlink("DANGLING"));
+  EXPECT_EQ(Bytes("sub/NEW"), "made");
+  EXPECT_TRUE(TemporaryFilesIn(".").empty());
+  EXPECT_TRUE(TemporaryFilesIn("sub").empty());
+
+  fs::create_symlink("LOOP1", "LOOP2");
+  fs::create_symlink("LOOP2", "LOOP1");
+  EXPECT_EQ(WriteWholeFile("LOOP1", "x").error, ELOOP);
+}
+
+// Outputs that are not plain files are written through, never replaced by a
+// file of their name.
+TEST(WriteWholeFile, DevicesAndFifosAreWrittenThroughOrRefused) {
+  TempDir dir;
+  EXPECT_TRUE(WriteWholeFile("/dev/null", "into nothing"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+  const FileResult full = WriteWholeFile("/dev/full", "no room");
+  EXPECT_EQ(full.error, ENOSPC);
+  EXPECT_EQ(full.reason, "No space left on device");
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+
+  ASSERT_EQ(::mkfifo("FIFO", 0644), 0);
+  const FileResult nobody = WriteWholeFile("FIFO", "lost");
+  EXPECT_EQ(nobody.reason, "a FIFO that nobody reads");
+  EXPECT_TRUE(fs::is_fifo("FIFO"));
+
+  std::string heard;
+  std::thread reader([&] { heard = Bytes("FIFO"); });
+  // The reader's open may come after the write's first try.
+  FileResult heardBy;
+  for (int tries = 0; tries < 500; ++tries) {
+    heardBy = WriteWholeFile("FIFO", "through the pipe");
+    if (heardBy.error != ENXIO)
+      break;
+    ::usleep(2000);
+  }
+  reader.join();
+  EXPECT_TRUE(heardBy) << heardBy.reason;
+  EXPECT_EQ(heard, "through the pipe");
+  EXPECT_TRUE(fs::is_fifo("FIFO"));
+  EXPECT_TRUE(TemporaryFilesIn(".").empty());
+}
+
+TEST(WriteWholeFile, FailuresLeaveTheOldFileAndNoTemporaryFile) {
+  TempDir dir;
+  dir.Write("FILE", "old");
+  fs::create_directory("FOLDER");
+  const struct {
+    const char* path;
+    const char* reason;
+  } cases[] = {
+      {"FOLDER", "Is a directory"},
+      {"NOWHERE/X", "No such file or directory"},
+      {"FILE/X", "Not a directory"},
+      {"", "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const FileResult result = WriteWholeFile(c.path, "new");
+    EXPECT_FALSE(result) << c.path;
+    EXPECT_EQ(result.reason, c.reason) << c.path;
+    // What CheckOutput says beforehand is what the write says.
+    EXPECT_EQ(CheckOutput(c.path).reason, c.reason) << c.path;
+  }
+  EXPECT_EQ(Bytes("FILE"), "old");
+  EXPECT_TRUE(fs::is_directory("FOLDER"));
+  EXPECT_TRUE(TemporaryFilesIn(".").empty());
+}
+
+// A file size limit stops the write part way; its signal, which would end
+// the program, is ignored so that the failure is reported instead.
+TEST(WriteWholeFile, ASizeLimitIsReportedAndChangesNothing) {
+  TempDir dir;
+  dir.Write("BIG", "old");
+  ::signal(SIGXFSZ, SIG_DFL);
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  rlimit limit = previous;
+  limit.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const FileResult result = WriteWholeFile("BIG", std::string(1000, 'x'));
+  setrlimit(RLIMIT_FSIZE, &previous);
+  EXPECT_EQ(result.error, EFBIG);
+  EXPECT_EQ(result.reason, "File too large");
+  EXPECT_EQ(Bytes("BIG"), "old");
+  EXPECT_TRUE(TemporaryFilesIn(".").empty());
+}
+
+TEST(OutputFile, PutsThePiecesInPlaceOnlyOnCommit) {
+  TempDir dir;
+  dir.Write("OUT", "old");
+  {
+    OutputFile out;
+    ASSERT_TRUE(out.Open("OUT"));
+    out.Write("never ");
+    out.Write(std::string(200000, 'x'));  // more than one flush
+    EXPECT_EQ(Bytes("OUT"), "old");
+  }  // abandoned
+  EXPECT_EQ(Bytes("OUT"), "old");
+  EXPECT_TRUE(TemporaryFilesIn(".").empty());
+
+  OutputFile out;
+  ASSERT_TRUE(out.Open("OUT"));
+  out.Write("a ");
+  out.Write("b");
+  EXPECT_TRUE(out.Commit());
+  EXPECT_EQ(Bytes("OUT"), "a b");
+  EXPECT_FALSE(out.Commit());  // once only
+
+  OutputFile refused;
+  EXPECT_EQ(refused.Open("NOWHERE/OUT").error, ENOENT);
+  refused.Write("x");
+  EXPECT_EQ(refused.Commit().error, ENOENT);
+}
+
+TEST(CheckOutput, SaysWhetherANameCanBeWritten) {
+  TempDir dir;
+  dir.Write("FILE", "old");
+  ASSERT_EQ(::mkfifo("FIFO", 0644), 0);
+  for (const char* path : {"NEW", "FILE", "FIFO", "/dev/null"})
+    EXPECT_TRUE(CheckOutput(path)) << path;
+  EXPECT_EQ(Bytes("FILE"), "old");
+  EXPECT_FALSE(fs::exists("NEW"));
+  EXPECT_TRUE(TemporaryFilesIn(".").empty());
+}
+
+TEST(TemporaryNames, OnlyTheWritersOwnNamesAreTaken) {
+  const struct {
+    const char* name;
+    bool ours;
+  } cases[] = {
+      {"C1M1.ZMS.zorv-123-1.tmp", true},
+      {"MISSION.LOG.zorv-4194304-99999.tmp", true},
+      {"C1M1.ZMS.tmp", false},
+      {"C1M1.ZMS.zorv--1.tmp", false},
+      {"C1M1.ZMS.zorv-12-.tmp", false},
+      {"C1M1.ZMS.zorv-1x-2.tmp", false},
+      {".zorv-1-1.tmp", false},
+      {"C1M1.ZMS.zorv-1-1.tmp~", false},
+      {"C1M1.ZMS", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsTemporaryName(c.name), c.ours) << c.name;
+}
+
+// What a killed run left behind is removed at the next start; the files of a
+// running writer and everything else stay.
+TEST(TemporaryNames, StaleOnesAreRemoved) {
+  TempDir dir;
+  const std::string dead = std::to_string(INT_MAX);
+  const std::string self = std::to_string(::getpid());
+  const std::string parent = std::to_string(::getppid());
+  dir.Write("C1M1.ZMS.zorv-" + dead + "-1.tmp", "half");
+  dir.Write("C1M1.ZMS.zorv-" + self + "-1.tmp", "being written");
+  dir.Write("C1M1.ZMS.zorv-" + parent + "-1.tmp", "being written");
+  dir.Write("C1M1.ZMS.tmp", "not ours");
+  dir.Write("C1M1.ZMS", "mission");
+  fs::create_directory("OLD.ZMS.zorv-" + dead + "-2.tmp");
+  EXPECT_EQ(RemoveStaleTemporaries(dir.Path().string()), 1);
+  EXPECT_FALSE(fs::exists("C1M1.ZMS.zorv-" + dead + "-1.tmp"));
+  EXPECT_TRUE(fs::exists("C1M1.ZMS.zorv-" + self + "-1.tmp"));
+  EXPECT_TRUE(fs::exists("C1M1.ZMS.zorv-" + parent + "-1.tmp"));
+  EXPECT_TRUE(fs::exists("C1M1.ZMS.tmp"));
+  EXPECT_TRUE(fs::exists("C1M1.ZMS"));
+  EXPECT_TRUE(fs::is_directory("OLD.ZMS.zorv-" + dead + "-2.tmp"));
+  EXPECT_EQ(RemoveStaleTemporaries("no/such/folder"), 0);
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include "platform/file_io.h"
 #include "platform/game_dirs.h"
 #include "runner/options.h"
+#include "settings/settings.h"
 // The one game-side file that sets the kit's simulated machine (no mouse, a
 // failing kit) from the command line.
 #include "platform/kit_internal.h"
@@ -64,7 +65,21 @@ void Report(const FatalError& e) {
                                               << std::flush;
 }
 
-int Play(World& w, const Options& options) {
+// The player's settings, read (or written with the defaults) in the folder
+// the game runs in. A fault is reported and the defaults are played.
+// The browser build has no reader of the file and plays the default keys.
+void LoadSettings(Settings& settings) {
+#ifndef __EMSCRIPTEN__
+  std::string message;
+  SettingsLoad(SettingsFile(), settings, message);
+  if (!message.empty())
+    std::cerr << message << "\n";
+#endif
+  SetKeyBindings(settings.keys);
+}
+
+int Play(World& w, const Options& options, Settings& settings) {
+  LoadSettings(settings);
   if (!StartUp(w, options, std::cout))
     return 1;
   if (options.fly.empty()) {
@@ -107,6 +122,7 @@ int main(int argc, char** argv) {
 
   // The world is large; it lives for the whole run, as the tables always did.
   static World w;
+  static Settings settings;
   ShowWorldToPage(w);
   try {
     RunnerSetUp(w, options);
@@ -117,7 +133,7 @@ int main(int argc, char** argv) {
 
   int status = 0;
   try {
-    status = Play(w, options);
+    status = Play(w, options, settings);
   } catch (const ProgramQuit&) {
     status = 0;
   } catch (const FatalError& e) {

@@ -12,6 +12,18 @@ void RunMission(World& w);
 // One frame of the mission loop: the seven frame parts, the completion
 // countdown and Esc.
 void MissionFrame(World& w);
+// Pause: P (or whatever the player's keys make P) stops the mission where
+// it stands until pressed again. What the loop keeps of it between frames.
+struct MissionPause {
+  bool paused = false;
+  bool keyHeld = false;  // P was held in the last frame: a press is an edge
+  // Seconds from the moment of pausing to the mission clock's next second,
+  // so that the time spent paused never counts.
+  float toNextSecond = 0;
+};
+// One turn of the mission loop: a frame of play, or, paused, the last
+// picture with "PAUSED" over it. Esc abandons either way.
+void MissionTurn(World& w, MissionPause& pause);
 // The time of day folded to 0..30000 seconds.
 float FoldedClock();
 

@@ -10,6 +10,8 @@
 namespace {
 // Frames the countdown runs after the last objective is met.
 constexpr int CompletionFrames = 100;
+// The bright white of the palette.
+constexpr int PausedColour = 15;
 
 // Hull and torpedoes of each player craft class 1..4.
 struct ClassStart {
@@ -54,6 +56,40 @@ void MissionFrame(World& w) {
     w.MissionOutcome = 2;
 }
 
+namespace {
+
+// The frame stays as it was shown, the word on a dark band across it.
+void ShowPaused() {
+  const std::string word = "PAUSED";
+  const int width = TextWidth(word);
+  const int x = (ScreenW - width) / 2;
+  DrawBox(1, x - 4, 95, x + width + 3, 106, 0);
+  DrawText(1, word, x, 97, PausedColour, TextPlain);
+  LayerCopy(1, 0);
+}
+
+}  // namespace
+
+void MissionTurn(World& w, MissionPause& pause) {
+  const bool held = KeyDown(Scan::P) != 0;
+  const bool pressed = held && !pause.keyHeld;
+  pause.keyHeld = held;
+  if (pressed && !pause.paused) {
+    pause.paused = true;
+    pause.toNextSecond = static_cast<float>(w.NextSecond) - FoldedClock();
+  } else if (pressed) {
+    pause.paused = false;
+    w.NextSecond = ToInt16(FoldedClock() + pause.toNextSecond);
+  }
+  if (!pause.paused) {
+    MissionFrame(w);
+    return;
+  }
+  ShowPaused();
+  if (KeyDown(Scan::Esc))
+    w.MissionOutcome = 2;
+}
+
 void RunMission(World& w) {
   w.CurrentScreen = Screen::Mission;
   w.MissionSecs = 0;
@@ -74,7 +110,12 @@ void RunMission(World& w) {
   w.DoneCountdown = 0;
 
   // The player's hull ends nothing: a mission ends by its objectives or Esc.
+  MissionPause pause;
+  struct FlightKeysOn {
+    FlightKeysOn() { FlightKeys(true); }
+    ~FlightKeysOn() { FlightKeys(false); }
+  } flightKeys;
   while (w.MissionOutcome == 0)
-    MissionFrame(w);
+    MissionTurn(w, pause);
   LayerClear(0);
 }

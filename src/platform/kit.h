@@ -78,6 +78,12 @@ constexpr int TextPlain = 255;
 void DrawText(int layer, const std::string& text, int x, int y, int colour,
               int style);
 void SetTextTexture(const WordBank& bank, int offset);
+// How far DrawText moves on after each glyph: a blank column after the
+// rightmost column that any glyph of the loaded font lights, at most 8. The
+// game's font is four columns wide, so a character takes 5 pixels.
+int GlyphAdvance();
+// How far a text reaches to the right of its x.
+int TextWidth(const std::string& text);
 
 // ---- keyboard
 // ------------------------------------------------------------------ Input is
@@ -89,6 +95,44 @@ int KeyDown(int scanCode);  // non-zero while held
 // If a key other than Shift is held: waits for its release and returns its
 // character (empty when it has none). Otherwise an empty text at once.
 std::string KeyTyped();
+
+// ---- flight actions --------------------------------------------------------
+// In a mission the keyboard and a gamepad are read as actions: each action
+// stands for the scan codes the game reads for it (bolt is Alt, 56; the
+// status report is Left Shift with R, 42 and 19; pause is P, 25), and the
+// player's bindings say which keys of the device press it. The translation
+// happens where the devices are read, before input is recorded, so a
+// recording holds the game's own scan codes and replays the same under any
+// bindings.
+enum class FlightAction {
+  Faster,
+  Slower,
+  TurnLeft,
+  TurnRight,
+  Bolt,
+  Torpedo,
+  PreviousTarget,
+  NextTarget,
+  StatusReport,
+  Pause,
+  Abandon,
+};
+constexpr int FlightActionCount = 11;
+// Device scan codes: the PC codes above, plus the Pause key, which has no
+// one-byte code of its own on a PC.
+constexpr int PauseKeyCode = 119;
+// Keys held together; a binding is any of several chords.
+using KeyChord = std::vector<int>;
+using KeyBindings = std::array<std::vector<KeyChord>, FlightActionCount>;
+// The keys of the help page, with keypad minus and plus beside minus and
+// equals, and P or Pause to pause.
+KeyBindings DefaultKeyBindings();
+void SetKeyBindings(const KeyBindings& bindings);
+// The scan codes the game reads for an action.
+const std::vector<int>& ActionScanCodes(FlightAction action);
+// On while a mission runs: device keys reach the game through the bindings.
+// Off (the menus, the editor, typing) every key is itself.
+void FlightKeys(bool on);
 
 // ---- mouse
 // -----------------------------------------------------------------------

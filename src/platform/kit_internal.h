@@ -21,6 +21,13 @@ struct KitInput {
   bool right = false;
 };
 
+// What the devices report, before the bindings make game input of it.
+struct KitDevices {
+  std::array<uint8_t, 128> keys{};  // by device scan code
+  // Gamepad actions held, one bit for each FlightAction.
+  uint32_t padActions = 0;
+};
+
 struct KitState {
   std::array<Layer, LayerCount> layers{};
   Palette shown{};  // the palette last passed to SetPalette
@@ -29,6 +36,9 @@ struct KitState {
   int textureOffset = 0;
 
   KitInput input;
+  KitDevices devices;
+  KeyBindings bindings = DefaultKeyBindings();
+  bool flightKeys = false;
 
   // What GfxInit and MouseDetect report; set from the command line so that
   // the start-up failures can be seen and tested.
@@ -55,6 +65,12 @@ struct KitState {
   // FindFile's running search.
   std::vector<std::string> findMatches;
   size_t findNext = 0;
+
+  // Called for every DrawText with the box of the pixels the text lights,
+  // before any clipping (tests that keep texts inside their panels).
+  std::function<void(const std::string& text, int x, int y, int style, int left,
+                     int top, int right, int bottom)>
+      textDrawn;
 
   // Called each time the tick advances, after the frame was shown: the runner
   // applies script events, takes screenshots and dumps, and may throw
@@ -109,6 +125,11 @@ ViewRect LetterboxRect(int outputW, int outputH);
 // borders around the picture give the nearest edge.
 void PointerFromOutput(const ViewRect& view, double x, double y, int& px,
                        int& py);
+
+// Makes the game's key state (input.held) from the devices: every key as
+// itself, except in a mission, where the action keys come from the bindings.
+// A backend that reads devices calls it once it has read them.
+void ApplyKeyBindings();
 
 // The character a key gives, as KeyTyped returns it (empty when it has none).
 std::string KeyCharacter(int scanCode, bool shifted);

@@ -144,6 +144,11 @@ const Case Cases[] = {
      {"--fly", "TORPEDO.ZMS", "--seed", "7"},
      {45, 53, 60, 67, 75, 168}},
     {"fly_busy", {"--fly", "BUSY.ZMS", "--seed", "11"}, {30, 150, 330, 600}},
+    // Flying, paused with PAUSED over the frame, the same frame later, flying
+    // on, paused again.
+    {"fly_pause",
+     {"--fly", "C1M1.ZMS", "--seed", "3"},
+     {59, 61, 300, 380, 430}},
     // The menu: NEW GAME's status with no page open, CAMPAIGN 1's text, the
     // LOAD GAME page with its status and its unlit row, SHIP INFO, OPTIONS
     // with both entries, HELP with its three entries, QUIT lit.
@@ -373,11 +378,6 @@ TEST(RegressionStory, BusyBattleKeepsThePoolsFull) {
   EXPECT_GE(shots, 40);
 }
 
-const Case& NamedCase(const std::string& name) {
-  return *std::find_if(std::begin(Cases), std::end(Cases),
-                       [&](const Case& k) { return k.name == name; });
-}
-
 // Runs a case dumping every tick; the dumps in order.
 std::vector<nlohmann::json> EveryTick(const TempDir& dir, const Case& c) {
   std::string dump, summary;
@@ -388,6 +388,39 @@ std::vector<nlohmann::json> EveryTick(const TempDir& dir, const Case& c) {
   for (std::string line; std::getline(lines, line);)
     ticks.push_back(nlohmann::json::parse(line));
   return ticks;
+}
+
+const Case& NamedCase(const std::string& name) {
+  return *std::find_if(std::begin(Cases), std::end(Cases),
+                       [&](const Case& k) { return k.name == name; });
+}
+
+TEST(RegressionStory, APauseStopsTheWorldAndTheClockAndEscStillAbandons) {
+  TempDir dir;
+  std::string dump, summary;
+  RunCase(dir, NamedCase("fly_pause"), dump, summary, {"--dump-every", "1"});
+  EXPECT_EQ(summary.substr(0, 7), "exit 3\n") << "abandoned: " << summary;
+  std::vector<nlohmann::json> ticks;
+  std::istringstream lines(dump);
+  for (std::string line; std::getline(lines, line);)
+    ticks.push_back(nlohmann::json::parse(line));
+  ASSERT_GT(ticks.size(), 440u);
+  auto same = [](const nlohmann::json& a, const nlohmann::json& b) {
+    return a["Ships"] == b["Ships"] && a["Shots"] == b["Shots"] &&
+           a["CamX"] == b["CamX"] && a["CamY"] == b["CamY"] &&
+           a["MissionSecs"] == b["MissionSecs"] &&
+           a["PlayerAngle"] == b["PlayerAngle"] &&
+           a["MsgTime"] == b["MsgTime"] && a["Stars"] == b["Stars"];
+  };
+  // Paused from the frame of the press to the frame of the next one.
+  EXPECT_FALSE(same(ticks[58], ticks[59])) << "flying before the press";
+  for (size_t t = 61; t < 360; ++t)
+    EXPECT_TRUE(same(ticks[60], ticks[t])) << "tick " << t;
+  EXPECT_FALSE(same(ticks[361], ticks[363])) << "flying on";
+  // Ten seconds paused do not count: about 12 s shown, 2 s before the pause.
+  EXPECT_LE(ticks[419]["MissionSecs"].get<int>(), 4);
+  EXPECT_GE(ticks[419]["MissionSecs"].get<int>(), 2);
+  EXPECT_EQ(ticks.back()["MissionOutcome"], 2);
 }
 
 TEST(RegressionStory, MenuAndHelpRunsEndOnTheHelpPage) {

@@ -54,7 +54,7 @@ void DrawString(Canvas& c, const FontBytes& font, int x, int y,
         if (bits & (0x80 >> col))
           c.Put(x + col, y + row, colour(col, row));
     }
-    x += 8;
+    x += GlyphAdvance(font);
   }
 }
 
@@ -65,8 +65,8 @@ void DrawShadowed(Canvas& c, const FontBytes& font, int x, int y,
   DrawString(c, font, x, y, text, colour);
 }
 
-int TextWidth(const std::string& text) {
-  return 8 * static_cast<int>(text.size());
+int TextWidth(const FontBytes& font, const std::string& text) {
+  return GlyphAdvance(font) * static_cast<int>(text.size());
 }
 
 }  // namespace art

@@ -41,6 +41,6 @@ void DrawString(Canvas& c, const FontBytes& font, int x, int y,
 void DrawShadowed(Canvas& c, const FontBytes& font, int x, int y,
                   const std::string& text, const GlyphColour& colour,
                   int shadow);
-int TextWidth(const std::string& text);
+int TextWidth(const FontBytes& font, const std::string& text);
 
 }  // namespace art

@@ -5,7 +5,7 @@
 // columns 10..99 and rows 0..39 show, mirrored both ways. The gauges, the
 // speed figure and every text of the target display land on the plain dark
 // middle, so the frame keeps to the panel's top rows and right columns,
-// which are the outer edges in both places.
+// which are the outer edges in both places; the face reaches column 96.
 #include <algorithm>
 
 #include "palette.h"
@@ -15,7 +15,10 @@ namespace art {
 namespace {
 
 constexpr int kSize = 100;
-constexpr int kBand = 5;  // width of the frame along the top and right
+constexpr int kBand = 5;  // width of the frame along the top
+// The frame along the right is thinner, so that the target's longest name
+// fits on the face in the lower left.
+constexpr int kRightInset = 3;
 constexpr int kCut = 14;  // the cut-off corner where top and right meet
 
 }  // namespace
@@ -29,7 +32,7 @@ Canvas MakeCockpit(const FontBytes&) {
       int corner = fromRight + y;  // distance along the cut
       if (corner < kCut)
         continue;  // open: space shows through
-      int band = std::min({fromRight, y, corner - kCut});
+      int band = std::min({fromRight + kRightInset, y, corner - kCut});
       int colour;
       if (band >= kBand + 1) {
         colour = RampColour(metal, 1);  // plain dark face
@@ -48,8 +51,8 @@ Canvas MakeCockpit(const FontBytes&) {
   for (int i = 12; i < kSize - 20; i += 16) {
     panel.Put(i + 1, 3, RampColour(metal, 3));
     panel.Put(i, 3, RampColour(metal, 15));
-    panel.Put(kSize - 4, kSize - 1 - i, RampColour(metal, 15));
-    panel.Put(kSize - 4, kSize - i, RampColour(metal, 3));
+    panel.Put(kSize - 2, kSize - 1 - i, RampColour(metal, 15));
+    panel.Put(kSize - 2, kSize - i, RampColour(metal, 3));
   }
   Canvas sheet;
   sheet.Paste(panel, 1, 1);

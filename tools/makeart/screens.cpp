@@ -83,7 +83,7 @@ void BigText(Canvas& c, const FontBytes& font, int x, int y, int scale,
           }
         }
       }
-      ox += 8 * scale;
+      ox += GlyphAdvance(font) * scale;
     }
   }
 }
@@ -144,7 +144,7 @@ Canvas MakeHelpScreen(const FontBytes& font) {
   y += 9;
   for (const KeyLine& k : keys) {
     DrawShadowed(c, font, 22, y, k.key, Solid(key), 1);
-    int dots = 22 + TextWidth(k.key) + 3;
+    int dots = 22 + TextWidth(font, k.key) + 3;
     for (int x = dots; x < 116; x += 4)
       c.Put(x, y + 4, RampColour(RampNamed("panel"), 9));
     DrawShadowed(c, font, 120, y, k.action, Solid(body), 1);

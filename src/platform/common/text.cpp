@@ -1,5 +1,9 @@
 // The 8 x 8 font: loading "BOX.FNT" and drawing text in the plain, textured
 // and textured italic styles.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "platform/common/draw_util.h"
 #include "platform/file_io.h"
 
@@ -10,6 +14,27 @@ constexpr size_t FontBytes = 256 * 8;
 int ItalicShift(int row) {
   return (7 - row) / 2;
 }
+// The lit box of a text as DrawText lays it out, clipping aside.
+void ReportText(const std::string& text, int x, int y, int style, int advance) {
+  const KitState& kit = Kit();
+  int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto& glyph = kit.font[static_cast<unsigned char>(text[i])];
+    for (int row = 0; row < 8; ++row)
+      for (int col = 0; col < 8; ++col) {
+        if (!(glyph[row] & (0x80 >> col)))
+          continue;
+        const int px = x + static_cast<int>(i) * advance + col +
+                       (style == TextTexturedItalic ? ItalicShift(row) : 0);
+        left = std::min(left, px);
+        right = std::max(right, px);
+        top = std::min(top, y + row);
+        bottom = std::max(bottom, y + row);
+      }
+  }
+  kit.textDrawn(text, x, y, style, left, top, right, bottom);
+}
+
 }  // namespace
 
 // The file is nothing but the 256 glyphs, 8 bytes each, one byte per row
@@ -24,6 +49,32 @@ int LoadFont(const std::string& file) {
   for (size_t i = 0; i < FontBytes; ++i)
     Kit().font[i / 8][i % 8] = static_cast<uint8_t>(bytes[i]);
   return 0;
+}
+
+// Every glyph takes the same width: a blank column after the rightmost
+// column that any glyph of the font lights, at most the 8 of the cell. A
+// font drawn for a narrow advance gets it; a font of full cells keeps 8.
+int GlyphAdvance() {
+  // Eight rows at a time: this runs for every text drawn.
+  uint64_t rows = 0;
+  for (const auto& glyph : Kit().font) {
+    uint64_t word;
+    std::memcpy(&word, glyph.data(), sizeof word);
+    rows |= word;
+  }
+  uint8_t lit = 0;
+  for (int i = 0; i < 8; ++i)
+    lit |= static_cast<uint8_t>(rows >> (8 * i));
+  if (!lit)
+    return 8;
+  int right = 7;
+  while (!(lit & (0x80 >> right)))
+    --right;
+  return std::min(right + 2, 8);
+}
+
+int TextWidth(const std::string& text) {
+  return GlyphAdvance() * static_cast<int>(text.size());
 }
 
 void SetTextTexture(const WordBank& bank, int offset) {
@@ -61,6 +112,9 @@ void DrawText(int layer, const std::string& text, int x, int y, int colour,
   }
 
   const int64_t top = y;
+  const int advance = GlyphAdvance();
+  if (kit.textDrawn)
+    ReportText(text, x, y, style, advance);
   int64_t left = x;
   for (unsigned char ch : text) {
     const auto& glyph = kit.font[ch];
@@ -84,6 +138,6 @@ void DrawText(int layer, const std::string& text, int x, int y, int colour,
         dst[py * ScreenW + px] = c;
       }
     }
-    left += 8;
+    left += advance;
   }
 }

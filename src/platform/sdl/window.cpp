@@ -21,8 +21,79 @@ struct Window {
   bool fullScreen = false;
   Uint64 nextFrame = 0;  // performance counter time the next frame is due
   std::array<uint32_t, ScreenW * ScreenH> pixels{};
+  std::vector<SDL_GameController*> pads;  // every one plugged in
 };
 Window win;
+
+// A stick counts as pushed past about a quarter of its travel.
+constexpr Sint16 StickDeadZone = 8000;
+
+struct PadButton {
+  SDL_GameControllerButton button;
+  FlightAction action;
+};
+constexpr PadButton PadButtons[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, FlightAction::Faster},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, FlightAction::Slower},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, FlightAction::TurnLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, FlightAction::TurnRight},
+    {SDL_CONTROLLER_BUTTON_A, FlightAction::Bolt},
+    {SDL_CONTROLLER_BUTTON_B, FlightAction::Torpedo},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, FlightAction::PreviousTarget},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, FlightAction::NextTarget},
+    {SDL_CONTROLLER_BUTTON_Y, FlightAction::StatusReport},
+    {SDL_CONTROLLER_BUTTON_START, FlightAction::Pause},
+    {SDL_CONTROLLER_BUTTON_BACK, FlightAction::Abandon},
+};
+
+uint32_t Bit(FlightAction a) {
+  return 1u << static_cast<int>(a);
+}
+
+// The actions held on every pad plugged in, the left stick doubling the
+// d-pad.
+uint32_t PadActions() {
+  uint32_t actions = 0;
+  for (SDL_GameController* pad : win.pads) {
+    for (const PadButton& b : PadButtons)
+      if (SDL_GameControllerGetButton(pad, b.button))
+        actions |= Bit(b.action);
+    const Sint16 x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    const Sint16 y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+    if (x < -StickDeadZone)
+      actions |= Bit(FlightAction::TurnLeft);
+    if (x > StickDeadZone)
+      actions |= Bit(FlightAction::TurnRight);
+    if (y < -StickDeadZone)
+      actions |= Bit(FlightAction::Faster);
+    if (y > StickDeadZone)
+      actions |= Bit(FlightAction::Slower);
+  }
+  return actions;
+}
+
+void PadAdded(int deviceIndex) {
+  if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) {
+    const SDL_JoystickID id =
+        SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    for (SDL_GameController* open : win.pads)
+      if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(open)) == id) {
+        SDL_GameControllerClose(pad);  // already open (a repeated event)
+        return;
+      }
+    win.pads.push_back(pad);
+  }
+}
+
+void PadRemoved(SDL_JoystickID id) {
+  for (auto it = win.pads.begin(); it != win.pads.end(); ++it) {
+    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == id) {
+      SDL_GameControllerClose(*it);
+      win.pads.erase(it);
+      return;
+    }
+  }
+}
 
 // PC scan codes of the SDL keys the kit knows (both Ctrls and both Alts are
 // one key to it; the keypad digits are the cursor keys, as on a PC).
@@ -121,6 +192,7 @@ constexpr KeyMap KeyMaps[] = {
     {SDL_SCANCODE_KP_PERIOD, 83},
     {SDL_SCANCODE_F11, 87},
     {SDL_SCANCODE_F12, 88},
+    {SDL_SCANCODE_PAUSE, PauseKeyCode},
 };
 
 int PcScanCode(SDL_Scancode s) {
@@ -133,6 +205,8 @@ int PcScanCode(SDL_Scancode s) {
 }
 
 void DestroyAll() {
+  for (SDL_GameController* pad : win.pads)
+    SDL_GameControllerClose(pad);
   if (win.scaled)
     SDL_DestroyTexture(win.scaled);
   if (win.screen)
@@ -219,6 +293,9 @@ bool Open(std::string& error) {
   }
   SDL_SetTextureScaleMode(win.screen, SDL_ScaleModeNearest);
   SDL_ShowCursor(SDL_DISABLE);
+  // Without gamepad support the game still plays from the keyboard; pads
+  // plugged in already arrive as device-added events.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   return true;
 }
 
@@ -326,7 +403,7 @@ void Pump() {
         if (down && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11)
           ToggleFullScreen();
         if (const int code = PcScanCode(e.key.keysym.scancode))
-          input.held[code] = down ? 1 : 0;
+          Kit().devices.keys[code] = down ? 1 : 0;
         break;
       }
       case SDL_MOUSEMOTION:
@@ -343,7 +420,7 @@ void Pump() {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           // Releases would be lost with the focus; nothing stays held.
-          input.held.fill(0);
+          Kit().devices.keys.fill(0);
           input.left = input.right = false;
         } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
           // A quick move out of the window stops short of its edge; the
@@ -354,10 +431,18 @@ void Pump() {
           PointerTo(gx - wx, gy - wy);
         }
         break;
+      case SDL_CONTROLLERDEVICEADDED:
+        PadAdded(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        PadRemoved(e.cdevice.which);
+        break;
       default:
         break;
     }
   }
+  Kit().devices.padActions = PadActions();
+  ApplyKeyBindings();
 }
 
 void MovePointer(int x, int y) {

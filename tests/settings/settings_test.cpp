@@ -1,0 +1,188 @@
+#include "settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "flight/orders_fixture.h"
+#include "platform/kit_internal.h"
+#include "platform/scan_codes.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string ReadText(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The device keys held, read as the window backend reads them.
+void DeviceHold(std::initializer_list<int> codes) {
+  Kit().devices.keys.fill(0);
+  for (int code : codes)
+    Kit().devices.keys[code] = 1;
+  ApplyKeyBindings();
+}
+
+TEST(Settings, FirstStartWritesTheDefaultsWithCommentsAndReadsThemBack) {
+  TempDir dir;
+  Settings s;
+  s.sound = false;
+  std::string message;
+  EXPECT_TRUE(SettingsLoad("zorv.ini", s, message));
+  EXPECT_EQ(message, "");
+  EXPECT_TRUE(s.sound);
+  EXPECT_EQ(s.keys, DefaultKeyBindings());
+  const std::string text = ReadText("zorv.ini");
+  EXPECT_NE(text.find("sound = on"), std::string::npos);
+  EXPECT_NE(text.find("previous_target = Minus, KeypadMinus"),
+            std::string::npos);
+  EXPECT_NE(text.find("status_report = LeftShift+R"), std::string::npos);
+  EXPECT_NE(text.find("; fire a bolt"), std::string::npos);
+
+  // Changed and saved, it reads back as saved.
+  s.sound = false;
+  s.keys[static_cast<int>(FlightAction::Bolt)] = {{Scan::Space}, {Scan::A}};
+  std::string error;
+  ASSERT_TRUE(SettingsSave("zorv.ini", s, error)) << error;
+  Settings back;
+  EXPECT_TRUE(SettingsLoad("zorv.ini", back, message)) << message;
+  EXPECT_FALSE(back.sound);
+  EXPECT_EQ(back.keys, s.keys);
+}
+
+TEST(Settings, BoltMappedToSpaceFiresWithSpaceAndNoLongerWithAlt) {
+  TempDir dir;
+  dir.Write("zorv.ini",
+            "[keys]\n"
+            "bolt = space   ; names are read in any case\n");
+  Settings s;
+  std::string message;
+  ASSERT_TRUE(SettingsLoad("zorv.ini", s, message)) << message;
+  EXPECT_TRUE(s.sound);  // not named: the default
+
+  auto w = MakeFlightWorld();
+  SetKeyBindings(s.keys);
+  FlightKeys(true);
+  DeviceHold({Scan::Alt});
+  PlayerControls(*w);
+  EXPECT_EQ(ShotsInFlight(*w), 0);
+  DeviceHold({Scan::Space});
+  EXPECT_TRUE(KeyDown(Scan::Alt));  // the game reads its own bolt key
+  EXPECT_FALSE(KeyDown(Scan::Space));
+  PlayerControls(*w);
+  EXPECT_EQ(ShotsInFlight(*w), 1);
+
+  // Out of a mission every key is itself: Space stays Space for the editor.
+  FlightKeys(false);
+  DeviceHold({Scan::Space});
+  EXPECT_TRUE(KeyDown(Scan::Space));
+  EXPECT_FALSE(KeyDown(Scan::Alt));
+  KitReset();
+}
+
+TEST(Settings, DefaultKeysIncludeTheKeypadAndChordsNeedEveryKey) {
+  auto w = MakeFlightWorld();
+  FlightKeys(true);
+  struct Case {
+    std::vector<int> device;
+    std::vector<int> game;  // what the game then sees held
+  };
+  const Case cases[] = {
+      {{Scan::KeypadMinus}, {Scan::Minus}},
+      {{Scan::KeypadPlus}, {Scan::Equals}},
+      {{Scan::Minus}, {Scan::Minus}},
+      {{PauseKeyCode}, {Scan::P}},
+      {{Scan::R}, {}},  // R alone is no status report
+      {{Scan::LeftShift, Scan::R}, {Scan::R, Scan::LeftShift}},
+      {{Scan::F12}, {Scan::F12}},  // keys of no action pass as they are
+  };
+  for (const Case& c : cases) {
+    Kit().devices.keys.fill(0);
+    for (int code : c.device)
+      Kit().devices.keys[code] = 1;
+    ApplyKeyBindings();
+    std::vector<int> held;
+    for (int code = 0; code < 128; ++code)
+      if (Kit().input.held[code])
+        held.push_back(code);
+    EXPECT_EQ(held, c.game) << "device key " << c.device[0];
+  }
+  KitReset();
+}
+
+TEST(Settings, ABrokenFileNamesItsLineAndTheDefaultsArePlayed) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"[keys]\nbolt = Space\ntorpedo = Spcae\n",
+       "zorv.ini:3: torpedo: \"Spcae\" is not a key name"},
+      {"[game]\nsound = loud\n",
+       "zorv.ini:2: sound: \"loud\" is neither on "
+       "nor off"},
+      {"[game]\nvolume = 3\n", "zorv.ini:2: \"volume\" is not a setting"},
+      {"[keys]\n\nwarp = W\n", "zorv.ini:3: \"warp\" is not a flight action"},
+      {"[keys]\nbolt = \n", "zorv.ini:2: bolt: no key: give at least one"},
+      {"[keys]\nbolt = Space,\n", "zorv.ini:2: bolt: a key name is missing"},
+      {"[keys]\nbolt = LeftShift+\n",
+       "zorv.ini:2: bolt: a key name is missing"},
+      {"[keys]\nbolt Space\n",
+       "zorv.ini:2: not a [section] or a \"name = value\" line"},
+      {"[keys\n", "zorv.ini:1: not a [section] or a \"name = value\" line"},
+      {"sound = on\n",
+       "zorv.ini:1: a setting outside the [game] and [keys] sections"},
+      {"[mouse]\nspeed = 2\n", "zorv.ini:2: [mouse] is not a section"},
+      {"[keys]\nbolt = Space\n  torpedo = A\nfaster = Q\x01\n",
+       "zorv.ini:4: faster: \"Q\x01\" is not a key name"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("zorv.ini", c.text);
+    Settings s;
+    std::string message;
+    EXPECT_FALSE(SettingsLoad("zorv.ini", s, message)) << c.text;
+    EXPECT_EQ(message,
+              std::string(c.message) + "; the default settings are used");
+    EXPECT_EQ(s.keys, DefaultKeyBindings()) << c.text;
+    EXPECT_TRUE(s.sound);
+    // Saving must not overwrite what the player has to mend.
+    std::string error;
+    EXPECT_FALSE(SettingsSave("zorv.ini", s, error));
+    EXPECT_EQ(ReadText("zorv.ini"), c.text);
+  }
+}
+
+TEST(Settings, OverlongLinesAndNulBytesAreFaultsNotSplits) {
+  TempDir dir;
+  const std::string text =
+      "[keys]\nbolt = Space" + std::string(400, ' ') + "\ntorpedo = A\n";
+  dir.Write("zorv.ini", text);
+  Settings s;
+  std::string message;
+  EXPECT_FALSE(SettingsLoad("zorv.ini", s, message));
+  EXPECT_EQ(message.rfind("zorv.ini:2: the line is longer than", 0), 0u)
+      << message;
+  dir.Write("zorv.ini", std::string("[keys]\nbolt = A\0B\n", 17));
+  EXPECT_FALSE(SettingsLoad("zorv.ini", s, message));
+  EXPECT_EQ(message.rfind("zorv.ini:2: a NUL byte", 0), 0u) << message;
+}
+
+TEST(Settings, KeyNamesRoundTripAndUnknownNamesAreZero) {
+  for (int code = 1; code < 128; ++code) {
+    const std::string name = KeyName(code);
+    if (!name.empty()) {
+      EXPECT_EQ(KeyCodeNamed(name), code) << name;
+    }
+  }
+  EXPECT_EQ(KeyName(PauseKeyCode), "Pause");
+  EXPECT_EQ(KeyCodeNamed("leftshift"), Scan::LeftShift);
+  EXPECT_EQ(KeyCodeNamed(""), 0);
+  EXPECT_EQ(KeyCodeNamed("Spacebar"), 0);
+}
+
+}  // namespace

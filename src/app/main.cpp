@@ -12,6 +12,7 @@
 #include "core/fatal.h"
 #include "core/world.h"
 #include "flight/flight.h"
+#include "mission/mission_check.h"
 #include "mission/mission_file.h"
 #include "platform/file_io.h"
 #include "platform/game_dirs.h"
@@ -56,6 +57,20 @@ void ApplyToKit(const Options& options) {
     Kit().gfxInitResult = options.gfxError;
 }
 
+// --check: every finding of every file on standard output; 1 when one of
+// them is an error.
+int CheckFiles(const Options& options) {
+  bool error = false;
+  for (const std::string& file : options.checkFiles) {
+    std::string shown;
+    for (const Finding& f : CheckMissionFile(file, shown)) {
+      std::cout << FindingText(shown, f) << "\n";
+      error = error || f.severity == Severity::Error;
+    }
+  }
+  return error ? 1 : 0;
+}
+
 int FailureStatus(const FatalError& e) {
   return e.exitStatus != 0 ? e.exitStatus : 1;
 }
@@ -88,7 +103,15 @@ int Play(World& w, const Options& options, Settings& settings) {
   }
   LoadMission(w, options.fly);
   w.CurrentScreen = Screen::Mission;
+  const uint64_t start = Kit().tick;
   RunMission(w);
+  // How an author sees that the pilot can win the mission, and how hard.
+  if (options.autopilot)
+    std::cout << MissionFileName(options.fly) << ": "
+              << (w.MissionOutcome == 1 ? "completed in "
+                                        : "not completed after ")
+              << Kit().tick - start << " frames, hull " << w.PlayerHull
+              << " left\n";
   return w.MissionOutcome == 1 ? 0 : 3;
 }
 
@@ -109,12 +132,18 @@ int main(int argc, char** argv) {
     std::cout << VersionText();
     return 0;
   }
+  // Checking only reads mission files: they are named from where zorv was
+  // started (or from --data DIR), and no player's folder is made for it.
+  if (options.check && options.dataDir.empty())
+    return CheckFiles(options);
   if (int status = 0; !EnterFolders(options, error, status)) {
     if (!error.empty())
       std::cerr << "zorv: " << error << "\n";
     return status;
   }
   ApplyToKit(options);
+  if (options.check)
+    return CheckFiles(options);
   // A save that was killed half way left its temporary file beside the
   // files written; the file it was replacing is whole, the temporary is not.
   // (Only the folder written: the installed files are never touched.)

@@ -171,6 +171,10 @@ struct World {
   std::string EditText;
   std::array<std::string, MaxFiles + 1> FileList{};
   int16_t FileCount = 0;
+  // A line at the foot of the editor (how to get the last session back, a
+  // recovery that could not be saved) and the frames it is still shown.
+  std::string EdNotice;
+  int16_t EdNoticeTime = 0;
 
   // ---- the machine
   // -------------------------------------------------------------------

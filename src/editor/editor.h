@@ -16,6 +16,27 @@ void RunEditor(World& w);
 // was held at its end.
 bool EditorFrame(World& w);
 
+// ---- work that is never lost, and test flights
+// The recovery mission "EDITED.ZMS": the editor's tables, saved each time the
+// editor is left (Esc, or the window closed), listed by the load screen like
+// any mission.
+extern const char* const RecoveryName;
+// Saves the tables as the recovery mission; false with the reason when the
+// file cannot be written (nothing is stopped then).
+bool SaveRecovery(const World& w, std::string& error);
+// On entry: when a recovery mission is there, a line at the foot of the
+// first frames says how to load it.
+void AnnounceRecovery(World& w);
+// The reason the recovery mission could not be saved, shown until the
+// editor is left.
+void ShowRecoveryFailure(World& w, const std::string& error);
+// The notice lines at the foot of the editor, while they are shown.
+void DrawNotice(World& w);
+// F5: flies the mission as it stands in the tables; when the flight ends
+// (completed, Esc, or the window closed) every table is put back as it was
+// before, and the keys that ended it are let go before the editor goes on.
+void TestFlight(World& w);
+
 // A slot is in use when it holds a ship or still has a first order line.
 bool InUse(const World& w, int slot);
 
@@ -39,6 +60,9 @@ void EditorPanel(World& w);
 void MarkKeys(World& w);
 // The page keys, the player's class and the shown property page.
 void PropertyKeys(World& w);
+// The checker's finding for the marked panel line (the line being typed, as
+// if it were stored), under the panel.
+void DrawMarkedFinding(const World& w);
 
 // ---- file dialogs
 // ------------------------------------------------------------ Lists the

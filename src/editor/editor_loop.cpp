@@ -264,12 +264,16 @@ bool EditorFrame(World& w) {
     w.EdMoving = 1;
   PropertyKeys(w);
   Placing(w);
+  DrawMarkedFinding(w);
+  DrawNotice(w);
   DrawCursor(w);
   // Esc is read before the frame is shown: keys arrive as it is shown, and
   // one that arrives then belongs to the next frame, where a line being
   // typed takes it first.
   const bool leave = KeyDown(Scan::Esc) != 0;
   LayerCopy(1, 0);
+  if (!leave && Ready(w) && KeyDown(Scan::F5))
+    TestFlight(w);
   return leave;
 }
 
@@ -282,6 +286,34 @@ void RunEditor(World& w) {
   w.Zoom = 0.3f;
   w.CamX = 0;
   w.CamY = 0;
-  while (!EditorFrame(w)) {
+  AnnounceRecovery(w);
+  try {
+    // The tables are saved as the recovery mission before the editor is
+    // left. When that fails the editor stays and says why; Esc let go and
+    // pressed again then leaves without it.
+    bool failed = false;
+    bool again = false;
+    for (;;) {
+      if (!EditorFrame(w)) {
+        again = failed;
+        continue;
+      }
+      if (again)
+        break;
+      if (failed)
+        continue;
+      std::string error;
+      if (SaveRecovery(w, error))
+        break;
+      failed = true;
+      ShowRecoveryFailure(w, error);
+    }
+  } catch (const ProgramQuit&) {
+    // The window was closed: nothing can be shown any more, so the save is
+    // tried and the program ends as it would have.
+    std::string error;
+    SaveRecovery(w, error);
+    throw;
   }
+  w.EdNoticeTime = 0;
 }

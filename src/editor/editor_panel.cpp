@@ -8,6 +8,7 @@
 #include "editor/editor.h"
 #include "editor/map_view.h"
 #include "flight/flight.h"
+#include "mission/mission_check.h"
 #include "platform/kit.h"
 #include "platform/scan_codes.h"
 
@@ -190,6 +191,19 @@ void SidePage(World& w, int s) {
   }
 }
 
+// Under the panel and the position texts, clear of every fixed text.
+constexpr int FindingY = 124;
+constexpr int FindingColour = 15;
+constexpr size_t FindingWidth = 40;  // characters across the screen
+constexpr int FindingRows = 3;
+
+std::string Capitals(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
 struct PageKey {
   int scanCode;
   int16_t page;
@@ -229,6 +243,42 @@ void EditorPanel(World& w) {
   DrawPanel(w);
   TypeLine(w);
   PanelKeys(w);
+}
+
+void DrawMarkedFinding(const World& w) {
+  const bool objectives = w.EdShowObjectives == 1;
+  if (!objectives && !HasSelection(w))
+    return;
+  const int slot = objectives ? 0 : w.EdSel;
+  const int line =
+      objectives ? ObjectiveFileLine(w.EdLine) : OrderFileLine(slot, w.EdLine);
+  TypedLine typed{slot, w.EdLine, w.EditText};
+  const std::vector<Finding> found = CheckMission(
+      w, CheckRules::Author, w.EdTyping == 1 ? &typed : nullptr, line);
+  // An error before a warning of the same line.
+  const Finding* shown = nullptr;
+  for (const Finding& f : found)
+    if (f.line == line && (!shown || (f.severity == Severity::Error &&
+                                      shown->severity != Severity::Error)))
+      shown = &f;
+  if (!shown)
+    return;
+  std::string text =
+      (shown->severity == Severity::Error ? "ERROR: " : "WARNING: ") +
+      Capitals(shown->text);
+  for (int row = 0; row < FindingRows && !text.empty(); ++row) {
+    size_t cut = text.size();
+    if (cut > FindingWidth) {
+      cut = text.rfind(' ', FindingWidth);
+      if (cut == std::string::npos || cut == 0)
+        cut = FindingWidth;
+    }
+    DrawText(1, text.substr(0, cut), 0, FindingY + 8 * row, FindingColour,
+             TextPlain);
+    text.erase(0, cut);
+    if (!text.empty() && text[0] == ' ')
+      text.erase(0, 1);
+  }
 }
 
 void MarkKeys(World& w) {

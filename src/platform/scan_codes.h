@@ -27,6 +27,7 @@ constexpr int Space = 57;
 constexpr int F1 = 59;
 constexpr int F2 = 60;
 constexpr int F3 = 61;
+constexpr int F5 = 63;
 constexpr int Up = 72;
 constexpr int KeypadMinus = 74;
 constexpr int Left = 75;

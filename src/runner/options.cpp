@@ -101,6 +101,22 @@ const OptionRow Rows[] = {
      [](Options& o, const std::string& v, std::string& p) {
        return Name(o.fly, v, p);
      }},
+    {"--autopilot", nullptr,
+     "the pilot flies the missions (with --fly: can it be won?)",
+     [](Options& o, const std::string&, std::string&) {
+       o.autopilot = true;
+       return true;
+     }},
+    {"--check", "FILE...",
+     "check mission files, print findings, end (1 on an error)",
+     [](Options& o, const std::string& v, std::string& p) {
+       o.check = true;
+       std::string file;
+       if (!Name(file, v, p))
+         return false;
+       o.checkFiles.push_back(file);
+       return true;
+     }},
     {"--seed", "N", "seed the random numbers with N (0 to 16777215)",
      [](Options& o, const std::string& v, std::string& p) {
        long n = 0;
@@ -190,6 +206,7 @@ const OptionRow* FindRow(const std::string& name) {
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
+  bool checking = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     std::string name = arg;
@@ -202,6 +219,12 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       inlineValue = true;
     }
     const OptionRow* row = FindRow(name);
+    // The files after --check, up to the next option, are all checked.
+    if (!row && checking && arg.rfind("-", 0) != 0) {
+      options.checkFiles.push_back(arg);
+      continue;
+    }
+    checking = row && std::string(row->name) == "--check";
     if (!row) {
       error = arg.rfind("-", 0) == 0 ? "unknown option " + name
                                      : "unexpected argument " + arg;

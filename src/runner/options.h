@@ -13,10 +13,14 @@ struct Options {
   bool version = false;  // --version
   bool where = false;    // --where: show the folders and end
   bool headless = false;
-  std::string dataDir;   // --data DIR: every file in DIR
-  bool noMouse = false;  // --no-mouse: the kit reports no mouse
-  int gfxError = 0;      // --gfx-error N: GfxInit answers N
-  std::string fly;       // --fly FILE.ZMS: fly one mission and end
+  std::string dataDir;     // --data DIR: every file in DIR
+  bool noMouse = false;    // --no-mouse: the kit reports no mouse
+  int gfxError = 0;        // --gfx-error N: GfxInit answers N
+  std::string fly;         // --fly FILE.ZMS: fly one mission and end
+  bool autopilot = false;  // --autopilot: the pilot flies every mission
+  // --check FILE...: check mission files and end.
+  bool check = false;
+  std::vector<std::string> checkFiles;
 
   // Deterministic runs.
   bool haveSeed = false;

@@ -11,6 +11,7 @@
 #include "platform/file_io.h"
 #include "platform/kit_internal.h"
 #include "platform/scan_codes.h"
+#include "runner/autopilot.h"
 #include "runner/input_script.h"
 #include "runner/options.h"
 #include "runner/screenshot.h"
@@ -63,6 +64,10 @@ struct Session {
   // Set when the runner or the window ended the run in the middle of a tick
   // (rather than the game returning from its main loop after one).
   bool quitInTick = false;
+
+  // --autopilot: the pilot holds the keys while a mission is flown.
+  bool piloting = false;
+  int pilotFrames = 0;
 
   bool drifted = false;  // the drift was reported where it happened
   bool closed = false;   // the window was closed: a playback stopped early
@@ -170,10 +175,34 @@ void TakeScreenshotsDue(Session& s, uint64_t tick) {
   }
 }
 
+// The pilot's keys for the next frame of a mission; its keys are let go when
+// the mission is over. They go through the kit's input as a player's would,
+// so a recording holds them and replays without the pilot.
+void Autopilot(Session& s) {
+  const bool flying = s.w->CurrentScreen == Screen::Mission;
+  if (!flying) {
+    if (s.piloting)
+      Kit().input.held.fill(0);
+    s.piloting = false;
+    return;
+  }
+  if (!s.piloting)
+    s.pilotFrames = 0;
+  s.piloting = true;
+  // The player keeps Esc (to abandon the flight), P (to pause it) and the
+  // window's own keys.
+  HeldKeys held = PilotKeys(*s.w, s.pilotFrames++);
+  for (int key : {Scan::Esc, Scan::P, Scan::F11, Scan::F12})
+    held[key] = held[key] || Kit().input.held[key];
+  Kit().input.held = held;
+}
+
 void AfterTick(uint64_t tick) {
   Session& s = *session;
   const Options& o = *s.options;
   bool quit = s.scripted && ApplyEventsUpTo(s, tick);
+  if (o.autopilot)
+    Autopilot(s);
   if (s.recording) {
     RecordChanges(s, s.beforePump, tick);
     if (tick % DigestEvery == 0)

@@ -2,7 +2,7 @@
 // DESTDIR, then the installed program started from an empty folder with an
 // empty home. It must find its own files beside itself, keep the player's in
 // $XDG_DATA_HOME/zorv, and write nothing under the prefix. A campaign
-// mission is flown to completion through the menus by the test pilot.
+// mission is flown to completion through the menus by its own autopilot.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -12,16 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 
-#include "app/startup.h"
-#include "campaign/test_pilot.h"
-#include "core/world.h"
-#include "platform/kit_internal.h"
-#include "runner/input_script.h"
 #include "runner/options.h"
 #include "support/temp_dir.h"
 
@@ -65,66 +59,16 @@ std::pair<int, int> PngSize(const fs::path& file) {
   return {static_cast<int>(word(16)), static_cast<int>(word(20))};
 }
 
-struct StopFlight {};
-
-// The menus into campaign 1, mission 1 and START, as a player clicks them.
-constexpr const char* MenuClicks =
+// The menus into campaign 1, mission 1 and START, as a player clicks them;
+// the program's own autopilot then flies the mission. Once it is won the
+// next briefing waits for a click that never comes, until the quit.
+constexpr const char* CampaignScript =
+    "seed 4242\n"
     "0 mouse 60 35\n5 button left down\n6 button left up\n"
     "8 mouse 180 35\n10 button left down\n11 button left up\n"
     "14 mouse 127 43\n16 button left down\n17 button left up\n"
-    "20 mouse 60 95\n25 button left down\n26 button left up\n";
-
-// Plays the game in this process from the main menu, with the menu clicks
-// and then the test pilot at the keys, in the game folder `dir`, and returns
-// the input as a script for the program: every change of input stamped with
-// its tick, ended by a quit once the next mission's briefing is up. Empty
-// when the mission was not won.
-std::string PilotScript(const fs::path& dir, uint32_t seed) {
-  const fs::path previous = fs::current_path();
-  fs::current_path(dir);
-  const Script menu = ParseScript(MenuClicks, "menu");
-  const Flight plan{1, {1}, {}, 6000};
-  std::string script = "seed " + std::to_string(seed) + "\n";
-  bool won = false;
-
-  KitReset();
-  auto w = std::make_unique<World>();
-  size_t next = 0;
-  KitInput start = Kit().input;
-  for (; next < menu.events.size() && menu.events[next].tick == 0; ++next)
-    ApplyEvent(menu.events[next], Kit().input);
-  for (const ScriptEvent& e : InputChanges(start, Kit().input, 0))
-    script += FormatEvent(e) + "\n";
-  Kit().afterTick = [&](uint64_t tick) {
-    const KitInput before = Kit().input;
-    for (; next < menu.events.size() && menu.events[next].tick <= tick; ++next)
-      ApplyEvent(menu.events[next], Kit().input);
-    if (w->CurrentScreen == Screen::Mission)
-      Autopilot(*w, plan);
-    if (w->CurrentScreen == Screen::Briefing && w->MissionNo == 2) {
-      script += std::to_string(tick) + " quit\n";
-      won = true;
-      throw StopFlight{};
-    }
-    if (tick > 9000)
-      throw StopFlight{};
-    for (const ScriptEvent& e : InputChanges(before, Kit().input, tick))
-      script += FormatEvent(e) + "\n";
-  };
-  Options options;
-  options.haveSeed = true;
-  options.seed = seed;
-  std::ostringstream messages;
-  try {
-    if (StartUp(*w, options, messages))
-      MainLoop(*w);
-  } catch (const StopFlight&) {
-  }
-  GfxClose();
-  KitReset();
-  fs::current_path(previous);
-  return won ? script : "";
-}
+    "20 mouse 60 95\n25 button left down\n26 button left up\n"
+    "20000 quit\n";
 
 class InstalledGame : public ::testing::Test {
  protected:
@@ -199,22 +143,17 @@ TEST_F(InstalledGame, WhereNamesTheInstalledAndThePlayersFolders) {
 }
 
 TEST_F(InstalledGame, FliesACampaignMissionAndRaisesThePlayersLog) {
-  // The script is made by flying the installed game's own files in this
-  // process, from a copy so that the prefix stays untouched.
-  const fs::path copy = dir.Path() / "copy";
-  fs::copy(prefix / "share/zorv", copy);
-  const std::string script = PilotScript(copy, 4242);
-  ASSERT_FALSE(script.empty()) << "the test pilot did not win C1M1";
-  std::ofstream(dir.Path() / "c1m1.zin") << script;
+  std::ofstream(dir.Path() / "c1m1.zin") << CampaignScript;
 
   const auto before = Snapshot(dest);
-  const int status =
-      Zorv("--headless --input '" + (dir.Path() / "c1m1.zin").string() +
-           "' --dump-state '" + (dir.Path() / "end.json").string() + "'");
+  const int status = Zorv(
+      "--headless --autopilot --input '" + (dir.Path() / "c1m1.zin").string() +
+      "' --dump-state '" + (dir.Path() / "end.json").string() + "'");
   ASSERT_EQ(status, 0) << Out() << Err();
   const std::string end = Slurp(dir.Path() / "end.json");
-  EXPECT_NE(end.find("\"CurrentScreen\": \"Briefing\""), std::string::npos)
-      << end.substr(0, 200);
+  // Won and on to the next mission's briefing.
+  EXPECT_NE(end.find("\"CurrentScreen\": \"Briefing\""), std::string::npos);
+  EXPECT_NE(end.find("\"MissionNo\": 2,"), std::string::npos);
 
   const fs::path player = dir.Path() / "data-home/zorv";
   EXPECT_EQ(Slurp(player / "MISSION.LOG"), " 2 \r\n 1 \r\n 1 \r\n");

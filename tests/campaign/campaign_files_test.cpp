@@ -6,14 +6,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/fatal.h"
-#include "core/world_init.h"
+#include "core/numbers.h"
 #include "core/world.h"
-#include "makemission/mission_check.h"
+#include "core/world_init.h"
 #include "makemission/mission_source.h"
+#include "mission/mission_check.h"
 #include "mission/mission_file.h"
 #include "mission/temp_dir.h"
 #include "mission/text_file.h"
@@ -75,11 +77,10 @@ TEST_P(CampaignMission, HasExactlyTheFileLinesAndLoads) {
 TEST_P(CampaignMission, KeepsTheRulesForCampaignMissions) {
   auto w = FreshWorld();
   LoadMission(*w, MissionPath(GetParam()));
-  std::vector<std::string> problems = CheckMission(*w);
   std::string all;
-  for (const auto& p : problems)
-    all += "\n  " + p;
-  EXPECT_TRUE(problems.empty()) << "C1M" << GetParam() << ":" << all;
+  for (const auto& f : CheckMission(*w, CheckRules::Campaign))
+    all += "\n  " + FindingText(MissionPath(GetParam()), f);
+  EXPECT_EQ(all, "");
 }
 
 // Some ship with a script and some ship the player must fight: a mission
@@ -98,6 +99,34 @@ TEST_P(CampaignMission, HasScriptedShipsAndEnemies) {
   EXPECT_GE(enemies, 1);
 }
 
+// The campaign is where an author looks for examples: each keyword of the
+// order language is used by some mission, and each capital ship flies.
+TEST(CampaignMissions, UseEveryOrderKeywordAndEveryCapitalShip) {
+  std::set<std::string> words;
+  std::set<int> types;
+  for (int m = 1; m <= 10; ++m) {
+    auto w = FreshWorld();
+    LoadMission(*w, MissionPath(m));
+    for (int s = 1; s <= MaxShips; ++s) {
+      types.insert(static_cast<int>(w->ShipType[s]));
+      for (int k = 1; k <= MaxOrderLines; ++k)
+        words.insert(
+            w->ShipOrders[s][k].substr(0, w->ShipOrders[s][k].find(' ')));
+      // A hidden ship is the type its CREATE gives it.
+      for (int k = 1; k <= MaxOrderLines; ++k)
+        if (w->ShipOrders[s][k].rfind("CREATE ", 0) == 0)
+          types.insert(static_cast<int>(WordValue(
+              w->ShipOrders[s][k].substr(w->ShipOrders[s][k].rfind(' ')))));
+    }
+  }
+  for (const char* word :
+       {"IFDEAD", "MULTI", "ATTACK", "RETURN", "CREATE", "SKIP", "DOCKSHIP",
+        "DOCK", "WARP", "CARGO", "CALG", "ACTIVATE", "WARPTO", "MOVE"})
+    EXPECT_TRUE(words.count(word)) << word << " is used by no mission";
+  for (int type = 5; type <= 10; ++type)
+    EXPECT_TRUE(types.count(type)) << "no capital ship of type " << type;
+}
+
 class RegeneratedMission : public InTempDir,
                            public ::testing::WithParamInterface<int> {};
 
@@ -112,7 +141,7 @@ TEST_P(RegeneratedMission, MatchesItsSourceByteForByte) {
   MissionSource source;
   ASSERT_NO_THROW(source = CompileMissionSource(*w, text, sourcePath.string()));
   EXPECT_EQ(source.name, name);
-  EXPECT_TRUE(CheckMission(*w).empty());
+  EXPECT_TRUE(CheckMission(*w, CheckRules::Campaign).empty());
   SaveMission(*w, name);
   EXPECT_TRUE(ReadBytes(name + ".ZMS") == ReadData(MissionPath(m)))
       << name << ".ZMS differs from its source; run the missions target";

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/fatal.h"
-#include "core/world_init.h"
 #include "core/world.h"
-#include "makemission/mission_check.h"
+#include "core/world_init.h"
 #include "makemission/mission_source.h"
+#include "mission/mission_check.h"
 
 namespace {
 
@@ -77,8 +77,8 @@ std::string With(const std::string& from, const std::string& to) {
 std::string Problems(const std::string& text) {
   Compiled c = Compile(text);
   std::string all;
-  for (const auto& p : CheckMission(*c.w))
-    all += p + "\n";
+  for (const auto& f : CheckMission(*c.w, CheckRules::Campaign))
+    all += FindingText("T.ZMS", f) + "\n";
   return all;
 }
 
@@ -131,10 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"do ATTACK Y 3", "do ATTACK 7 3", "\"7\" is not a ship"},
         Fault{"do ATTACK Y 3", "do ATTACK 2 3", "attacks itself"},
         Fault{"do ATTACK Y 3", "do ATTACK Y 3 X", "H or nothing"},
-        Fault{"do ATTACK Y 3", "do IFDEAD 51", "\"51\" is not a ship"},
+        Fault{"do ATTACK Y 3", "do IFDEAD 51", "slot 51 is outside 0 to 50"},
         Fault{"do ATTACK Y 3", "do MOVE 10  20", "doubled blank"},
         Fault{"do ATTACK Y 3", "do MOVE 10 2O", "\"2O\" is not a number"},
-        Fault{"do ATTACK Y 3", "do CALG 1 4", "allegiance is 1, 2 or 3"},
+        Fault{"do ATTACK Y 3", "do CALG 1 4", "allegiance 4 is outside 1 to 3"},
         Fault{"do ATTACK Y 3", "do CREATE 1 5", "not hidden"},
         Fault{"do ATTACK Y 3", "do CREATE 3 12", "type is 1..10"},
         Fault{"do ATTACK Y 3", "do DOCK 0", "DOCK counts"},
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
               "unknown objective"},
         Fault{"objective CREATE 10 3 1", "objective CREATE 10 2 1",
               "not hidden"},
-        Fault{"objective CREATE 10 3 1", "", "nothing creates it"},
+        Fault{"objective CREATE 10 3 1", "", "nothing creates"},
         Fault{"objective COMPLETE 1\nobjective DESTROY 2\nobjective DESTROY 3",
               "", "no DESTROY or COMPLETE"},
         Fault{"name RAIDER", "name Raider", "upper case"},

@@ -1,19 +1,25 @@
-// The test pilot: each campaign mission is flown from its file by a simple
-// autopilot that only presses the game's keys, and must end completed, with
-// every ship of a DESTROY objective destroyed and every ship of a COMPLETE
-// objective safely gone. This is what shows that a mission can be won.
+// The test pilot: each campaign mission is flown headless by the game's own
+// autopilot (`zorv --fly C1Mn.ZMS --autopilot`), which only holds the keys a
+// player would, and must end completed, with every ship of a DESTROY
+// objective destroyed and every ship of a COMPLETE objective safely gone.
+// This is what shows that a mission can be won; an idle player loses the
+// missions that can be lost.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
-#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "campaign/test_pilot.h"
-#include "core/geometry.h"
 #include "core/numbers.h"
 #include "core/world.h"
 #include "core/world_init.h"
@@ -21,121 +27,160 @@
 #include "mission/mission_file.h"
 #include "mission/temp_dir.h"
 #include "platform/kit_internal.h"
-#include "platform/scan_codes.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
 struct FrameBudgetSpent {};
 
-struct Outcome {
-  int frames = 0;
-  bool spent = false;
-  std::string open;  // objectives whose ship is not in the wanted state
-};
+const fs::path DataDir = fs::path(ZORV_SOURCE_DIR) / "data";
 
-// Flies the mission from a copy of its file in the current directory, with
-// the autopilot at the keys or, when idle, nobody.
-Outcome Fly(World& w, const Flight& f, bool idle) {
-  const std::string name = "C1M" + std::to_string(f.mission);
-  std::filesystem::copy_file(
-      std::filesystem::path(ZORV_SOURCE_DIR) / "data" / (name + ".ZMS"),
-      name + ".ZMS");
-  KitReset();
-  InitWorld(w);
-  w.Rnd.Seed(12345);
-  LoadMission(w, name);
-  const auto objectives = w.Objective;
+std::string MissionName(int m) {
+  return "C1M" + std::to_string(m);
+}
 
-  Outcome out;
-  Kit().afterTick = [&](uint64_t) {
-    if (++out.frames > f.frameBudget)
-      throw FrameBudgetSpent{};
-    if (!idle)
-      Autopilot(w, f);
-  };
-  try {
-    RunMission(w);
-  } catch (const FrameBudgetSpent&) {
-    out.spent = true;
-  }
-  Kit().afterTick = nullptr;
-  Kit().input.held.fill(0);
-
+// The objective lines whose ship is not in the wanted state.
+std::string StillOpen(const std::array<std::string, MaxObjectives + 1>& lines,
+                      const std::function<float(int)>& type,
+                      const std::function<int(int)>& hull) {
+  std::string open;
   for (int b = 1; b <= MaxObjectives; ++b) {
-    SplitLine(w, objectives[b]);
-    int n = ToInt16(WordValue(w.Tok[2]));
-    if (w.Tok[1] == "DESTROY" && !(w.ShipType[n] == 0 && w.ShipHealth[n] <= 0))
-      out.open += " " + objectives[b];
-    if (w.Tok[1] == "COMPLETE" && !(w.ShipType[n] == 0 && w.ShipHealth[n] > 0))
-      out.open += " " + objectives[b];
+    std::istringstream words(lines[b]);
+    std::string kind, slot;
+    words >> kind >> slot;
+    const int n = ToInt16(WordValue(slot));
+    if (n < 0 || n > MaxShips)
+      continue;
+    if (kind == "DESTROY" && !(type(n) == 0 && hull(n) <= 0))
+      open += " " + lines[b];
+    if (kind == "COMPLETE" && !(type(n) == 0 && hull(n) > 0))
+      open += " " + lines[b];
   }
-  // PILOT_DUMP=1 shows where every ship ended, for tuning a mission.
-  if (getenv("PILOT_DUMP")) {
-    for (int s = 1; s <= MaxShips; ++s) {
-      if (w.ShipName[s].empty())
-        continue;
-      int pc =
-          w.ShipPc[s] >= 1 && w.ShipPc[s] <= MaxOrderLines ? w.ShipPc[s] : 0;
-      std::cout << s << " " << w.ShipName[s] << " type " << w.ShipType[s]
-                << " hull " << w.ShipHealth[s] << " at " << w.ShipX[s] << ","
-                << w.ShipY[s] << " [" << w.ShipOrders[s][pc] << "]\n";
-    }
-  }
-  return out;
+  return open;
 }
 
 class TestPilot : public InTempDir,
-                  public ::testing::WithParamInterface<Flight> {};
+                  public ::testing::WithParamInterface<int> {};
 
-TEST_P(TestPilot, WinsTheMission) {
-  const Flight& f = GetParam();
+// The game itself, as an author runs it: its game files and the one mission.
+TEST_P(TestPilot, WinsTheMissionThroughTheCommandLine) {
+  const int m = GetParam();
+  const std::string name = MissionName(m);
+  fs::create_directory("game");
+  fs::copy(ZORV_GAMEDATA_DIR, "game");
+  fs::copy_file(DataDir / (name + ".ZMS"), fs::path("game") / (name + ".ZMS"));
+  const std::string command = std::string("'") + ZORV_BINARY +
+                              "' --headless --data game --seed 12345 --fly " +
+                              name + ".ZMS --autopilot --dump-state end.json" +
+                              " >out.txt 2>&1";
+  const int raw = std::system(command.c_str());
+  const std::string out = ReadBytes("out.txt");
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << out;
+  EXPECT_NE(out.find(name + ".ZMS: completed in "), std::string::npos) << out;
+
+  nlohmann::json end = nlohmann::json::parse(ReadBytes("end.json"));
+  EXPECT_EQ(end["MissionOutcome"], 1);
   auto w = std::make_unique<World>();
-  Outcome out = Fly(*w, f, false);
-  EXPECT_FALSE(out.spent) << "C1M" << f.mission << ": not won within "
-                          << f.frameBudget
-                          << " frames; still open:" << out.open;
-  EXPECT_EQ(w->MissionOutcome, 1);
-  EXPECT_EQ(out.open, "");
-  std::cout << "C1M" << f.mission << ": won in " << out.frames << " frames ("
-            << out.frames / 30 << " s), hull " << w->PlayerHull
-            << ", torpedoes " << w->PlayerTorps << "\n";
+  LoadMission(*w, "game/" + name + ".ZMS");
+  const nlohmann::json& ships = end["Ships"];
+  EXPECT_EQ(StillOpen(
+                w->Objective,
+                [&](int n) { return ships[n]["ShipType"].get<float>(); },
+                [&](int n) { return ships[n]["ShipHealth"].get<int>(); }),
+            "");
+  std::cout << out.substr(out.find(name));
+}
+
+// The pilot holds every key but the player's Esc (which still abandons the
+// flight) and P; the pilot's own keys go into a recording like a player's.
+TEST_F(TestPilot, LeavesEscToThePlayer) {
+  fs::create_directory("game");
+  fs::copy(ZORV_GAMEDATA_DIR, "game");
+  fs::copy_file(DataDir / "C1M2.ZMS", "game/C1M2.ZMS");
+  WriteBytes("esc.zin", "60 key 1 down\n");
+  const std::string command =
+      std::string("'") + ZORV_BINARY +
+      "' --headless --data game --seed 1 --fly C1M2.ZMS --autopilot "
+      "--input esc.zin --record pilot.zrc >out.txt 2>&1";
+  const int raw = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 3);
+  EXPECT_EQ(ReadBytes("out.txt"),
+            "Initializing DirectQB...done\n"
+            "C1M2.ZMS: not completed after 60 frames, hull 50 left\n");
+  EXPECT_NE(ReadBytes("pilot.zrc").find(" key 72 down"), std::string::npos)
+      << "the pilot's throttle is recorded";
 }
 
 // The missions with something to lose are lost when nobody flies: the
 // convoy, the tanker, the rescue, the couriers, the carrier and the flagship
 // do not wait for the player.
 class IdlePilot : public InTempDir,
-                  public ::testing::WithParamInterface<Flight> {};
+                  public ::testing::WithParamInterface<int> {};
 
 TEST_P(IdlePilot, LosesTheMission) {
-  const Flight& f = GetParam();
+  const std::string name = MissionName(GetParam());
+  fs::copy_file(DataDir / (name + ".ZMS"), name + ".ZMS");
+  KitReset();
   auto w = std::make_unique<World>();
-  Outcome out = Fly(*w, f, true);
-  EXPECT_TRUE(out.spent);
+  InitWorld(*w);
+  w->Rnd.Seed(12345);
+  LoadMission(*w, name);
+  const auto objectives = w->Objective;
+  int frames = 0;
+  Kit().afterTick = [&](uint64_t) {
+    if (++frames > 6000)
+      throw FrameBudgetSpent{};
+  };
+  bool spent = false;
+  try {
+    RunMission(*w);
+  } catch (const FrameBudgetSpent&) {
+    spent = true;
+  }
+  Kit().afterTick = nullptr;
+  EXPECT_TRUE(spent);
   EXPECT_EQ(w->MissionOutcome, 0);
-  EXPECT_NE(out.open, "");
+  EXPECT_NE(StillOpen(
+                objectives, [&](int n) { return w->ShipType[n]; },
+                [&](int n) { return static_cast<int>(w->ShipHealth[n]); }),
+            "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Campaign1, IdlePilot,
-    ::testing::Values(Flight{3, {}, {}, 6000}, Flight{4, {}, {}, 6000},
-                      Flight{6, {}, {}, 6000}, Flight{7, {}, {}, 6000},
-                      Flight{9, {}, {}, 6000}, Flight{10, {}, {}, 6000}),
-    [](const ::testing::TestParamInfo<Flight>& info) {
-      return "C1M" + std::to_string(info.param.mission);
-    });
+// A new pilot who has not yet found the throttle meets the first enemy: in
+// mission 1 the scavenger comes within gun range of the start inside the
+// first minute.
+TEST_F(IdlePilot, MeetsTheFirstEnemyOfMissionOneWithinAMinute) {
+  fs::copy_file(DataDir / "C1M1.ZMS", "C1M1.ZMS");
+  KitReset();
+  auto w = std::make_unique<World>();
+  InitWorld(*w);
+  w->Rnd.Seed(12345);
+  LoadMission(*w, "C1M1");
+  int frames = 0, met = 0;
+  Kit().afterTick = [&](uint64_t) {
+    ++frames;
+    for (int s = 1; s <= MaxShips; ++s)
+      if (!met && w->ShipType[s] >= 1 && w->ShipType[s] <= 10 &&
+          w->ShipAlleg[s] != 1 &&
+          std::hypot(w->ShipX[s] - w->CamX, w->ShipY[s] - w->CamY) < 650)
+        met = frames;
+    if (met || frames >= 1800)
+      throw FrameBudgetSpent{};
+  };
+  EXPECT_THROW(RunMission(*w), FrameBudgetSpent);
+  Kit().afterTick = nullptr;
+  EXPECT_GT(met, 0) << "no enemy within 650 units in the first minute";
+  std::cout << "C1M1: an enemy within gun range after " << met / 30 << " s\n";
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Campaign1, TestPilot,
-    ::testing::Values(Flight{1, {1}, {}, 6000}, Flight{2, {}, {}, 9000},
-                      Flight{3, {1, 2, 3}, {}, 9000}, Flight{4, {1}, {3}, 9000},
-                      Flight{5, {}, {2, 3, 1}, 12000},
-                      Flight{6, {1, 2}, {}, 12000},
-                      Flight{7, {}, {1, 2, 3}, 12000},
-                      Flight{8, {1}, {}, 15000}, Flight{9, {}, {2, 1}, 15000},
-                      Flight{10, {}, {2, 3, 1}, 20000}),
-    [](const ::testing::TestParamInfo<Flight>& info) {
-      return "C1M" + std::to_string(info.param.mission);
-    });
+auto MissionLabel = [](const ::testing::TestParamInfo<int>& info) {
+  return MissionName(info.param);
+};
+
+INSTANTIATE_TEST_SUITE_P(Campaign1, IdlePilot,
+                         ::testing::Values(3, 4, 6, 7, 9, 10), MissionLabel);
+INSTANTIATE_TEST_SUITE_P(Campaign1, TestPilot, ::testing::Range(1, 11),
+                         MissionLabel);
 
 }  // namespace

@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "core/world_init.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "editor/editor.h"
 #include "platform/kit_internal.h"
+#include "support/temp_dir.h"
 
 constexpr int CraftColour = 100;  // + picture number 1..8
 constexpr int ShapeColour = 150;  // + shape number 1..6
@@ -154,6 +155,9 @@ class EditorTest : public ::testing::Test {
     return EditorFrame(w);
   }
 
+  // Each test in a folder of its own: leaving the editor writes the
+  // recovery mission into the current one.
+  TempDir dir;
   std::unique_ptr<World> owned = std::make_unique<World>();
   World& w = *owned;
 };

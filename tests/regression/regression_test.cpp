@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "mission/mission_check.h"
 #include "runner/screenshot.h"
 #include "runner/state_dump.h"
 
@@ -183,6 +184,18 @@ const Case Cases[] = {
     // The new ship, the refused name, MYMISS typed, the load list with it,
     // C1M1 and MYMISS clicked, the editor with MYMISS, QU typed, the menu.
     {"editor_files", {"--seed", "1"}, {25, 37, 53, 61, 65, 71, 80, 105, 116}},
+    // CONVOY changed, the test flight under way and turning, the editor back
+    // as it was, the menu.
+    {"editor_flight", {"--seed", "1"}, {38, 78, 130, 215, 247, 253}},
+    // The slip named while it is typed, stored, the menu, the editor entered
+    // again with its notice, EDITED.ZMS clicked, the editor with the line.
+    {"editor_recover", {"--seed", "1"}, {38, 50, 58, 66, 76, 85}},
+    // The worked example of docs/authoring.md: the empty mission saved, the
+    // freighter, the raider, the slip named while typed, the objectives, the
+    // test flight, the editor back.
+    {"editor_author",
+     {"--seed", "1"},
+     {376, 692, 1212, 1478, 1518, 1954, 1975}},
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -509,6 +522,7 @@ TEST(RegressionStory, EditorSavesTheMissionAndLoadsItBack) {
   ASSERT_EQ(fileLines.size(), 1571u);
   EXPECT_EQ(fileLines[31 * 3 + 2], " 1 \r") << "slot 4's type";
   EXPECT_FALSE(fs::exists(data / "QUIT.ZMS")) << "QUIT cancels";
+  EXPECT_TRUE(fs::exists(data / "EDITED.ZMS")) << "left with Esc";
   EXPECT_FALSE(fs::exists(data / "MY.ZMS")) << "MY. was refused";
 }
 
@@ -529,3 +543,101 @@ TEST(RegressionRun, MalformedScriptIsRefusedBeforeStartUp) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Lines(const fs::path& file) {
+  return Read(file);
+}
+
+}  // namespace
+
+// F5 flies the changed mission and gives the editor back as it was: the file
+// saved after the flight is the file saved before it, byte for byte, and the
+// change is in both.
+TEST(RegressionStory, ATestFlightLeavesTheEditorsTablesAsTheyWere) {
+  TempDir dir;
+  std::vector<nlohmann::json> ticks =
+      EveryTick(dir, NamedCase("editor_flight"));
+  ASSERT_FALSE(ticks.empty());
+  nlohmann::json before, after;
+  bool flew = false;
+  for (const nlohmann::json& d : ticks) {
+    if (d["Tick"] == 65)
+      before = d;
+    if (d["Tick"] == 220)
+      after = d;
+    if (d["CurrentScreen"] == "Mission" && d["PlayerSpeed"] > 0)
+      flew = true;
+  }
+  EXPECT_TRUE(flew) << "the test flight was flown";
+  ASSERT_FALSE(before.is_null());
+  ASSERT_FALSE(after.is_null());
+  EXPECT_EQ(after["CurrentScreen"], "Editor");
+  for (const char* key : {"Ships", "Objective", "PlayerClass", "EdSel",
+                          "EdLine", "EdPage", "CamX", "CamY", "Zoom"})
+    EXPECT_EQ(after[key], before[key]) << key;
+
+  const fs::path data = dir.path / "data";
+  const std::string saved = Lines(data / "BEFORE.ZMS");
+  EXPECT_EQ(saved.size() > 0, true);
+  EXPECT_TRUE(Lines(data / "AFTER.ZMS") == saved)
+      << "the mission saved after the flight differs";
+  EXPECT_FALSE(Lines(data / "CONVOY.ZMS") == saved) << "the change is kept";
+  EXPECT_FALSE(fs::exists(data / "MISSION.LOG") &&
+               Lines(data / "MISSION.LOG") !=
+                   Lines(Here / "data" / "MISSION.LOG"))
+      << "a test flight never touches the campaign log";
+}
+
+// The line typed before Esc is in EDITED.ZMS, which the load screen lists and
+// loads after the editor has reloaded the campaign mission on entry.
+TEST(RegressionStory, TheRecoveryMissionBringsBackTheLastSession) {
+  TempDir dir;
+  std::vector<nlohmann::json> ticks =
+      EveryTick(dir, NamedCase("editor_recover"));
+  ASSERT_FALSE(ticks.empty());
+  bool reloaded = false;
+  for (const nlohmann::json& d : ticks)
+    if (d["Tick"] == 66)
+      reloaded = d["Ships"][1]["ShipOrders"][1] != "ATACK Y 3";
+  EXPECT_TRUE(reloaded) << "entering the editor loads the campaign mission";
+  EXPECT_EQ(ticks.back()["Ships"][1]["ShipOrders"][1], "ATACK Y 3");
+  EXPECT_EQ(ticks.back()["FileList"][4], "EDITED.ZMS");
+  std::istringstream saved(Read(dir.path / "data" / "EDITED.ZMS"));
+  std::vector<std::string> fileLines;
+  for (std::string line; std::getline(saved, line);)
+    fileLines.push_back(line);
+  ASSERT_EQ(fileLines.size(), 1571u);
+  EXPECT_EQ(fileLines[4], "ATACK Y 3\r") << "slot 1, order line 1";
+}
+
+// The guide's worked example: the mission it builds from an empty file is
+// in the tables and on disk, the checker finds nothing in it, and the empty
+// file is empty.
+TEST(RegressionStory, TheGuidesMissionIsBuiltFromAnEmptyFile) {
+  TempDir dir;
+  std::string dump, summary;
+  RunCase(dir, NamedCase("editor_author"), dump, summary);
+  ASSERT_EQ(summary.substr(0, 7), "exit 0\n") << summary;
+  const fs::path data = dir.path / "data";
+  std::string shown;
+  const std::string dove = (data / "DOVE.ZMS").string();
+  EXPECT_TRUE(CheckMissionFile(dove, shown).empty());
+  const std::vector<Finding> empty =
+      CheckMissionFile((data / "EMPTY.ZMS").string(), shown);
+  ASSERT_EQ(empty.size(), 1u) << "only: no objective";
+  EXPECT_EQ(empty[0].line, ObjectiveFileLine(1));
+  nlohmann::json end = nlohmann::json::parse(dump);
+  const nlohmann::json& freighter = end["Ships"][1];
+  EXPECT_EQ(freighter["ShipName"], "DOVE");
+  EXPECT_EQ(freighter["ShipType"], 9);
+  EXPECT_EQ(freighter["ShipOrders"][1], "MOVE 1200 0 2");
+  const nlohmann::json& raider = end["Ships"][2];
+  EXPECT_EQ(raider["ShipType"], 11);
+  EXPECT_EQ(raider["ShipHealth"], 50);
+  EXPECT_EQ(raider["ShipAlleg"], 2);
+  EXPECT_EQ(raider["ShipOrders"][1], "WARPTO 900 -200");
+  EXPECT_EQ(end["Objective"][3], "CREATE 10 2 1") << "the slip mended";
+  EXPECT_EQ(end["Ships"][3]["ShipType"], 0) << "the old ships deleted";
+}

@@ -140,3 +140,25 @@ TEST(Options, RunFilesAreNamedFromTheStartingDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+// --check takes every file up to the next option; a word after another
+// option's value is no file of it.
+TEST(Options, CheckTakesTheFilesUpToTheNextOption) {
+  Options o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--check", "A.ZMS", "B", "--data", "game", "--autopilot"},
+                    o, error))
+      << error;
+  EXPECT_TRUE(o.check);
+  EXPECT_EQ(o.checkFiles, (std::vector<std::string>{"A.ZMS", "B"}));
+  EXPECT_EQ(o.dataDir, "game");
+  EXPECT_TRUE(o.autopilot);
+  Options again;
+  EXPECT_FALSE(Parse({"--check", "A", "--seed", "3", "C"}, again, error));
+  EXPECT_EQ(error, "unexpected argument C");
+  EXPECT_FALSE(Parse({"--check"}, again, error));
+}
+
+}  // namespace

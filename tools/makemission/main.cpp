@@ -2,17 +2,17 @@
 //   makemission OUTDIR SOURCE...
 // writes, for each source, its mission file (C1M3.ZMS) and its briefing file
 // (ZORVB3.TX1) into OUTDIR. A source that does not compile, or a mission that
-// breaks a rule for campaign missions, is reported and nothing of it is
-// written.
+// breaks a rule for campaign missions (mission/mission_check.h), is reported
+// and nothing of it is written.
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "core/fatal.h"
-#include "core/world_init.h"
 #include "core/world.h"
-#include "makemission/mission_check.h"
+#include "core/world_init.h"
 #include "makemission/mission_source.h"
+#include "mission/mission_check.h"
 #include "mission/mission_file.h"
 #include "mission/text_file.h"
 
@@ -27,10 +27,13 @@ bool MakeOne(const std::string& outDir, const std::string& sourcePath) {
   auto w = std::make_unique<World>();
   InitWorld(*w);
   MissionSource source = CompileMissionSource(*w, text, sourcePath);
-  std::vector<std::string> problems = CheckMission(*w);
-  for (const auto& problem : problems)
-    std::cerr << sourcePath << ": " << problem << "\n";
-  if (!problems.empty())
+  // A campaign mission keeps the stricter rules, and a warning refuses it
+  // as an error does.
+  std::vector<Finding> findings = CheckMission(*w, CheckRules::Campaign);
+  for (const auto& finding : findings)
+    std::cerr << sourcePath << ": "
+              << FindingText(source.name + ".ZMS", finding) << "\n";
+  if (!findings.empty())
     return false;
   SaveMission(*w, outDir + "/" + source.name);
   ReplaceFile(outDir + "/" + BriefingFileName(source),

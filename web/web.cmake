@@ -17,7 +17,7 @@ target_include_directories(zorv_platform PUBLIC src)
 
 file(GLOB_RECURSE ZORV_GAME_SOURCES CONFIGURE_DEPENDS
   src/core/*.cpp src/mission/*.cpp src/flight/*.cpp src/frontend/*.cpp
-  src/editor/*.cpp src/runner/*.cpp src/app/*.cpp)
+  src/editor/*.cpp src/runner/*.cpp src/app/*.cpp src/sound/*.cpp)
 list(FILTER ZORV_GAME_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
 list(FILTER ZORV_GAME_SOURCES EXCLUDE REGEX ".*/png_codec_libpng\\.cpp$")
 add_library(zorv_game STATIC ${ZORV_GAME_SOURCES})

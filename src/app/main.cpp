@@ -91,6 +91,26 @@ void LoadSettings(Settings& settings) {
     std::cerr << message << "\n";
 #endif
   SetKeyBindings(settings.keys);
+  SetRunnerSound(settings.sound);
+}
+
+// F9 turned sound on or off in a game played live: the choice is kept for the
+// next run. A script or a replay presses F9 as recorded and changes nothing of
+// the player's settings.
+void RememberSound(Settings& settings, const Options& options) {
+#ifndef __EMSCRIPTEN__
+  const bool live = options.input.empty() && options.playdemo.empty() &&
+                    options.timedemo.empty() && !options.noSound;
+  if (!live || RunnerSound() == settings.sound)
+    return;
+  settings.sound = RunnerSound();
+  std::string error;
+  if (!SettingsSave(SettingsFile(), settings, error))
+    std::cerr << error << "\n";
+#else
+  (void)settings;
+  (void)options;
+#endif
 }
 
 int Play(World& w, const Options& options, Settings& settings) {
@@ -102,6 +122,9 @@ int Play(World& w, const Options& options, Settings& settings) {
     return 0;
   }
   LoadMission(w, options.fly);
+  // Paced like a mission flown from the menu, so that a window shows it at
+  // the game's speed (and its sounds keep time with it).
+  FrameRateSet(30);
   w.CurrentScreen = Screen::Mission;
   const uint64_t start = Kit().tick;
   RunMission(w);
@@ -171,6 +194,7 @@ int main(int argc, char** argv) {
     Report(e);
     status = FailureStatus(e);
   }
+  RememberSound(settings, options);
   // The runner's outputs (the last state dump, the end of a recording) are
   // written however the run ended.
   try {

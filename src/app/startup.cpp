@@ -14,6 +14,7 @@
 #include "mission/mission_file.h"
 #include "platform/kit.h"
 #include "runner/options.h"
+#include "sound/listener.h"
 
 namespace {
 
@@ -62,6 +63,8 @@ bool StartUp(World& w, const Options& options, std::ostream& out) {
   for (int layer = 1; layer <= 4; ++layer)
     LayerClear(layer);
   LoadFont("BOX.FNT");
+  if (!options.noSound)
+    LoadSounds();
   uint32_t seed = options.haveSeed ? options.seed : SeedFromTime(TimeOfDay());
   // The tables start afresh; the seed is kept across.
   InitWorld(w);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/random.h"
+#include "core/sounds.h"
 #include "platform/kit.h"
 
 constexpr int MaxShips = 50;       // ship slots 1..50
@@ -180,4 +181,8 @@ struct World {
   // -------------------------------------------------------------------
   Random Rnd;  // every random number of the game comes from here
   Screen CurrentScreen = Screen::StartUp;
+
+  // What the frame parts noted for the ears since the sound module last
+  // looked; no rule reads it, and it is not part of the dump or the digest.
+  SoundEvents Heard;
 };

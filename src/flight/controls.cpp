@@ -56,6 +56,8 @@ bool Launch(World& w, int16_t target) {
   w.ShotTtl[i] = 100;
   w.ShotSpeed[i] = w.PlayerSpeed / 10.0f + 8;
   w.ShotTarget[i] = target;
+  Hear(w.Heard, target > 0 ? Sound::Torpedo : Sound::PlayerBolt, w.CamX,
+       w.CamY);
   return true;
 }
 }  // namespace

@@ -35,6 +35,7 @@ float FoldedClock() {
 }
 
 void MissionFrame(World& w) {
+  w.Heard.flown = true;
   PlayerControls(w);
   UpdateStars(w);
   UpdateShips(w);

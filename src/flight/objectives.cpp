@@ -47,8 +47,11 @@ void CheckCreate(World& w, int b) {
   if (!(t < w.MissionSecs))
     return;
   int n = SlotOf(w.Tok[3]);
-  if (n >= 0)
+  if (n >= 0) {
+    const float before = w.ShipType[n];
     w.ShipType[n] = static_cast<float>(WordValue(w.Tok[4]));
+    HearTypeChange(w.Heard, before, w.ShipType[n], w.ShipX[n], w.ShipY[n]);
+  }
   w.Objective[b].clear();
 }
 

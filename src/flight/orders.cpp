@@ -139,6 +139,7 @@ void FireBolt(World& w, int i, float angle, int delay) {
   w.ShotSpeed[j] = static_cast<float>(w.StepLen + 8);
   w.ShotAngle[j] = angle;
   w.ShotTarget[j] = 0;
+  Hear(w.Heard, Sound::ShipBolt, w.ShipX[i], w.ShipY[i]);
 }
 
 // ---- the orders -------------------------------------------------------------
@@ -218,8 +219,11 @@ void Attack(World& w, int i) {
 void Create(World& w, int i) {
   int n = WordInt(w, 2);
   // The type is taken as written, not rounded.
-  if (IsShipSlot(n))
+  if (IsShipSlot(n)) {
+    const float before = w.ShipType[n];
     w.ShipType[n] = static_cast<float>(WordValue(w.Tok[3]));
+    HearTypeChange(w.Heard, before, w.ShipType[n], w.ShipX[n], w.ShipY[n]);
+  }
   // The line rewrites itself so that it runs once; it ends next frame as
   // SKIP.
   int pc = w.ShipPc[i];
@@ -245,6 +249,7 @@ void Dock(World& w, int i) {
   if (left <= 2) {
     w.MsgText = w.ShipName[i] + " REPORTS DOCKING COMPLETE";
     w.MsgTime = MessageFrames;
+    Hear(w.Heard, Sound::Docked, w.ShipX[i], w.ShipY[i]);
     NextLineCleared(w, i);
   } else {
     w.ShipOrderState[i] = static_cast<int16_t>(left);
@@ -266,6 +271,7 @@ void Warp(World& w, int i) {
     // Gone with its hull kept, which tells a departure from a loss. The line
     // never ends, so a ship created again here warps out at once.
     w.ShipType[i] = 0;
+    Hear(w.Heard, Sound::WarpOut, w.ShipX[i], w.ShipY[i]);
   }
 }
 

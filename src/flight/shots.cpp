@@ -98,9 +98,20 @@ void HitShips(World& w, int p) {
         Distance(w.ShotX[p], w.ShotY[p], w.ShipX[h] + 160, w.ShipY[h] + 100);
     if (d >= HitRadius(w, w.ShipType[h]))
       continue;
+    const int16_t hull = w.ShipHealth[h];
+    const float type = w.ShipType[h];
     Damage(w, p, h);
-    if (w.ShipHealth[h] <= 0)
+    if (w.ShipHealth[h] <= 0) {
       DestroyShip(w, h);
+      // Capital ships (the types that carry turrets) go with a larger blast.
+      Hear(w.Heard, type >= 5 ? Sound::LargeBoom : Sound::SmallBoom, w.ShipX[h],
+           w.ShipY[h]);
+    } else {
+      // A hit the shield took whole is heard as the shield; any loss of hull
+      // points as the hull.
+      Hear(w.Heard, w.ShipHealth[h] < hull ? Sound::HullHit : Sound::ShieldHit,
+           w.ShipX[h], w.ShipY[h]);
+    }
     w.ShotSide[p] = 0;
     return;
   }
@@ -143,8 +154,11 @@ void UpdateShots(World& w) {
     if (w.ShotSide[p] == 2 || w.ShotSide[p] == 3) {
       int d = Distance(w.ShotX[p], w.ShotY[p], w.CamX + 160, w.CamY + 100);
       if (d <= PlayerReach) {
+        const int16_t hull = w.PlayerHull;
         w.PlayerHull = ToInt16(static_cast<float>(w.PlayerHull - 5) +
                                0.05f * w.PlayerShield);
+        Hear(w.Heard, w.PlayerHull < hull ? Sound::HullHit : Sound::ShieldHit,
+             w.CamX, w.CamY);
         w.PlayerShield = 0;
         w.ShotSide[p] = 0;
         continue;

@@ -158,3 +158,35 @@ void KitWait();
 // The time of day in seconds since midnight, with its fraction: the machine's
 // clock in a live game, a virtual one that advances 1/30 s a frame otherwise.
 double TimeOfDay();
+
+// ---- sound -------------------------------------------------------------------
+// Sounds are 16-bit PCM WAV files of the current directory, known by their
+// number in the list given to SoundLoad and by their name. A file that is
+// missing or broken, or a machine with no audio device, leaves those sounds
+// silent (one line on standard error says why); nothing else changes.
+// Volume runs 0..100, pan from -100 (left) through 0 to 100 (right).
+void SoundLoad(const std::vector<std::string>& names);  // NAME.WAV each
+int SoundNumber(const std::string& name);  // -1 for a name not loaded
+std::string SoundName(int sound);
+void PlaySound(int sound, int volume, int pan);
+void PlaySound(const std::string& name, int volume, int pan);
+// The one looping voice: a sound at a volume and a pitch in percent of the
+// recorded one, changed smoothly while it runs; volume 0 stops it.
+void LoopSound(int sound, int volume, int pitch);
+// With sound off nothing starts and the loop falls silent.
+void SoundSwitch(bool on);
+bool SoundOn();
+
+struct StartedSound {
+  int sound;
+  int volume;
+  int pan;
+};
+// The sounds started since the tick last advanced: what the last frame was
+// heard to do.
+const std::vector<StartedSound>& SoundsStarted();
+
+// A short line shown over the picture in a window for a number of frames,
+// in the kit's font. It is never drawn into layer 0, so screenshots and the
+// game's own screens do not see it; headless it is not shown at all.
+void ShowNotice(const std::string& text, int frames);

@@ -66,6 +66,21 @@ struct KitState {
   std::vector<std::string> findMatches;
   size_t findNext = 0;
 
+  // Sound: the names loaded, what started since the last tick and the
+  // loop's settings, kept here whatever plays them (the headless backend
+  // plays nothing but records the same).
+  struct Sound {
+    std::vector<std::string> names;
+    bool on = true;
+    std::vector<StartedSound> started;
+    int loopSound = -1;
+    int loopVolume = 0;
+    int loopPitch = 100;
+  } sound;
+
+  std::string noticeText;  // ShowNotice
+  int noticeFrames = 0;
+
   // Called for every DrawText with the box of the pixels the text lights,
   // before any clipping (tests that keep texts inside their panels).
   std::function<void(const std::string& text, int x, int y, int style, int left,
@@ -103,6 +118,31 @@ struct Backend {
 };
 
 void SelectBackend(const Backend& backend);
+
+// What plays the sounds: SDL2_mixer beside the window, or nothing. The kit
+// keeps the list of sounds and their record; the audio only makes them heard.
+struct AudioBackend {
+  bool (*open)(std::string& error);
+  void (*close)();
+  // The file's bytes, and the same as mono samples at `rate` (for the loop,
+  // which is resampled as its pitch changes).
+  bool (*load)(int sound, const std::vector<uint8_t>& file,
+               const std::vector<int16_t>& samples, int rate,
+               std::string& error);
+  void (*play)(int sound, int volume, int pan);
+  void (*loop)(int sound, int volume, int pitch);
+};
+// Null for none. Chosen before SoundLoad, which opens it.
+void SelectAudio(const AudioBackend* audio);
+// What plays the sounds beside the window backend of this build (SDL2_mixer
+// on the desktop); null where there is none yet.
+const AudioBackend* WindowAudio();
+// Closes the audio device (GfxClose does this before the window goes).
+void SoundClose();
+
+// A 16-bit PCM WAV file as mono samples; false with the reason otherwise.
+bool DecodeWav(const std::vector<uint8_t>& file, std::vector<int16_t>& samples,
+               int& rate, std::string& error);
 const Backend& HeadlessBackend();
 const Backend& WindowBackend();
 
@@ -125,6 +165,10 @@ ViewRect LetterboxRect(int outputW, int outputH);
 // borders around the picture give the nearest edge.
 void PointerFromOutput(const ViewRect& view, double x, double y, int& px,
                        int& py);
+
+// Draws the notice of ShowNotice, if one is due, over pixels made by
+// LayerToPixels, and counts down its frames.
+void DrawNotice(uint32_t* pixels);
 
 // Makes the game's key state (input.held) from the devices: every key as
 // itself, except in a mission, where the action keys come from the bindings.

@@ -28,6 +28,7 @@ constexpr int F1 = 59;
 constexpr int F2 = 60;
 constexpr int F3 = 61;
 constexpr int F5 = 63;
+constexpr int F9 = 67;  // sound off and on; no screen of the game reads it
 constexpr int Up = 72;
 constexpr int KeypadMinus = 74;
 constexpr int Left = 75;

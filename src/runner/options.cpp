@@ -86,6 +86,11 @@ const OptionRow Rows[] = {
        o.noMouse = true;
        return true;
      }},
+    {"--no-sound", nullptr, "play no sound and open no audio device",
+     [](Options& o, const std::string&, std::string&) {
+       o.noSound = true;
+       return true;
+     }},
     {"--gfx-error", "N",
      "make the kit fail: 1 CPU, 2 EMS manager, 3 EMS memory",
      [](Options& o, const std::string& v, std::string& p) {

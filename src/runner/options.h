@@ -15,6 +15,7 @@ struct Options {
   bool headless = false;
   std::string dataDir;     // --data DIR: every file in DIR
   bool noMouse = false;    // --no-mouse: the kit reports no mouse
+  bool noSound = false;    // --no-sound: no audio device, nothing started
   int gfxError = 0;        // --gfx-error N: GfxInit answers N
   std::string fly;         // --fly FILE.ZMS: fly one mission and end
   bool autopilot = false;  // --autopilot: the pilot flies every mission

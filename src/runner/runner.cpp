@@ -16,6 +16,7 @@
 #include "runner/options.h"
 #include "runner/screenshot.h"
 #include "runner/state_dump.h"
+#include "sound/listener.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ struct Session {
   bool closed = false;   // the window was closed: a playback stopped early
   std::vector<bool> shotTaken;
   double startSeconds = 0;
+
+  Listener listener;  // what the player hears, decided once a tick
 };
 
 // The one running session: the backend wrapper is a table of plain function
@@ -203,6 +206,8 @@ void AfterTick(uint64_t tick) {
   bool quit = s.scripted && ApplyEventsUpTo(s, tick);
   if (o.autopilot)
     Autopilot(s);
+  // Before the dump, which lists the sounds this frame started.
+  HearFrame(*s.w, s.listener);
   if (s.recording) {
     RecordChanges(s, s.beforePump, tick);
     if (tick % DigestEvery == 0)
@@ -314,6 +319,11 @@ void RunnerSetUp(World& w, Options& options) {
   s.wrapper = *s.inner;
   s.wrapper.pump = Pump;
   SelectBackend(s.wrapper);
+  // Headless, the kit records the sounds and plays none; beside a window
+  // SDL2_mixer plays them. --no-sound opens no device and starts nothing.
+  SelectAudio(s.windowed && !options.noSound ? WindowAudio() : nullptr);
+  s.listener.available = !options.noSound;
+  SetSoundSetting(s.listener, !options.noSound);
   s.shotTaken.assign(options.screenshots.size(), false);
   if (s.recording)
     StartRecording(s, options);
@@ -364,6 +374,15 @@ bool CheckEnd(Session& s, uint64_t tick, std::string& error) {
 
 }  // namespace
 
+void SetRunnerSound(bool on) {
+  if (session && session->listener.available)
+    SetSoundSetting(session->listener, on);
+}
+
+bool RunnerSound() {
+  return session && session->listener.on;
+}
+
 void RunnerFinish(World& w, const Options& options) {
   if (!session)
     return;
@@ -403,6 +422,7 @@ void RunnerFinish(World& w, const Options& options) {
     std::cout << line << "\n";
   }
   SelectBackend(*s.inner);
+  SelectAudio(nullptr);
   session.reset();
   if (!failures.empty())
     throw FatalError{failures, 1, true};

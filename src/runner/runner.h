@@ -19,3 +19,9 @@ void RunnerSetUp(World& w, Options& options);
 // naming every output that could not be written and a playback that did not
 // end as recorded.
 void RunnerFinish(World& w, const Options& options);
+
+// The player's sound setting as the run holds it: set from the settings at
+// start-up (ignored under --no-sound, which keeps sound off), turned by F9
+// during the run, and read back before RunnerFinish to be remembered.
+void SetRunnerSound(bool on);
+bool RunnerSound();

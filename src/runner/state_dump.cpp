@@ -254,6 +254,13 @@ const char* ScreenName(Screen screen) {
 std::string StateText(const World& w, uint64_t tick, bool indented) {
   JsonWriter json;
   VisitState(w, tick, json);
+  // The kit's record, not the world's: listed in the dump so that a run can
+  // show a hit was heard, and left out of the digest, which is the world's.
+  ordered_json sounds = ordered_json::array();
+  for (const StartedSound& s : SoundsStarted())
+    sounds.push_back(
+        {{"Name", SoundName(s.sound)}, {"Volume", s.volume}, {"Pan", s.pan}});
+  json.out["Sounds"] = std::move(sounds);
   return json.out.dump(indented ? 1 : -1);
 }
 

@@ -30,9 +30,9 @@ bool IsSource(const std::filesystem::path& path) {
 // and those of lower floors; folders on one floor do not know each other.
 const std::map<std::string, int>& Floors() {
   static const std::map<std::string, int> floors = {
-      {"platform", 0}, {"core", 1},   {"settings", 1},
-      {"mission", 2},  {"flight", 3}, {"frontend", 3},
-      {"editor", 4},   {"runner", 5}, {"app", 6}};
+      {"platform", 0}, {"core", 1},   {"settings", 1}, {"mission", 2},
+      {"sound", 2},    {"flight", 3}, {"frontend", 3}, {"editor", 4},
+      {"runner", 5},   {"app", 6}};
   return floors;
 }
 

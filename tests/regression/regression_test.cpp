@@ -13,12 +13,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/sounds.h"
 #include "mission/mission_check.h"
 #include "runner/screenshot.h"
 #include "runner/state_dump.h"
+#include "sound/listener.h"
 
 namespace fs = std::filesystem;
 
@@ -540,6 +543,80 @@ TEST(RegressionRun, MalformedScriptIsRefusedBeforeStartUp) {
       << output;
   EXPECT_EQ(output.find("Initializing"), std::string::npos) << output;
   EXPECT_FALSE(fs::exists(dir / "d.json"));
+}
+
+// The busy battle heard: the sounds of a fight start throughout, placed and
+// within the limits that keep fifty ships from drowning each other out.
+TEST(RegressionStory, BusyBattleIsHeardWithinItsLimits) {
+  TempDir dir;
+  const std::vector<nlohmann::json> ticks =
+      EveryTick(dir, NamedCase("fly_busy"));
+  ASSERT_EQ(ticks.size(), 601u);
+  std::map<std::string, int> count;
+  std::map<std::string, std::vector<int>> startedAt;
+  int total = 0, busiest = 0;
+  for (const nlohmann::json& t : ticks) {
+    const nlohmann::json& sounds = t["Sounds"];
+    busiest = std::max(busiest, static_cast<int>(sounds.size()));
+    for (const nlohmann::json& s : sounds) {
+      ++count[s["Name"]];
+      ++total;
+      startedAt[s["Name"]].push_back(t["Tick"]);
+      EXPECT_GT(s["Volume"], 0);
+      EXPECT_LE(s["Volume"], 100);
+      EXPECT_GE(s["Pan"], -100);
+      EXPECT_LE(s["Pan"], 100);
+    }
+  }
+  for (const char* name : {"BOLT", "SHIPBOLT", "SHIELD", "HULL", "BOOMS"})
+    EXPECT_GT(count[name], 0) << name;
+  // The player's bolts every 15 frames while Alt is held, heard in full.
+  EXPECT_GE(count["BOLT"], 20);
+  EXPECT_LE(busiest, MaxStartsPerFrame);
+  // At most three of one sound sound at once: the fourth start of a sound
+  // comes no sooner than one length after the first.
+  for (const auto& [name, at] : startedAt) {
+    const auto info =
+        std::find_if(SoundTable.begin(), SoundTable.end(),
+                     [&](const SoundInfo& i) { return i.name == name; });
+    ASSERT_NE(info, SoundTable.end()) << name;
+    for (size_t i = MaxSameSound; i < at.size(); ++i)
+      EXPECT_GE(at[i] - at[i - MaxSameSound], info->frames)
+          << name << " at " << at[i];
+  }
+  const double perSecond = total * 30.0 / 600.0;
+  std::printf("busy battle: %d sounds in 600 frames, %.1f a second\n", total,
+              perSecond);
+  EXPECT_GT(perSecond, 5);
+  EXPECT_EQ(ticks.back(), Expected("fly_busy")) << "the run as blessed";
+}
+
+// Sound on or off, the world is the same at every tick and the recording is
+// the same to the byte: only the list of sounds started differs.
+TEST(RegressionRun, SoundOnOrOffGivesTheSameWorld) {
+  const Case& c = NamedCase("fly_busy");
+  TempDir on, off;
+  std::string dumps[2], summaries[2];
+  RunCase(on, c, dumps[0], summaries[0],
+          {"--dump-every", "10", "--record", on / "run.zrc"});
+  RunCase(off, c, dumps[1], summaries[1],
+          {"--dump-every", "10", "--record", off / "run.zrc", "--no-sound"});
+  EXPECT_EQ(summaries[0], summaries[1]);
+  EXPECT_EQ(Read(on / "run.zrc"), Read(off / "run.zrc"));
+  std::istringstream a(dumps[0]), b(dumps[1]);
+  int lines = 0, heard = 0;
+  for (std::string la, lb; std::getline(a, la) && std::getline(b, lb);) {
+    nlohmann::json ja = nlohmann::json::parse(la);
+    nlohmann::json jb = nlohmann::json::parse(lb);
+    heard += static_cast<int>(ja["Sounds"].size());
+    EXPECT_TRUE(jb["Sounds"].empty());
+    ja.erase("Sounds");
+    jb.erase("Sounds");
+    EXPECT_EQ(ja.dump(), jb.dump()) << "at tick " << ja["Tick"];
+    ++lines;
+  }
+  EXPECT_EQ(lines, 61);
+  EXPECT_GT(heard, 0);
 }
 
 }  // namespace

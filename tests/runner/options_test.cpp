@@ -25,6 +25,7 @@ TEST(Options, EveryFieldIsFilledFromItsOption) {
                      "--data",
                      "game",
                      "--no-mouse",
+                     "--no-sound",
                      "--gfx-error=3",
                      "--fly",
                      "C1M2.ZMS",
@@ -55,6 +56,7 @@ TEST(Options, EveryFieldIsFilledFromItsOption) {
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.dataDir, "game");
   EXPECT_TRUE(o.noMouse);
+  EXPECT_TRUE(o.noSound);
   EXPECT_EQ(o.gfxError, 3);
   EXPECT_EQ(o.fly, "C1M2.ZMS");
   EXPECT_TRUE(o.haveSeed);

@@ -21,6 +21,7 @@
 #include "core/world.h"
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
+#include "sound_sheet.h"
 
 namespace {
 
@@ -325,6 +326,8 @@ int main(int argc, char** argv) {
     Save((out / "cockpit.png").string(), CockpitSheet(w), pal, 2);
     Save((out / "font.png").string(), FontSheet(w), pal, 3);
     Save((out / "screens.png").string(), ScreenSheet(w), pal, 2);
+    Save((out / "sounds.png").string(),
+         Compose(SoundSheetW, SoundSheetH, DrawSoundSheet), pal, 1);
   } catch (const FatalError& e) {
     std::fprintf(stderr, "contactsheet: %s\n", e.message.c_str());
     return 1;

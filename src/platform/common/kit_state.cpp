@@ -23,6 +23,8 @@ KitState& Kit() {
 }
 
 void KitReset() {
+  SoundClose();
+  SelectAudio(nullptr);
   CloseOpened();
   state = KitState{};
   backend = nullptr;
@@ -38,6 +40,7 @@ static const Backend& Current() {
 
 void AdvanceTick() {
   ++state.tick;
+  state.sound.started.clear();
   Current().pump();
   if (state.afterTick)
     state.afterTick(state.tick);
@@ -61,6 +64,7 @@ std::string GfxInitError() {
 }
 
 void GfxClose() {
+  SoundClose();
   CloseOpened();
   state.installed = false;
 }

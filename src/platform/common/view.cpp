@@ -38,3 +38,31 @@ void PointerFromOutput(const ViewRect& view, double x, double y, int& px,
   px = static_cast<int>(std::clamp(fx, 0.0, ScreenW - 1.0));
   py = static_cast<int>(std::clamp(fy, 0.0, ScreenH - 1.0));
 }
+
+void ShowNotice(const std::string& text, int frames) {
+  Kit().noticeText = text;
+  Kit().noticeFrames = std::max(frames, 0);
+}
+
+// White letters on a black band at the top left, where no screen keeps
+// anything that must be read in the moment the notice shows.
+void DrawNotice(uint32_t* pixels) {
+  KitState& kit = Kit();
+  if (kit.noticeFrames <= 0)
+    return;
+  --kit.noticeFrames;
+  const int w =
+      std::min(static_cast<int>(kit.noticeText.size()) * 8 + 4, ScreenW);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < w; ++x)
+      pixels[y * ScreenW + x] = 0xFF000000u;
+  for (size_t c = 0; c < kit.noticeText.size(); ++c) {
+    const auto& glyph = kit.font[static_cast<uint8_t>(kit.noticeText[c])];
+    for (int row = 0; row < 8; ++row)
+      for (int col = 0; col < 8; ++col) {
+        const int x = 2 + static_cast<int>(c) * 8 + col;
+        if (x < ScreenW && (glyph[row] & (0x80 >> col)))
+          pixels[(2 + row) * ScreenW + x] = 0xFFFFFFFFu;
+      }
+  }
+}

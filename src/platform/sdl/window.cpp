@@ -366,6 +366,7 @@ void Present() {
   if (!win.window)
     return;
   LayerToPixels(Kit().layers[0], Kit().shown, win.pixels.data());
+  DrawNotice(win.pixels.data());
   Draw();
   Pace();
 }

@@ -1,0 +1,374 @@
+// The sound module on the headless kit: each event a player should notice
+// starts its sound in the frame it happens, placed by where it happened;
+// far things are not heard, the limits hold, F9 turns sound off and on, and
+// hearing writes nothing of the world but the list of events it empties.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "flight/orders_fixture.h"
+#include "platform/scan_codes.h"
+#include "runner/state_dump.h"
+#include "sound/listener.h"
+
+namespace {
+
+struct Heard : ::testing::Test {
+  std::unique_ptr<World> owned = MakeFlightWorld();
+  World& w = *owned;
+  Listener l;
+
+  void SetUp() override {
+    for (const SoundInfo& s : SoundTable)
+      Kit().sound.names.emplace_back(s.name);
+    w.CurrentScreen = Screen::Mission;
+    w.PlayerHull = 50;
+    HearFrame(w, l);  // the frame before: what changes is told from it
+  }
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const StartedSound& s : SoundsStarted())
+      names.push_back(SoundName(s.sound));
+    return names;
+  }
+  // Runs a frame part, then hears the frame.
+  void Frame(const std::function<void(World&)>& part) {
+    Kit().sound.started.clear();
+    part(w);
+    HearFrame(w, l);
+  }
+  const StartedSound* Started(const std::string& name) const {
+    for (const StartedSound& s : SoundsStarted())
+      if (SoundName(s.sound) == name)
+        return &s;
+    return nullptr;
+  }
+  int Shot(float side, float x, float y, int target = 0) {
+    int p = 1;
+    while (w.ShotSide[p] != 0)
+      ++p;
+    w.ShotSide[p] = side;
+    w.ShotX[p] = x + 160;
+    w.ShotY[p] = y + 100;
+    w.ShotAngle[p] = 90;
+    w.ShotSpeed[p] = 0;
+    w.ShotTtl[p] = 100;
+    w.ShotTarget[p] = static_cast<int16_t>(target);
+    return p;
+  }
+};
+
+struct EventCase {
+  const char* what;
+  std::function<void(Heard&)> setUp;
+  std::function<void(World&)> part;
+  const char* sound;
+};
+
+void Shields(Heard& t, int type, int hull, float shield) {
+  PlaceShip(t.w, 4,
+            {.type = static_cast<float>(type),
+             .x = 100,
+             .y = 0,
+             .health = static_cast<int16_t>(hull)});
+  t.w.ShipShield[4] = shield;
+}
+
+const EventCase EventCases[] = {
+    {"the player's bolt", [](Heard&) { Kit().input.held[Scan::Alt] = 1; },
+     PlayerControls, "BOLT"},
+    {"a torpedo launch",
+     [](Heard& t) {
+       PlaceShip(t.w, 1, {.x = 300});
+       t.w.PlayerTorps = 2;
+       Kit().input.held[Scan::Ctrl] = 1;
+     },
+     PlayerControls, "TORPEDO"},
+    {"a ship's bolt",
+     [](Heard& t) { PlaceShip(t.w, 5, {.type = 6, .x = 100}, {"MULTI Y"}); },
+     UpdateShips, "SHIPBOLT"},
+    {"a bolt on a full shield",
+     [](Heard& t) {
+       Shields(t, 1, 50, 100);
+       t.Shot(1, 100, 0);
+     },
+     UpdateShots, "SHIELD"},
+    {"a bolt on a hull without shield",
+     [](Heard& t) {
+       Shields(t, 1, 50, 0);
+       t.Shot(1, 100, 0);
+     },
+     UpdateShots, "HULL"},
+    {"a torpedo through the shield",
+     [](Heard& t) {
+       Shields(t, 1, 50, 100);
+       t.Shot(1, 100, 0, 4);
+     },
+     UpdateShots, "HULL"},
+    {"an enemy bolt on the player's shield",
+     [](Heard& t) {
+       t.w.PlayerShield = 100;
+       t.Shot(3, 0, 0);
+     },
+     UpdateShots, "SHIELD"},
+    {"an enemy bolt on the player's hull",
+     [](Heard& t) {
+       t.w.PlayerShield = 0;
+       t.Shot(2, 0, 0);
+     },
+     UpdateShots, "HULL"},
+    {"a craft destroyed",
+     [](Heard& t) {
+       Shields(t, 2, 5, 0);
+       t.Shot(1, 100, 0);
+     },
+     UpdateShots, "BOOMS"},
+    {"a capital ship destroyed",
+     [](Heard& t) {
+       Shields(t, 6, 5, 0);
+       t.Shot(1, 100, 0);
+     },
+     UpdateShots, "BOOML"},
+    {"a warp out",
+     [](Heard& t) {
+       PlaceShip(t.w, 4, {.x = 100}, {"WARP"});
+       t.w.ShipOrderState[4] = 3;
+     },
+     UpdateShips, "WARPOUT"},
+    {"a ship created by its script",
+     [](Heard& t) {
+       PlaceShip(t.w, 4, {.x = 100}, {"CREATE 5 1"});
+       PlaceShip(t.w, 5, {.type = 11, .x = -100});
+     },
+     UpdateShips, "WARPIN"},
+    {"a ship created by an objective",
+     [](Heard& t) {
+       PlaceShip(t.w, 5, {.type = 11, .x = -100});
+       t.w.Objective[1] = "CREATE 0 5 2";
+       t.w.MissionSecs = 1;
+     },
+     CheckObjectives, "WARPIN"},
+    {"a docking completed",
+     [](Heard& t) {
+       PlaceShip(t.w, 4, {.x = 100}, {"DOCK 1", "WAIT"});
+     },
+     UpdateShips, "DOCKED"},
+    {"a new cockpit message", [](Heard&) {},
+     [](World& w) {
+       w.MsgText = "VESH FLEET SIGHTED";
+       w.MsgTime = 99;
+     },
+     "MESSAGE"},
+    {"the target changing", [](Heard&) {}, [](World& w) { w.TargetSlot = 7; },
+     "TARGET"},
+    {"the mission completed", [](Heard&) {},
+     [](World& w) {
+       w.MsgText = "MISSION COMPLETE";
+       w.MsgTime = 9;
+     },
+     "COMPLETE"},
+};
+
+void PrintTo(const EventCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class HeardEvents : public Heard,
+                    public ::testing::WithParamInterface<EventCase> {};
+
+TEST_P(HeardEvents, StartTheirSoundInTheFrameTheyHappen) {
+  const EventCase& c = GetParam();
+  c.setUp(*this);
+  Frame(c.part);
+  EXPECT_NE(Started(c.sound), nullptr)
+      << c.what << ": started " << ::testing::PrintToString(Names());
+  // Heard once: the next frame, with nothing new, starts nothing of it.
+  Kit().input.held.fill(0);
+  Frame([](World&) {});
+  EXPECT_EQ(Started(c.sound), nullptr) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sound, HeardEvents, ::testing::ValuesIn(EventCases),
+                         [](const auto& info) {
+                           return std::to_string(info.index);
+                         });
+
+TEST_F(Heard, AShipFarOutsideTheViewIsNotHeard) {
+  for (float x : {2000.0f, 160 + HearingMargin + 5})
+    for (float sign : {-1.0f, 1.0f}) {
+      Shields(*this, 2, 5, 0);
+      w.ShipX[4] = sign * x;
+      Shot(1, sign * x, 0);
+      Frame(UpdateShots);
+      EXPECT_EQ(w.ShipType[4], 0) << "destroyed all the same";
+      EXPECT_TRUE(SoundsStarted().empty()) << x;
+    }
+  // Zoomed out the view is larger, and so is the hearing.
+  w.Zoom = 0.5f;
+  Shields(*this, 2, 5, 0);
+  w.ShipX[4] = 300;
+  Shot(1, 300, 0);
+  Frame(UpdateShots);
+  EXPECT_NE(Started("BOOMS"), nullptr);
+}
+
+TEST_F(Heard, VolumeFallsWithDistanceAndPanFollowsTheSide) {
+  int last = 1000;
+  for (float d : {0.0f, 50.0f, 100.0f, 150.0f, 195.0f}) {
+    Placement right = PlaceSound(w, Sound::HullHit, d, 0);
+    Placement left = PlaceSound(w, Sound::HullHit, -d, 0);
+    EXPECT_LT(right.volume, last) << d;
+    EXPECT_GT(right.volume, 0) << d;
+    EXPECT_EQ(left.volume, right.volume) << d;
+    EXPECT_EQ(left.pan, -right.pan) << d;
+    if (d > 0) {
+      EXPECT_GT(right.pan, 0) << d;
+    }
+    last = right.volume;
+  }
+  EXPECT_EQ(PlaceSound(w, Sound::HullHit, 0, 0).volume,
+            InfoOf(Sound::HullHit).volume);
+  EXPECT_EQ(PlaceSound(w, Sound::HullHit, 0, 0).pan, 0);
+  // Above and below sound in the middle, quieter than at the craft.
+  Placement below = PlaceSound(w, Sound::HullHit, 0, 120);
+  EXPECT_EQ(below.pan, 0);
+  EXPECT_LT(below.volume, InfoOf(Sound::HullHit).volume);
+  EXPECT_EQ(PlaceSound(w, Sound::HullHit, 0, 100 + HearingMargin + 1).volume,
+            0);
+  // The player's position, not the world's origin, is the listener.
+  w.CamX = 1000;
+  EXPECT_EQ(PlaceSound(w, Sound::HullHit, 1000, 0).volume,
+            InfoOf(Sound::HullHit).volume);
+  EXPECT_EQ(PlaceSound(w, Sound::HullHit, 0, 0).volume, 0);
+}
+
+TEST_F(Heard, AFrameStartsAFewOfOneSoundLoudestFirstAndWaitsForThemToEnd) {
+  for (int i = 0; i < 10; ++i)
+    Hear(w.Heard, Sound::SmallBoom, 20.0f * i, 0);
+  Frame([](World&) {});
+  ASSERT_EQ(SoundsStarted().size(), static_cast<size_t>(MaxSameSound));
+  EXPECT_EQ(SoundsStarted()[0].volume, InfoOf(Sound::SmallBoom).volume);
+  EXPECT_GE(SoundsStarted()[1].volume, SoundsStarted()[2].volume);
+  // While those three sound, no fourth starts; once they end, it does.
+  for (int f = 1; f < InfoOf(Sound::SmallBoom).frames; ++f) {
+    Hear(w.Heard, Sound::SmallBoom, 0, 0);
+    Frame([](World&) {});
+    EXPECT_TRUE(SoundsStarted().empty()) << f;
+  }
+  Hear(w.Heard, Sound::SmallBoom, 0, 0);
+  Frame([](World&) {});
+  EXPECT_EQ(SoundsStarted().size(), 1u);
+  // Of many kinds at once, no more than the frame's limit.
+  for (int k = 0; k < SoundCount; ++k)
+    for (int i = 0; i < 3; ++i)
+      Hear(w.Heard, static_cast<Sound>(k), 0, 0);
+  Frame([](World&) {});
+  EXPECT_EQ(SoundsStarted().size(), static_cast<size_t>(MaxStartsPerFrame));
+  EXPECT_EQ(w.Heard.count, 0);
+}
+
+TEST_F(Heard, TheEventListNeverRunsOver) {
+  for (int i = 0; i < 1000; ++i)
+    Hear(w.Heard, Sound::ShipBolt, 0, 0);
+  EXPECT_EQ(w.Heard.count, static_cast<int>(w.Heard.list.size()));
+  Frame([](World&) {});
+  EXPECT_EQ(SoundsStarted().size(), static_cast<size_t>(MaxSameSound));
+}
+
+TEST_F(Heard, F9TurnsSoundOffAndOnWithANotice) {
+  Kit().input.held[Scan::Alt] = 1;
+  Kit().input.held[Scan::F9] = 1;
+  Frame(PlayerControls);
+  EXPECT_FALSE(l.on);
+  EXPECT_FALSE(SoundOn());
+  EXPECT_TRUE(SoundsStarted().empty());
+  EXPECT_EQ(Kit().noticeText, "SOUND OFF");
+  EXPECT_GT(Kit().noticeFrames, 0);
+  // Held, it does not turn again; the events of the silent frames are let go.
+  Frame([](World&) {});
+  EXPECT_FALSE(l.on);
+  EXPECT_EQ(w.Heard.count, 0);
+  Kit().input.held[Scan::F9] = 0;
+  Frame([](World&) {});
+  Kit().input.held[Scan::F9] = 1;
+  w.KeyDelay = 0;
+  Frame(PlayerControls);
+  EXPECT_TRUE(l.on);
+  EXPECT_EQ(Kit().noticeText, "SOUND ON");
+  EXPECT_NE(Started("BOLT"), nullptr);
+}
+
+TEST_F(Heard, TheEnginesFollowTheSpeedAndStopOffTheFlight) {
+  const auto flown = [](World& w) { w.Heard.flown = true; };
+  Frame(flown);
+  EXPECT_EQ(SoundName(Kit().sound.loopSound), "ENGINE");
+  const int idleVolume = Kit().sound.loopVolume;
+  const int idlePitch = Kit().sound.loopPitch;
+  EXPECT_GT(idleVolume, 0);
+  w.PlayerSpeed = 60;
+  Frame(flown);
+  EXPECT_GT(Kit().sound.loopPitch, idlePitch);
+  EXPECT_GT(Kit().sound.loopVolume, idleVolume);
+  // A frame shown without a mission frame flown (the pause) is silent.
+  Frame([](World&) {});
+  EXPECT_EQ(Kit().sound.loopVolume, 0);
+  Frame(MissionFrame);
+  EXPECT_GT(Kit().sound.loopVolume, 0) << "a mission frame notes itself";
+  w.CurrentScreen = Screen::MainMenu;
+  Frame(flown);
+  EXPECT_EQ(Kit().sound.loopVolume, 0);
+}
+
+TEST_F(Heard, ClicksAndTypedKeysOffTheFlight) {
+  w.CurrentScreen = Screen::Editor;
+  Frame([](World&) {});
+  EXPECT_TRUE(SoundsStarted().empty()) << "entering the editor is silent";
+  Kit().input.left = true;
+  Frame([](World&) {});
+  EXPECT_NE(Started("CLICK"), nullptr);
+  Frame([](World&) {});
+  EXPECT_EQ(Started("CLICK"), nullptr) << "held, not clicked again";
+  Frame([](World& w) { w.EditText = "M"; });
+  EXPECT_NE(Started("KEY"), nullptr);
+  // In the flight the mouse is not the game's, and clicks are not heard.
+  Kit().input.left = false;
+  w.CurrentScreen = Screen::Mission;
+  Frame([](World&) {});
+  Kit().input.left = true;
+  Frame([](World&) {});
+  EXPECT_EQ(Started("CLICK"), nullptr);
+}
+
+// Hearing reads the world and writes only the list it empties: the dump and
+// the digest are those of the world before it.
+TEST_F(Heard, HearingChangesNoValueOfTheWorld) {
+  PlaceShip(w, 4, {.x = 100}, {"DOCK 1"});
+  Kit().input.held[Scan::Alt] = 1;
+  PlayerControls(w);
+  UpdateShips(w);
+  w.TargetSlot = 4;
+  ASSERT_GT(w.Heard.count, 0);
+  const std::string before = StateText(w, 1, false);
+  const WorldDigest digest = DigestWorld(w, 1);
+  const uint32_t rnd = w.Rnd.State;
+  HearFrame(w, l);
+  EXPECT_FALSE(SoundsStarted().empty());
+  EXPECT_EQ(w.Heard.count, 0);
+  EXPECT_EQ(DigestWorld(w, 1), digest);
+  EXPECT_EQ(w.Rnd.State, rnd);
+  // The dump differs in its list of sounds alone.
+  std::string after = StateText(w, 1, false);
+  auto cut = [](const std::string& s) {
+    return s.substr(0, s.find("\"Sounds\""));
+  };
+  EXPECT_EQ(cut(after), cut(before));
+  EXPECT_NE(
+      after.find("\"Sounds\":[{\"Name\":\"BOLT\",\"Volume\":45,\"Pan\":0}"),
+      std::string::npos)
+      << after.substr(after.find("\"Sounds\""));
+}
+
+}  // namespace

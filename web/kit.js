@@ -25,8 +25,9 @@ Module.zorvKit = (function () {
     Numpad5: 76, ArrowRight: 77, Numpad6: 77, NumpadAdd: 78, End: 79,
     Numpad1: 79, ArrowDown: 80, Numpad2: 80, PageDown: 81, Numpad3: 81,
     Insert: 82, Numpad0: 82, Delete: 83, NumpadDecimal: 83, F11: 87,
-    F12: 88,
+    F12: 88, Pause: 119,
   };
+  const maxPads = 4;
 
   const held = new Uint8Array(128);
   const pointer = { x: 160, y: 100, left: 0, right: 0 };
@@ -54,6 +55,7 @@ Module.zorvKit = (function () {
       else if (canvas.requestFullscreen) canvas.requestFullscreen();
     }
     held[code] = down ? 1 : 0;
+    if (down) wakeAudio();
   }
 
   function button(event, down) {
@@ -61,7 +63,16 @@ Module.zorvKit = (function () {
     if (event.button === 0) pointer.left = down ? 1 : 0;
     if (event.button === 2) pointer.right = down ? 1 : 0;
     if (down) canvas.focus();
+    if (down) wakeAudio();
     event.preventDefault();
+  }
+
+  // Web Audio: a buffer per sound, and the one looping voice (the engine).
+  const audio = { context: null, buffers: [], loop: null };
+
+  // Browsers let audio start only from a click or a key.
+  function wakeAudio() {
+    if (audio.context && audio.context.state !== 'running') audio.context.resume();
   }
 
   function releaseAll() {
@@ -94,12 +105,27 @@ Module.zorvKit = (function () {
       Module.zorvKit.frames++;
       if (Module.zorvKit.onFrame) Module.zorvKit.onFrame();
     },
-    readInput(heldOut, pointerOut) {
+    // The device keys, the pointer, and for each of up to four pads of the
+    // standard layout its buttons (a bit each) and left stick (-32767..32767).
+    readInput(heldOut, pointerOut, padsOut) {
       heldOut.set(held);
       pointerOut[0] = pointer.x;
       pointerOut[1] = pointer.y;
       pointerOut[2] = pointer.left;
       pointerOut[3] = pointer.right;
+      padsOut.fill(0);
+      const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+      let n = 0;
+      // A pad is read only while the page has the focus, as keys are.
+      for (const pad of pads) {
+        if (!pad || !pad.connected || n >= maxPads || !document.hasFocus()) continue;
+        let buttons = 0;
+        pad.buttons.forEach((b, i) => { if (b.pressed && i < 31) buttons |= 1 << i; });
+        padsOut[n * 3] = buttons;
+        padsOut[n * 3 + 1] = Math.round((pad.axes[0] || 0) * 32767);
+        padsOut[n * 3 + 2] = Math.round((pad.axes[1] || 0) * 32767);
+        ++n;
+      }
       return quit ? 1 : 0;
     },
     movePointer(x, y) {
@@ -109,6 +135,67 @@ Module.zorvKit = (function () {
     requestQuit() {
       quit = true;
     },
+    audioOpen() {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return false;
+      audio.context = new Context();
+      return true;
+    },
+    audioClose() {
+      if (audio.context) audio.context.close();
+      audio.context = null;
+      audio.buffers = [];
+      audio.loop = null;
+    },
+    audioLoad(sound, samples, rate) {
+      const buffer = audio.context.createBuffer(1, samples.length, rate);
+      const data = buffer.getChannelData(0);
+      for (let i = 0; i < samples.length; ++i) data[i] = samples[i] / 32768;
+      audio.buffers[sound] = buffer;
+    },
+    // Volume 0..100; pan -100 (left) .. 100 (right).
+    audioPlay(sound, volume, pan) {
+      const c = audio.context, buffer = audio.buffers[sound];
+      if (!c || c.state !== 'running' || !buffer) return;
+      const source = c.createBufferSource();
+      source.buffer = buffer;
+      const gain = c.createGain();
+      gain.gain.value = volume / 100;
+      const panner = c.createStereoPanner();
+      panner.pan.value = pan / 100;
+      source.connect(gain).connect(panner).connect(c.destination);
+      source.start();
+      Module.zorvKit.soundsPlayed++;
+    },
+    // The engine: volume 0 silences it; the pitch is in percent.
+    audioLoop(sound, volume, pitch) {
+      const c = audio.context;
+      if (!c) return;
+      let loop = audio.loop;
+      if (loop && (loop.sound !== sound || sound < 0)) {
+        loop.gain.gain.setTargetAtTime(0, c.currentTime, 0.02);
+        loop.source.stop(c.currentTime + 0.1);
+        audio.loop = loop = null;
+      }
+      if (sound < 0 || !audio.buffers[sound]) return;
+      if (!loop) {
+        const source = c.createBufferSource();
+        source.buffer = audio.buffers[sound];
+        source.loop = true;
+        const gain = c.createGain();
+        gain.gain.value = 0;
+        source.connect(gain).connect(c.destination);
+        source.start();
+        audio.loop = loop = { sound, source, gain };
+      }
+      // Eased, so that a change of speed does not click.
+      loop.gain.gain.setTargetAtTime(volume / 100, c.currentTime, 0.05);
+      loop.source.playbackRate.setTargetAtTime(pitch / 100, c.currentTime, 0.05);
+    },
+    audioState() {
+      return audio.context ? audio.context.state : 'none';
+    },
+    soundsPlayed: 0,
     frames: 0,
     onFrame: null,
   };

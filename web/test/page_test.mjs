@@ -135,8 +135,13 @@ function decodePng(bytes) {
   return [...out];
 }
 
-test('from the main menu into the first mission, and the craft turns', async () => {
+test('from the main menu into the first mission, and the craft turns by key and by gamepad', async () => {
   const context = await browser.newContext();
+  // A stand-in for the browser's gamepads, which the page reads each frame.
+  await context.addInitScript(() => {
+    window.zorvTestPads = [];
+    navigator.getGamepads = () => window.zorvTestPads;
+  });
   const page = await context.newPage();
   await open(page);
   await waitForScreen(page, MainMenu);
@@ -155,6 +160,25 @@ test('from the main menu into the first mission, and the craft turns', async () 
   // centre of the picture shows it.
   assert.ok((turned - heading + 360) % 360 >= 20, `heading ${heading} -> ${turned}`);
   assert.notDeepEqual(region(await canvasRgb(page), 150, 90, 170, 110), before);
+
+  // A gamepad's left stick turns the craft the other way.
+  const padHeading = await angle();
+  await page.evaluate(() => {
+    window.zorvTestPads = [{ connected: true, axes: [-1, 0],
+                             buttons: Array.from({ length: 17 }, () => ({ pressed: false })) }];
+  });
+  await page.waitForTimeout(1000);
+  await page.evaluate(() => { window.zorvTestPads = []; });
+  const padTurned = await angle();
+  assert.ok((padHeading - padTurned + 360) % 360 >= 20, `pad: heading ${padHeading} -> ${padTurned}`);
+
+  // A bolt is heard: the page's audio was woken by the first click.
+  const played = await page.evaluate(() => window.zorvGame.zorvKit.soundsPlayed);
+  await press(page, 'Alt', 300);
+  const state = await page.evaluate(() => window.zorvGame.zorvKit.audioState());
+  assert.equal(state, 'running');
+  assert.ok(await page.evaluate(() => window.zorvGame.zorvKit.soundsPlayed) > played,
+            'no sound started for a bolt');
   await press(page, 'Escape', 200);
   await context.close();
 });

@@ -21,11 +21,13 @@ EM_JS(void, zorv_web_close, (), {
 EM_JS(void, zorv_web_show, (const uint8_t* rgba), {
   Module.zorvKit.show(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
 });
-// Fills held[128] and pointer[4] (x, y, left, right); answers 1 once the
+// Fills keys[128] (by device scan code), pointer[4] (x, y, left, right) and
+// pads[12] (buttons, stick x, stick y of up to four pads); answers 1 once the
 // page asked the game to end.
-EM_JS(int, zorv_web_read_input, (uint8_t* held, int32_t* pointer), {
-  return Module.zorvKit.readInput(HEAPU8.subarray(held, held + 128),
-                                  HEAP32.subarray(pointer >> 2, (pointer >> 2) + 4));
+EM_JS(int, zorv_web_read_input, (uint8_t* keys, int32_t* pointer, int32_t* pads), {
+  return Module.zorvKit.readInput(HEAPU8.subarray(keys, keys + 128),
+                                  HEAP32.subarray(pointer >> 2, (pointer >> 2) + 4),
+                                  HEAP32.subarray(pads >> 2, (pads >> 2) + 12));
 });
 EM_JS(void, zorv_web_move_pointer, (int x, int y), {
   Module.zorvKit.movePointer(x, y);
@@ -38,6 +40,48 @@ EM_JS(double, zorv_web_time_of_day, (), {
 // clang-format on
 
 namespace {
+
+// The buttons of a pad in the browser's standard layout, and the actions
+// they press, as a desktop game controller's do.
+constexpr int MaxPads = 4;
+struct PadButton {
+  int index;
+  FlightAction action;
+};
+constexpr PadButton PadButtons[] = {
+    {12, FlightAction::Faster},        {13, FlightAction::Slower},
+    {14, FlightAction::TurnLeft},      {15, FlightAction::TurnRight},
+    {0, FlightAction::Bolt},           {1, FlightAction::Torpedo},
+    {4, FlightAction::PreviousTarget}, {5, FlightAction::NextTarget},
+    {3, FlightAction::StatusReport},   {9, FlightAction::Pause},
+    {8, FlightAction::Abandon},
+};
+// A stick counts as pushed past about a quarter of its travel.
+constexpr int StickDeadZone = 8000;
+
+uint32_t Bit(FlightAction a) {
+  return 1u << static_cast<int>(a);
+}
+
+uint32_t PadActions(const std::array<int32_t, MaxPads * 3>& pads) {
+  uint32_t actions = 0;
+  for (int p = 0; p < MaxPads; ++p) {
+    const uint32_t buttons = static_cast<uint32_t>(pads[p * 3]);
+    for (const PadButton& b : PadButtons)
+      if (buttons & (1u << b.index))
+        actions |= Bit(b.action);
+    const int x = pads[p * 3 + 1], y = pads[p * 3 + 2];
+    if (x < -StickDeadZone)
+      actions |= Bit(FlightAction::TurnLeft);
+    if (x > StickDeadZone)
+      actions |= Bit(FlightAction::TurnRight);
+    if (y < -StickDeadZone)
+      actions |= Bit(FlightAction::Faster);
+    if (y > StickDeadZone)
+      actions |= Bit(FlightAction::Slower);
+  }
+  return actions;
+}
 
 struct Page {
   bool open = false;
@@ -79,6 +123,7 @@ void Present() {
   if (!page.open)
     return;
   LayerToPixels(Kit().layers[0], Kit().shown, page.argb.data());
+  DrawNotice(page.argb.data());
   for (size_t i = 0; i < page.argb.size(); ++i) {
     const uint32_t p = page.argb[i];
     page.rgba[i * 4] = static_cast<uint8_t>(p >> 16);
@@ -95,12 +140,17 @@ void Pump() {
     return;
   KitInput& input = Kit().input;
   std::array<int32_t, 4> pointer{input.mouseX, input.mouseY, 0, 0};
-  if (zorv_web_read_input(input.held.data(), pointer.data()))
+  std::array<int32_t, MaxPads * 3> pads{};
+  if (zorv_web_read_input(Kit().devices.keys.data(), pointer.data(),
+                          pads.data()))
     throw ProgramQuit{};
   input.mouseX = std::clamp(pointer[0], 0, ScreenW - 1);
   input.mouseY = std::clamp(pointer[1], 0, ScreenH - 1);
   input.left = pointer[2] != 0;
   input.right = pointer[3] != 0;
+  Kit().devices.padActions = PadActions(pads);
+  // Keys and pads become the game's keys as on the desktop.
+  ApplyKeyBindings();
 }
 
 void MovePointer(int x, int y) {

@@ -1,172 +1,158 @@
-// One mission frame in a busy scene: 50 ships of mixed types and sides, 50
-// projectiles and 50 explosions, all in view. Beside it, the memory traffic
-// that no frame can avoid: clearing the composing layer and copying it to the
-// screen.
+// Whole mission frames of real scenes, on the game's own pictures: the busy
+// battle (the scene of the timedemo figure, tests/regression/scripts/
+// fly_busy.zin flown as its recording replays it) and a typical campaign
+// frame (fly_c1m1.zin), each beside the memory traffic it cannot avoid.
+//
+// A frame's bytes are counted on the frame itself: the composing layer
+// cleared (64,000), the finished picture copied to the screen (64,000) and
+// every pixel the picture shows that is not colour 0 (the panels and what
+// was drawn; pixels drawn over twice count once, so this is the least the
+// frame writes). Its floor is a memset of as many bytes into the same two
+// layers, timed in the same run; "x_floor" is the frame's time over it.
+//
+// Growth: the busy battle with 10, 25 and 50 of its ships left in flight.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <vector>
 
-#include "core/world_init.h"
-#include "core/world.h"
-#include "flight/flight.h"
-#include "platform/kit_internal.h"
+#include "scenes.h"
 
 namespace {
 
-// A solid picture record: width x 8, height, then the pixels two to a word.
-void FillPicture(WordBank& bank, int offset, int width, int height,
-                 uint8_t colour) {
-  bank[offset] = static_cast<uint16_t>(width * 8);
-  bank[offset + 1] = static_cast<uint16_t>(height);
-  int words = (width * height + 1) / 2;
-  for (int i = 0; i < words; ++i) {
-    bank[offset + 2 + i] = static_cast<uint16_t>(colour | colour << 8);
-  }
+constexpr int FramesPerRun = 30;  // one second of the scene
+
+int64_t LitPixels(const Layer& layer) {
+  return std::count_if(layer.begin(), layer.end(),
+                       [](uint8_t p) { return p != 0; });
 }
 
-// The scene's pools and ships, put back before every frame so that each
-// frame sees the same busy scene (hits and destructions included).
-struct Scene {
+// The bytes one frame of the scene writes, as counted above.
+int64_t FrameBytes(const Scene& scene) {
   World w;
-  decltype(World::ShotX) shotX, shotY, shotAngle, shotSide, shotTtl, shotSpeed;
-  decltype(World::ShotTarget) shotTarget;
-  decltype(World::BoomFrame) boomFrame, boomX, boomY;
-  decltype(World::ShipType) shipType, shipX, shipY, shipShield;
-  decltype(World::ShipHealth) shipHealth;
+  scene.Restore(w);
+  MissionFrame(w);
+  return 2 * int64_t{ScreenW * ScreenH} + LitPixels(Kit().layers[0]);
+}
 
-  Scene() {
-    KitReset();
-    InitWorld(w);
-    for (int k = 1; k <= 10; ++k) {
-      FillPicture(w.BoomSprites, w.BoomSpriteOfs[k], 51, 60,
-                  static_cast<uint8_t>(100 + k));
-    }
-    for (int k = 1; k <= 8; ++k) {
-      FillPicture(w.ShipSprites, w.ShipSpriteOfs[k], 68, 68,
-                  static_cast<uint8_t>(20 + k));
-    }
-    FillPicture(w.CursorSprites, 1, 34, 34, 15);
-    FillPicture(w.TextTextures, 0, 8, 8, 7);
-    for (int s = 1; s <= 6; ++s) {
-      for (int t = 1; t <= 12; ++t) {
-        auto& f = w.ShapeTable[s][t];
-        f = {0,  static_cast<int16_t>(t * 30),       30,
-             40, static_cast<int16_t>(t * 30 + 120), 20,
-             50, static_cast<int16_t>(t * 30 + 240), 25,
-             60};
-      }
-    }
-    Kit().layers[2].fill(9);
+// memset of `bytes` spread over the layers a frame writes: layer 1 cleared,
+// layer 0 filled, then what is drawn, again into layer 1.
+void FloorWrite(int64_t bytes) {
+  auto& layers = Kit().layers;
+  const size_t layer = layers[0].size();
+  const auto drawn = static_cast<size_t>(bytes) - 2 * layer;
+  std::memset(layers[1].data(), 0, layer);
+  std::memset(layers[0].data(), 1, layer);
+  std::memset(layers[1].data(), 2, std::min(drawn, layer));
+  benchmark::ClobberMemory();
+}
 
-    w.PlayerClass = 1;
-    w.PlayerHull = 50;
-    w.CamX = 500;
-    w.CamY = 500;
-    w.TargetSlot = 1;
-    for (int s = 1; s <= MaxShips; ++s) {
-      w.ShipType[s] = static_cast<float>(1 + s % 10);
-      w.ShipX[s] = w.CamX - 150 + static_cast<float>((s * 37) % 300);
-      w.ShipY[s] = w.CamY - 90 + static_cast<float>((s * 53) % 180);
-      w.ShipAngle[s] = static_cast<float>((s * 29) % 360);
-      w.ShipAlleg[s] = static_cast<int16_t>(1 + s % 3);
-      w.ShipHealth[s] = 30;
-      w.ShipShield[s] = 20;
-      w.ShipPc[s] = 1;
-      w.ShipName[s] = "SHIP";
-    }
-    for (int p = 1; p <= MaxShots; ++p) {
-      w.ShotSide[p] = static_cast<float>(1 + p % 3);
-      w.ShotX[p] = w.CamX + 160 - 150 + static_cast<float>((p * 61) % 300);
-      w.ShotY[p] = w.CamY + 100 - 90 + static_cast<float>((p * 17) % 180);
-      w.ShotAngle[p] = static_cast<float>((p * 41) % 360);
-      w.ShotSpeed[p] = 8;
-      w.ShotTtl[p] = 100;
-      w.ShotTarget[p] = static_cast<int16_t>(p % 5 == 0 ? p % 50 + 1 : 0);
-    }
-    for (int e = 1; e <= MaxBooms; ++e) {
-      w.BoomFrame[e] = static_cast<float>(1 + e % 10);
-      w.BoomX[e] = w.CamX - 150 + static_cast<float>((e * 23) % 300);
-      w.BoomY[e] = w.CamY - 90 + static_cast<float>((e * 71) % 180);
-    }
-    shotX = w.ShotX, shotY = w.ShotY, shotAngle = w.ShotAngle;
-    shotSide = w.ShotSide, shotTtl = w.ShotTtl, shotSpeed = w.ShotSpeed;
-    shotTarget = w.ShotTarget;
-    boomFrame = w.BoomFrame, boomX = w.BoomX, boomY = w.BoomY;
-    shipType = w.ShipType, shipX = w.ShipX, shipY = w.ShipY;
-    shipShield = w.ShipShield, shipHealth = w.ShipHealth;
+// The median time of the floor, in seconds, measured here and now.
+double FloorSeconds(int64_t bytes) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> runs;
+  for (int r = 0; r < 201; ++r) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < 100; ++i)
+      FloorWrite(bytes);
+    runs.push_back(std::chrono::duration<double>(Clock::now() - t0).count() /
+                   100);
   }
+  std::nth_element(runs.begin(), runs.begin() + 100, runs.end());
+  return runs[100];
+}
 
-  void Restore() {
-    w.ShotX = shotX, w.ShotY = shotY, w.ShotAngle = shotAngle;
-    w.ShotSide = shotSide, w.ShotTtl = shotTtl, w.ShotSpeed = shotSpeed;
-    w.ShotTarget = shotTarget;
-    w.BoomFrame = boomFrame, w.BoomX = boomX, w.BoomY = boomY;
-    w.ShipType = shipType, w.ShipX = shipX, w.ShipY = shipY;
-    w.ShipShield = shipShield, w.ShipHealth = shipHealth;
-    w.Zoom = 1;
-    w.TargetSlot = 1;
-  }
-};
-
-// The whole frame as the mission loop runs it: all seven frame parts.
-void BM_MissionFrame(benchmark::State& state) {
-  static Scene scene;
+// Runs FramesPerRun frames from the scene each iteration; the restore is not
+// timed. Returns the seconds a frame took, by the same clock as the floor.
+double RunFrames(benchmark::State& state, const Scene& scene) {
+  using Clock = std::chrono::steady_clock;
+  World w;
+  int64_t frames = 0;
+  Clock::duration spent{};
   for (auto _ : state) {
-    scene.Restore();
-    MissionFrame(scene.w);
+    state.PauseTiming();
+    scene.Restore(w);
+    state.ResumeTiming();
+    const auto t0 = Clock::now();
+    for (int f = 0; f < FramesPerRun && w.MissionOutcome == 0; ++f) {
+      MissionFrame(w);
+      ++frames;
+    }
+    spent += Clock::now() - t0;
     benchmark::DoNotOptimize(Kit().layers[0][0]);
   }
+  const double perFrame = std::chrono::duration<double>(spent).count() /
+                          std::max<int64_t>(frames, 1);
+  state.counters["frame_s"] = perFrame;
+  state.SetItemsProcessed(frames);
+  return perFrame;
 }
-BENCHMARK(BM_MissionFrame);
 
-// The projectile, explosion and cockpit parts of the frame, with the layer
-// clear that starts every frame.
-void BM_ShotsBoomsCockpit(benchmark::State& state) {
-  static Scene scene;
-  for (auto _ : state) {
-    scene.Restore();
-    LayerClear(1);
-    UpdateShots(scene.w);
-    UpdateExplosions(scene.w);
-    DrawCockpit(scene.w);
-    benchmark::DoNotOptimize(Kit().layers[0][0]);
-  }
+void FrameBeside(benchmark::State& state, const Scene& scene) {
+  const int64_t bytes = FrameBytes(scene);
+  const double frame = RunFrames(state, scene);
+  const double floor = FloorSeconds(bytes);
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["floor_s"] = floor;
+  state.counters["x_floor"] = frame / floor;
 }
-BENCHMARK(BM_ShotsBoomsCockpit);
 
-// What the two benchmarks above spend on putting the scene back.
-void BM_RestoreOnly(benchmark::State& state) {
-  static Scene scene;
-  for (auto _ : state) {
-    scene.Restore();
-    benchmark::DoNotOptimize(scene.w.ShotX[1]);
-  }
-}
-BENCHMARK(BM_RestoreOnly);
-
-// The unavoidable traffic of a frame through the kit: clear layer 1, show it.
-void BM_ClearAndPresent(benchmark::State& state) {
+void MemsetFloor(benchmark::State& state, int64_t bytes) {
   KitReset();
-  for (auto _ : state) {
-    LayerClear(1);
-    LayerCopy(1, 0);
-    benchmark::DoNotOptimize(Kit().layers[0][0]);
-  }
+  for (auto _ : state)
+    FloorWrite(bytes);
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_ClearAndPresent);
 
-// The same bytes as plain memset and memcpy.
-void BM_MemsetMemcpy(benchmark::State& state) {
-  static Layer a, b;
-  for (auto _ : state) {
-    std::memset(a.data(), 0, a.size());
-    benchmark::DoNotOptimize(a.data());
-    std::memcpy(b.data(), a.data(), a.size());
-    benchmark::DoNotOptimize(b.data());
+// The busy battle with only `ships` of its fifty ships left, spread over
+// both fleets; the others' slots are emptied.
+Scene Thinned(const Scene& busy, int ships) {
+  Scene s;
+  *s.w = *busy.w;
+  s.kit = busy.kit;
+  World& w = *s.w;
+  for (int slot = 1; slot <= MaxShips; ++slot) {
+    if ((slot * ships) % MaxShips < ships)
+      continue;
+    w.ShipType[slot] = 0;
+    w.ShipHealth[slot] = 0;
+    w.ShipPc[slot] = 0;
+    for (auto& line : w.ShipOrders[slot])
+      line.clear();
   }
+  return s;
 }
-BENCHMARK(BM_MemsetMemcpy);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  // Tick 330: both fleets engaged, the projectile pool full, explosions.
+  static const Scene busy = FlyTo("BUSY.ZMS", "fly_busy.zin", 11, 330);
+  // Tick 150 of the first campaign mission: a few ships, a shot or two.
+  static const Scene campaign = FlyTo("C1M1.ZMS", "fly_c1m1.zin", 3, 150);
+  static const Scene ships10 = Thinned(busy, 10), ships25 = Thinned(busy, 25);
+  const int64_t busyBytes = FrameBytes(busy);
+  const int64_t campaignBytes = FrameBytes(campaign);
+
+  benchmark::RegisterBenchmark(
+      "BM_Frame/busy", [](benchmark::State& s) { FrameBeside(s, busy); });
+  benchmark::RegisterBenchmark("BM_MemsetFloor/busy", MemsetFloor, busyBytes);
+  benchmark::RegisterBenchmark("BM_Frame/campaign", [](benchmark::State& s) {
+    FrameBeside(s, campaign);
+  });
+  benchmark::RegisterBenchmark("BM_MemsetFloor/campaign", MemsetFloor,
+                               campaignBytes);
+  benchmark::RegisterBenchmark(
+      "BM_Growth/ships:10", [](benchmark::State& s) { RunFrames(s, ships10); });
+  benchmark::RegisterBenchmark(
+      "BM_Growth/ships:25", [](benchmark::State& s) { RunFrames(s, ships25); });
+  benchmark::RegisterBenchmark("BM_Growth/ships:50",
+                               [](benchmark::State& s) { RunFrames(s, busy); });
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,5 +1,8 @@
 // The kit's per-frame drawing, in seconds per pixel written, beside a memset
-// of as many bytes and beside SDL2_gfx doing the same work.
+// of the same pixels (the same rows of the same layer) and beside SDL2_gfx
+// doing the same work. Sprites are the game's own craft pictures and cockpit
+// panels, drawn where and how the game draws them; each is timed on the
+// fast path and on the reference path the tests compare it with.
 #include <SDL.h>
 #include <SDL2_gfxPrimitives.h>
 #include <SDL2_rotozoom.h>
@@ -7,11 +10,11 @@
 
 #include <cstring>
 
-#include "platform/kit_internal.h"
+#include "platform/common/sprite_path.h"
+#include "scenes.h"
 
 namespace {
 
-constexpr int Side = 68;   // a craft picture
 constexpr int Angle = 37;  // kit units: 52 degrees
 
 void PerPixel(benchmark::State& state, int64_t pixels) {
@@ -21,19 +24,10 @@ void PerPixel(benchmark::State& state, int64_t pixels) {
   state.counters["px"] = static_cast<double>(pixels);
 }
 
-uint8_t PictureColour(int x, int y) {
-  return static_cast<uint8_t>(1 + (x * 31 + y * 17) % 250);
-}
-
-WordBank CraftBank() {
-  WordBank bank(2 + Side * Side / 2);
-  bank[0] = Side * 8;
-  bank[1] = Side;
-  auto* bytes = reinterpret_cast<uint8_t*>(bank.data() + 2);
-  for (int y = 0; y < Side; ++y)
-    for (int x = 0; x < Side; ++x)
-      bytes[y * Side + x] = PictureColour(x, y);
-  return bank;
+// The banks the game builds at start-up from its own pictures.
+const World& Game() {
+  static const Scene scene = FlyTo("C1M1.ZMS", "fly_c1m1.zin", 3, 1);
+  return *scene.w;
 }
 
 int64_t LitPixels(const Layer& layer) {
@@ -43,19 +37,95 @@ int64_t LitPixels(const Layer& layer) {
   return n;
 }
 
-void BM_SpriteRotDraw(benchmark::State& state) {
-  const int zoom = static_cast<int>(state.range(0));
-  const WordBank bank = CraftBank();
-  KitReset();
-  SpriteRotDraw(1, 126, 66, bank, 0, Angle, zoom);
+struct SpriteCall {
+  const WordBank* bank;
+  int offset, x, y, angle, zoom;
+};
+
+// Draws the calls on a cleared layer 1, the pixels written counted as those
+// that are no longer colour 0; the path is 0 the reference, 1 the scalar,
+// 2 the AVX2 one.
+void DrawSprites(benchmark::State& state,
+                 const std::vector<SpriteCall>& calls) {
+  const auto path = static_cast<SpritePath>(state.range(0));
+  if (!SpritePathAvailable(path)) {
+    state.SkipWithError("not on this machine");
+    return;
+  }
+  LimitSpritePath(path);
+  Kit().layers[1].fill(0);
+  for (const SpriteCall& c : calls)
+    SpriteRotDraw(1, c.x, c.y, *c.bank, c.offset, c.angle, c.zoom);
   const int64_t pixels = LitPixels(Kit().layers[1]);
   for (auto _ : state) {
-    SpriteRotDraw(1, 126, 66, bank, 0, Angle, zoom);
+    for (const SpriteCall& c : calls)
+      SpriteRotDraw(1, c.x, c.y, *c.bank, c.offset, c.angle, c.zoom);
+    benchmark::ClobberMemory();
+  }
+  PerPixel(state, pixels);
+  LimitSpritePath(SpritePath::Avx2);
+}
+
+// The eight craft pictures turned as a flying ship is, at the zoom given.
+std::vector<SpriteCall> Crafts(int zoom) {
+  const World& w = Game();
+  std::vector<SpriteCall> calls;
+  for (int k = 1; k <= 8; ++k)
+    calls.push_back({&w.ShipSprites, w.ShipSpriteOfs[k], 10 + 36 * (k - 1), 66,
+                     Angle, zoom});
+  return calls;
+}
+
+void BM_SpriteRotDrawCraft(benchmark::State& state) {
+  DrawSprites(state, Crafts(static_cast<int>(state.range(1))));
+}
+BENCHMARK(BM_SpriteRotDrawCraft)
+    ->ArgNames({"path", "zoom"})
+    ->ArgsProduct({{0, 1, 2}, {100, 30}});
+
+// The two cockpit panels, upright and upside down, where the cockpit draws
+// them.
+void BM_SpriteRotDrawPanels(benchmark::State& state) {
+  const World& w = Game();
+  DrawSprites(state, {{&w.HudSprites, 1, -24, 105, 0, 100},
+                      {&w.HudSprites, 1, 230, -60, 128, 100}});
+}
+BENCHMARK(BM_SpriteRotDrawPanels)->ArgName("path")->Arg(0)->Arg(1);
+
+// The same pixels as plain stores: a memset of the rows the craft pictures
+// cover, in the same layer.
+struct Span {
+  int64_t at, n;
+};
+std::vector<Span> RowSpans(const Layer& layer) {
+  std::vector<Span> spans;
+  for (int y = 0; y < ScreenH; ++y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < ScreenW; ++x)
+      if (layer[y * ScreenW + x]) {
+        first = first < 0 ? x : first;
+        last = x;
+      }
+    if (first >= 0)
+      spans.push_back({int64_t{y} * ScreenW + first, last - first + 1});
+  }
+  return spans;
+}
+
+void MemsetSpans(benchmark::State& state, const std::vector<Span>& spans) {
+  int64_t pixels = 0;
+  for (const Span& s : spans)
+    pixels += s.n;
+  uint8_t value = 0;
+  for (auto _ : state) {
+    ++value;
+    for (const Span& s : spans)
+      std::memset(Kit().layers[1].data() + s.at, value,
+                  static_cast<size_t>(s.n));
     benchmark::ClobberMemory();
   }
   PerPixel(state, pixels);
 }
-BENCHMARK(BM_SpriteRotDraw)->Arg(100)->Arg(30);
 
 SDL_Surface* Surface8(int w, int h) {
   return SDL_CreateRGBSurfaceWithFormat(0, w, h, 8, SDL_PIXELFORMAT_INDEX8);
@@ -63,14 +133,20 @@ SDL_Surface* Surface8(int w, int h) {
 
 // rotozoomSurface makes a new turned picture each call, which is then blitted
 // with colour 0 keyed out: the usual way to draw a turning sprite with it.
+// The picture is the first craft's.
 void BM_Sdl2GfxRotozoomBlit(benchmark::State& state) {
   const double zoom = static_cast<double>(state.range(0)) / 100;
-  SDL_Surface* picture = Surface8(Side, Side);
+  const World& w = Game();
+  const int offset = w.ShipSpriteOfs[1];
+  const int pw = w.ShipSprites[offset] / 8, ph = w.ShipSprites[offset + 1];
+  const auto* bytes =
+      reinterpret_cast<const uint8_t*>(w.ShipSprites.data() + offset + 2);
+  SDL_Surface* picture = Surface8(pw, ph);
   SDL_Surface* screen = Surface8(ScreenW, ScreenH);
-  for (int y = 0; y < Side; ++y)
-    for (int x = 0; x < Side; ++x)
+  for (int y = 0; y < ph; ++y)
+    for (int x = 0; x < pw; ++x)
       static_cast<uint8_t*>(picture->pixels)[y * picture->pitch + x] =
-          PictureColour(x, y);
+          bytes[y * pw + x];
   const double degrees = -Angle * 360.0 / 256;  // it turns anticlockwise
   int64_t pixels = 0;
   {
@@ -125,6 +201,26 @@ void BM_DrawFlatTri(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFlatTri);
 
+// A memset of each row of the triangle, the same pixels of the same layer:
+// the least any triangle fill can cost.
+void BM_TriRowsMemset(benchmark::State& state) {
+  const Tri t = state.range(0) ? ScreenTri : SmallTri;
+  KitReset();
+  DrawShadedTri(1, t.x1, t.y1, 10, t.x2, t.y2, 20, t.x3, t.y3, 30);
+  MemsetSpans(state, RowSpans(Kit().layers[1]));
+}
+BENCHMARK(BM_TriRowsMemset)->ArgName("screen")->Arg(0)->Arg(1);
+
+// The rows the eight craft pictures of BM_SpriteRotDrawCraft cover, from the
+// first to the last pixel each writes in a row.
+void BM_CraftRowsMemset(benchmark::State& state) {
+  Kit().layers[1].fill(0);
+  for (const SpriteCall& c : Crafts(100))
+    SpriteRotDraw(1, c.x, c.y, *c.bank, c.offset, c.angle, c.zoom);
+  MemsetSpans(state, RowSpans(Kit().layers[1]));
+}
+BENCHMARK(BM_CraftRowsMemset);
+
 // SDL2_gfx fills in one colour only (no shading) through a software
 // renderer on a 32-bit surface; the pixel count is the kit's for the same
 // corners.
@@ -149,20 +245,7 @@ void BM_Sdl2GfxFilledTrigon(benchmark::State& state) {
 }
 BENCHMARK(BM_Sdl2GfxFilledTrigon)->ArgName("screen")->Arg(0)->Arg(1);
 
-void BM_Memset(benchmark::State& state) {
-  const auto bytes = static_cast<size_t>(state.range(0));
-  std::vector<uint8_t> buffer(bytes);
-  uint8_t value = 0;
-  for (auto _ : state) {
-    std::memset(buffer.data(), ++value, bytes);
-    benchmark::DoNotOptimize(buffer.data());
-    benchmark::ClobberMemory();
-  }
-  PerPixel(state, static_cast<int64_t>(bytes));
-}
-// The sizes of the triangles, a layer, and a layer as 32-bit pixels.
-BENCHMARK(BM_Memset)->Arg(200)->Arg(32000)->Arg(64000)->Arg(256000);
-
+// The layer operations beside plain memset and memcpy of the same layers.
 void BM_LayerClear(benchmark::State& state) {
   KitReset();
   for (auto _ : state) {
@@ -173,6 +256,16 @@ void BM_LayerClear(benchmark::State& state) {
 }
 BENCHMARK(BM_LayerClear);
 
+void BM_LayerMemset(benchmark::State& state) {
+  KitReset();
+  for (auto _ : state) {
+    std::memset(Kit().layers[1].data(), 0, Kit().layers[1].size());
+    benchmark::ClobberMemory();
+  }
+  PerPixel(state, ScreenW * ScreenH);
+}
+BENCHMARK(BM_LayerMemset);
+
 void BM_LayerCopy(benchmark::State& state) {
   KitReset();
   for (auto _ : state) {
@@ -182,6 +275,17 @@ void BM_LayerCopy(benchmark::State& state) {
   PerPixel(state, ScreenW * ScreenH);
 }
 BENCHMARK(BM_LayerCopy);
+
+void BM_LayerMemcpy(benchmark::State& state) {
+  KitReset();
+  for (auto _ : state) {
+    std::memcpy(Kit().layers[1].data(), Kit().layers[2].data(),
+                Kit().layers[1].size());
+    benchmark::ClobberMemory();
+  }
+  PerPixel(state, ScreenW * ScreenH);
+}
+BENCHMARK(BM_LayerMemcpy);
 
 void BM_PresentPixels(benchmark::State& state) {
   KitReset();
@@ -195,6 +299,23 @@ void BM_PresentPixels(benchmark::State& state) {
   PerPixel(state, ScreenW * ScreenH);
 }
 BENCHMARK(BM_PresentPixels);
+
+// The window's picture at 960 x 720: the scaling down (3.6 times), across
+// left to the window's copy (the palette lookup is BM_PresentPixels).
+void BM_WindowScale(benchmark::State& state) {
+  KitReset();
+  for (int i = 0; i < ScreenW * ScreenH; ++i)
+    Kit().layers[0][i] = static_cast<uint8_t>(i * 7);
+  ScaleTaps taps = MakeScaleTaps(960, 720, ScreenW, 720);
+  std::vector<uint32_t> screen(ScreenW * ScreenH), pixels(ScreenW * 720);
+  LayerToPixels(Kit().layers[0], Kit().shown, screen.data());
+  for (auto _ : state) {
+    ScalePixels(screen.data(), taps, pixels.data(), ScreenW * 4);
+    benchmark::ClobberMemory();
+  }
+  PerPixel(state, ScreenW * 720);
+}
+BENCHMARK(BM_WindowScale);
 
 // SDL's own blit from an 8-bit surface to a 32-bit one does the same lookup.
 void BM_SdlBlit8To32(benchmark::State& state) {

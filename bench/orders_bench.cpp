@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "core/world_init.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "flight/flight.h"
 #include "platform/kit_internal.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "core/geometry.h"
-#include "core/world_init.h"
 #include "core/world.h"
+#include "core/world_init.h"
 
 namespace {
 

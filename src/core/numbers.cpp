@@ -6,7 +6,13 @@
 #include <cstdlib>
 #include <limits>
 
-double RoundHalfEven(double value) {
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+double RoundPortable(double value) {
   // Worked out by hand rather than through the floating-point rounding mode,
   // which a library could leave changed. Taking off the whole part of a
   // double is exact, so the half is seen exactly.
@@ -22,8 +28,8 @@ double RoundHalfEven(double value) {
   return half == std::floor(half) ? whole : whole + 1;
 }
 
-int16_t ToInt16(double value) {
-  double r = RoundHalfEven(value);
+// 16-bit storage of a value already rounded.
+inline int16_t StoreInt16(double r) {
   if (std::isnan(r))
     return 0;
   if (r < -32768.0)
@@ -31,6 +37,69 @@ int16_t ToInt16(double value) {
   if (r > 32767.0)
     return 32767;
   return static_cast<int16_t>(r);
+}
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define ZORV_ROUND_SSE41 1
+
+// roundsd with its rounding named in the instruction: halves to even
+// whatever mode the processor is left in.
+[[gnu::target("sse4.1")]] inline double RoundSse41(double value) {
+  const __m128d x = _mm_set_sd(value);
+  return _mm_cvtsd_f64(
+      _mm_round_sd(x, x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+}
+
+[[gnu::target("sse4.1")]] double RoundHalfEvenSse41(double value) {
+  const double r = RoundSse41(value);
+  // The instruction keeps the sign of a negative value that rounds to zero;
+  // the portable way gives +0 for those, and only -0 itself stays -0.
+  return r == 0 && value != 0 ? 0.0 : r;
+}
+
+[[gnu::target("sse4.1")]] int16_t ToInt16Sse41(double value) {
+  return StoreInt16(RoundSse41(value));
+}
+
+bool HasSse41() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("sse4.1");
+}
+bool fastRounding = HasSse41();
+#endif
+
+}  // namespace
+
+bool FastRoundingAvailable() {
+#if defined(ZORV_ROUND_SSE41)
+  return HasSse41();
+#else
+  return false;
+#endif
+}
+
+void UseFastRounding(bool on) {
+#if defined(ZORV_ROUND_SSE41)
+  fastRounding = on && HasSse41();
+#else
+  (void)on;
+#endif
+}
+
+double RoundHalfEven(double value) {
+#if defined(ZORV_ROUND_SSE41)
+  if (fastRounding)
+    return RoundHalfEvenSse41(value);
+#endif
+  return RoundPortable(value);
+}
+
+int16_t ToInt16(double value) {
+#if defined(ZORV_ROUND_SSE41)
+  if (fastRounding)
+    return ToInt16Sse41(value);
+#endif
+  return StoreInt16(RoundPortable(value));
 }
 
 double IntPart(double value) {
@@ -100,6 +169,37 @@ double ClampToSingle(double v) {
     return -most;
   return v;
 }
+// The value of a plain decimal ([sign] digits [. digits], no exponent) of at
+// most fifteen digits, without the library: its digits make a whole number
+// below 2^53 and its power of ten is exact, so one division rounds exactly
+// as strtod does. False for anything else.
+bool ExactDecimal(const std::string& number, double& out) {
+  static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3, 1e4,  1e5,
+                                      1e6,  1e7,  1e8,  1e9, 1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15};
+  size_t i = 0;
+  const bool negative = !number.empty() && number[0] == '-';
+  if (!number.empty() && (number[0] == '-' || number[0] == '+'))
+    ++i;
+  int64_t digits = 0;
+  int count = 0, decimals = 0;
+  bool point = false;
+  for (; i < number.size(); ++i) {
+    const char ch = number[i];
+    if (ch == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (ch < '0' || ch > '9' || ++count > 15)
+      return false;
+    digits = digits * 10 + (ch - '0');
+    decimals += point;
+  }
+  const double v = static_cast<double>(digits) / Powers[decimals];
+  out = negative ? -v : v;
+  return true;
+}
+
 }  // namespace
 
 double WordValue(const std::string& word) {
@@ -139,5 +239,8 @@ double WordValue(const std::string& word) {
     if (expDigits)
       number += exponent;
   }
+  double exact = 0;
+  if (ExactDecimal(number, exact))
+    return ClampToSingle(exact);
   return ClampToSingle(std::strtod(number.c_str(), nullptr));
 }

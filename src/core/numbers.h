@@ -13,6 +13,13 @@ double RoundHalfEven(double value);
 // 16-bit range are clamped to -32768 or 32767 instead of overflowing.
 int16_t ToInt16(double value);
 
+// Rounding takes the processor's own instruction where it has one that
+// rounds halves to even whatever its rounding mode (SSE4.1 on x86), and the
+// portable way otherwise; both give the same numbers to the bit. Tests turn
+// the fast way off to compare the two.
+bool FastRoundingAvailable();
+void UseFastRounding(bool on);  // on only where available
+
 // The largest whole number not above the value (-1.5 -> -2).
 double IntPart(double value);
 

@@ -21,6 +21,10 @@ struct KitInput {
   bool right = false;
 };
 
+// The rate the game counts its frames in, and the pace of every window
+// frame unless FrameRateSet chose another.
+constexpr int DefaultFramesPerSecond = 30;
+
 // What the devices report, before the bindings make game input of it.
 struct KitDevices {
   std::array<uint8_t, 128> keys{};  // by device scan code
@@ -49,6 +53,8 @@ struct KitState {
   // Why the backend could not open, when GfxInit returned -1 for it.
   std::string openError;
 
+  // Set by FrameRateSet; a window shows frames at DefaultFramesPerSecond
+  // until it is called.
   int framesPerSecond = 0;
 
   // Counts presents (LayerCopy to layer 0) and passes of the kit's waiting
@@ -154,6 +160,25 @@ void AdvanceTick();
 // ScreenW x ScreenH of them row by row.
 void LayerToPixels(const Layer& layer, const Palette& palette,
                    uint32_t* pixels);
+// The screen as shown in a letterbox of shownW x shownH pixels: blown up by
+// whole numbers with hard edges, then smoothed the rest of the way, so that
+// every line is as high as the next and the pixels stay sharp. The pixels
+// written are w x h, the letterbox's size or, along an axis that holds the
+// screen a whole number of times, the screen's (the rest is left to the
+// window's copy). The taps say which pixels meet at each place and are
+// worked out once for a size.
+struct ScaleTap {
+  int a = 0, b = 0;  // source pixels
+  int weight = 0;    // of b, in 256ths; 0 copies a
+};
+struct ScaleTaps {
+  std::vector<ScaleTap> columns, rows;
+  std::vector<uint32_t> lines;  // the source lines scaled across
+};
+ScaleTaps MakeScaleTaps(int shownW, int shownH, int w, int h);
+// Writes the letterbox's pixels, made from the screen's 320 x 200 pixels
+// (as LayerToPixels gives them), into rows of `pitch` bytes.
+void ScalePixels(const uint32_t* pixels, ScaleTaps& taps, void* out, int pitch);
 
 // Where the 320 x 200 picture is shown in an output of the given size: the
 // largest centred rectangle of 4:3 (200 lines stretched to fill 240).

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -273,3 +274,43 @@ TEST_F(ProgramTest, BadCommandLinesAreRefusedWithTheReason) {
 }
 
 }  // namespace
+
+// Every way of showing the game in a window goes at 30 frames a second: a
+// mission flown on its own, a recording played back, and the screens an
+// input script walks through (the menu and the editor). SDL's dummy driver
+// stands in for the display; the frames are counted by --frames.
+TEST_F(ProgramTest, WindowedRunsArePacedAtThirtyFramesASecond) {
+  namespace fs = std::filesystem;
+  const fs::path data = dir.Path() / "data";
+  fs::create_directory(data);
+  for (const fs::path& from :
+       {fs::path(ZORV_GAMEDATA_DIR),
+        fs::path(ZORV_SOURCE_DIR) / "tests/regression/data"})
+    for (const auto& f : fs::directory_iterator(from))
+      fs::copy_file(f.path(), data / f.path().filename(),
+                    fs::copy_options::overwrite_existing);
+  const std::string scripts =
+      std::string(ZORV_SOURCE_DIR) + "/tests/regression/scripts/";
+  ASSERT_EQ(Zorv("--headless --data data --fly C1M1.ZMS --seed 3 --input '" +
+                 scripts + "fly_c1m1.zin' --frames 15 --record fly.zrc")
+                .status,
+            0);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  const std::string runs[] = {
+      "--data data --fly C1M1.ZMS --frames 15",
+      "--data data --playdemo fly.zrc",
+      "--data data --input '" + scripts + "editor_map.zin' --frames 15",
+      "--data data --input '" + scripts + "menu_pages.zin' --frames 15",
+  };
+  for (const std::string& args : runs) {
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome run = Zorv(args);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+            .count();
+    EXPECT_EQ(run.status, 0) << args << "\n" << run.out << run.err;
+    // 15 frames are 14 waits of 1/30 s at the least.
+    EXPECT_GE(seconds, 14 / 30.0) << args;
+  }
+  unsetenv("SDL_VIDEODRIVER");
+}

@@ -2,8 +2,11 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "core/numbers.h"
 
@@ -61,6 +64,83 @@ TEST(Numbers, ToInt16RoundsAndClampsInsteadOfOverflowing) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ToInt16(c.in), c.out) << c.in;
+  }
+}
+
+// The processor's rounding and the portable one agree on halves, their
+// neighbours, the 16-bit edges, huge, tiny and special values, and on values
+// spread over the whole range: to the bit (the sign of a zero included) in
+// the mode the game runs in, and by value in every other mode (there the
+// portable way's own zeros take the mode's sign).
+TEST(Numbers, FastRoundingGivesThePortableResultsToTheBit) {
+  if (!FastRoundingAvailable())
+    GTEST_SKIP() << "no fast rounding on this machine";
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.5,
+                                -0.5,
+                                1.5,
+                                -1.5,
+                                2.5,
+                                -2.5,
+                                0.49999,
+                                -0.49999,
+                                1e-310,
+                                -1e-310,
+                                32767.5,
+                                32768.5,
+                                -32768.5,
+                                -32769.5,
+                                1e17,
+                                -1e17,
+                                4503599627370495.5,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::nan(""),
+                                std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::min()};
+  for (int k = -70000; k <= 70000; ++k) {
+    const double half = k + 0.5;
+    values.insert(values.end(), {half, std::nextafter(half, 1e300),
+                                 std::nextafter(half, -1e300), k * 0.1f + 0.0});
+  }
+  std::mt19937_64 rng(5);
+  for (int i = 0; i < 100000; ++i) {
+    uint64_t bits = rng();
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    values.push_back(d);
+    values.push_back(static_cast<double>(static_cast<int64_t>(rng()) >> 40) /
+                     (1 << (rng() % 12)));
+  }
+  const auto bitsOf = [](double d) {
+    uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+  };
+  struct ModeGuard {
+    ~ModeGuard() {
+      std::fesetround(FE_TONEAREST);
+      UseFastRounding(true);
+    }
+  } guard;
+  for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    std::fesetround(mode);
+    for (double v : values) {
+      UseFastRounding(false);
+      const double slow = RoundHalfEven(v);
+      const int16_t slow16 = ToInt16(v);
+      UseFastRounding(true);
+      const double fast = RoundHalfEven(v);
+      const int16_t fast16 = ToInt16(v);
+      if (std::isnan(v))
+        ASSERT_TRUE(std::isnan(fast));
+      else if (mode == FE_TONEAREST)
+        ASSERT_EQ(bitsOf(fast), bitsOf(slow)) << v;
+      else
+        ASSERT_EQ(fast, slow) << v << " mode " << mode;
+      ASSERT_EQ(fast16, slow16) << v << " mode " << mode;
+    }
   }
 }
 
@@ -134,6 +214,44 @@ struct WordCase {
   const char* in;
   double out;
 };
+
+// Plain decimals are read without the library where that is exact; every
+// one reads to the bit as the library reads it, up to sixteen digits with
+// the point anywhere, signs and leading zeros included.
+TEST(Numbers, WordValueOfADecimalIsTheLibrarysToTheBit) {
+  std::mt19937_64 rng(9);
+  std::vector<std::string> words = {"0",
+                                    "-0",
+                                    "+0",
+                                    ".5",
+                                    "-.5",
+                                    "5.",
+                                    "007",
+                                    "999999999999999",
+                                    "0.1",
+                                    "-0.3",
+                                    "1.7",
+                                    "123456789012345.6",
+                                    "1.000000000000001"};
+  for (int i = 0; i < 200000; ++i) {
+    std::string w = i % 3 == 0 ? "-" : i % 7 == 0 ? "+" : "";
+    const int n = 1 + static_cast<int>(rng() % 16);
+    const int point = static_cast<int>(rng() % (n + 2)) - 1;
+    for (int d = 0; d < n; ++d) {
+      if (d == point)
+        w += '.';
+      w += static_cast<char>('0' + rng() % 10);
+    }
+    words.push_back(w);
+  }
+  for (const std::string& w : words) {
+    const double mine = WordValue(w), library = std::strtod(w.c_str(), nullptr);
+    uint64_t a, b;
+    std::memcpy(&a, &mine, sizeof a);
+    std::memcpy(&b, &library, sizeof b);
+    ASSERT_EQ(a, b) << '"' << w << '"';
+  }
+}
 
 TEST(Numbers, WordValueReadsTheNumberAtTheStartOfAWord) {
   const WordCase cases[] = {

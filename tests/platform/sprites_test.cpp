@@ -1,4 +1,7 @@
 #include <climits>
+#include <random>
+
+#include "platform/common/sprite_path.h"
 
 #include "kit_test_util.h"
 
@@ -228,6 +231,97 @@ TEST(Sprite, GrabThenDrawGivesThePictureBack) {
   SpriteGrab(1, 1, 1, 68, 68, bank, 0);
   SpriteRotDraw(2, 126, 66, bank, 0, 0, 100);
   EXPECT_EQ(Area(2, 126, 66, 68, 68), Area(1, 1, 1, 68, 68));
+}
+
+}  // namespace
+
+namespace {
+
+// Puts the fast path back however a test ends.
+struct SpritePathGuard {
+  ~SpritePathGuard() { LimitSpritePath(SpritePath::Avx2); }
+};
+
+// The paths beside the reference that this machine has.
+std::vector<SpritePath> FastPaths() {
+  std::vector<SpritePath> paths;
+  for (SpritePath p : {SpritePath::Scalar, SpritePath::Avx2})
+    if (SpritePathAvailable(p))
+      paths.push_back(p);
+  return paths;
+}
+
+// Pictures with holes of colour 0, of odd and even sizes, drawn at every
+// kind of angle and zoom, wholly inside the layer, cut at each edge and far
+// off it: the fast path (plain runs unturned, rows narrowed without
+// dividing, turned rows eight at a time) gives the reference path's layer to
+// the pixel.
+TEST(Sprite, FastPathGivesTheReferencePixels) {
+  const SpritePathGuard guard;
+  std::mt19937 rng(3);
+  struct Shape {
+    int w, h;
+  };
+  const Shape shapes[] = {{1, 1},   {3, 3},     {4, 7},  {68, 68},
+                          {33, 17}, {320, 200}, {17, 64}};
+  std::vector<int> angles = {256, -128, -1};
+  for (int a = 0; a < 256; a += 3)
+    angles.push_back(a);
+  angles.push_back(128);
+  std::vector<int> zooms = {100, 1, 7, 30, 50, 99, 101, 200, 250, 1000};
+  const int places[][2] = {{40, 30},   {-20, -10}, {300, 190},
+                           {-60, 100}, {0, 0},     {5000, 30}};
+  for (const Shape& sh : shapes) {
+    std::vector<std::vector<int>> rows(sh.h, std::vector<int>(sh.w));
+    for (auto& row : rows)
+      for (int& v : row)
+        v = rng() % 3 == 0 ? 0 : static_cast<int>(1 + rng() % 255);
+    const WordBank bank = PictureBank(rows, 5);
+    for (int angle : angles)
+      for (int zoom : zooms)
+        for (const auto& at : places) {
+          KitReset();
+          FillLayer(1, 77);
+          LimitSpritePath(SpritePath::Reference);
+          SpriteRotDraw(1, at[0], at[1], bank, 5, angle, zoom);
+          const Layer expected = Kit().layers[1];
+          for (SpritePath path : FastPaths()) {
+            FillLayer(1, 77);
+            LimitSpritePath(path);
+            SpriteRotDraw(1, at[0], at[1], bank, 5, angle, zoom);
+            ASSERT_TRUE(Kit().layers[1] == expected)
+                << sh.w << "x" << sh.h << " angle " << angle << " zoom " << zoom
+                << " at " << at[0] << "," << at[1] << " path "
+                << static_cast<int>(path);
+          }
+        }
+  }
+}
+
+// Turns where a sample falls exactly on the picture's edge in some row
+// (found by searching): there the row-to-row carry decides a pixel.
+TEST(Sprite, FastPathGivesTheReferencePixelsOnExactEdges) {
+  const SpritePathGuard guard;
+  const struct {
+    int w, h, angle, zoom;
+  } cases[] = {{3, 9, 23, 107},  {3, 9, 50, 148}, {3, 9, 105, 107},
+               {3, 9, 233, 107}, {4, 9, 47, 127}, {4, 9, 81, 127}};
+  for (const auto& c : cases) {
+    const WordBank bank = PictureBank(
+        std::vector<std::vector<int>>(c.h, std::vector<int>(c.w, 5)));
+    KitReset();
+    LimitSpritePath(SpritePath::Reference);
+    SpriteRotDraw(1, 40, 30, bank, 0, c.angle, c.zoom);
+    const Layer expected = Kit().layers[1];
+    for (SpritePath path : FastPaths()) {
+      KitReset();
+      LimitSpritePath(path);
+      SpriteRotDraw(1, 40, 30, bank, 0, c.angle, c.zoom);
+      EXPECT_TRUE(Kit().layers[1] == expected)
+          << c.w << "x" << c.h << " angle " << c.angle << " zoom " << c.zoom
+          << " path " << static_cast<int>(path);
+    }
+  }
 }
 
 }  // namespace

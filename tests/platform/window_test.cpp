@@ -1,6 +1,9 @@
 #include <SDL.h>
 #include <stdlib.h>
 
+#include <sys/resource.h>
+#include <algorithm>
+
 #include "kit_test_util.h"
 
 namespace {
@@ -56,6 +59,59 @@ TEST(Window, PixelsGoThroughThePalette) {
   EXPECT_EQ(pixels[0], 0xFF123456u);
   EXPECT_EQ(pixels[1], 0xFF000000u);
   EXPECT_EQ(pixels.back(), 0xFFFF0080u);
+}
+
+// The window's picture: where the letterbox holds the screen a whole
+// number of times each pixel is repeated with hard edges; elsewhere every
+// place shows one pixel or the mix of two neighbours, and the lines that
+// are copies are as many for every source line, give or take one.
+uint32_t Grey(uint32_t v) {
+  return 0xFF000000u | v * 0x010101u;
+}
+
+TEST(Window, ScalingRepeatsWholeMultiplesAndMixesOnlyNeighbours) {
+  Layer layer{};
+  for (int i = 0; i < ScreenW * ScreenH; ++i)
+    layer[i] = static_cast<uint8_t>(i % ScreenW + i / ScreenW * 3);
+  Palette palette{};
+  for (int c = 0; c < 256; ++c)
+    palette[3 * c] = palette[3 * c + 1] = palette[3 * c + 2] =
+        static_cast<uint8_t>(c);
+  std::vector<uint32_t> pixels(ScreenW * ScreenH);
+  LayerToPixels(layer, palette, pixels.data());
+  // 960 x 720: three times across (left to the window), 3.6 times down.
+  ScaleTaps taps = MakeScaleTaps(960, 720, ScreenW, 720);
+  std::vector<uint32_t> out(ScreenW * 720);
+  ScalePixels(pixels.data(), taps, out.data(), ScreenW * 4);
+  std::vector<int> copies(ScreenH, 0);
+  for (int y = 0; y < 720; ++y) {
+    const ScaleTap& t = taps.rows[y];
+    ASSERT_TRUE(t.b == t.a || t.b == t.a + 1) << y;
+    for (int x = 0; x < ScreenW; ++x) {
+      const int a = layer[t.a * ScreenW + x], b = layer[t.b * ScreenW + x];
+      const int v = static_cast<int>(out[y * ScreenW + x] & 0xFF);
+      ASSERT_GE(v, std::min(a, b)) << x << "," << y;
+      ASSERT_LE(v, std::max(a, b)) << x << "," << y;
+      ASSERT_EQ(out[y * ScreenW + x] >> 24, 0xFFu);
+    }
+    if (t.weight == 0) {
+      ++copies[t.a];
+      for (int x = 0; x < ScreenW; ++x)
+        ASSERT_EQ(out[y * ScreenW + x], Grey(layer[t.a * ScreenW + x]));
+    }
+  }
+  const auto [fewest, most] = std::minmax_element(copies.begin(), copies.end());
+  EXPECT_GE(*fewest, 2);
+  EXPECT_LE(*most - *fewest, 1);
+  // The same picture at 4:3 of 1000 x 750 is mixed across too, and the
+  // source's first and last pixels stay at the corners.
+  taps = MakeScaleTaps(1000, 750, 1000, 750);
+  out.assign(1000 * 750, 0);
+  ScalePixels(pixels.data(), taps, out.data(), 1000 * 4);
+  EXPECT_EQ(out[0], 0xFF000000u);
+  EXPECT_EQ(out.back(), Grey(layer.back()));
+  EXPECT_EQ(taps.columns.front().a, 0);
+  EXPECT_EQ(taps.columns.back().a, ScreenW - 1);
 }
 
 TEST(Window, NoDisplayFailsCleanly) {
@@ -170,6 +226,30 @@ TEST_F(DummyWindow, PacesToTheFrameRate) {
       SDL_GetPerformanceFrequency();
   EXPECT_GE(seconds, 6 / 30.0 - 0.01);
   EXPECT_LT(seconds, 2.0);
+}
+
+double ThreadCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Before any FrameRateSet (a mission flown on its own, a playback) the
+// window still shows 30 frames a second, and the wait between frames sleeps:
+// the thread uses a small part of the time it waits.
+TEST_F(DummyWindow, PacesAtThirtyBeforeAnyFrameRateAndSleepsBetweenFrames) {
+  ASSERT_EQ(Kit().framesPerSecond, 0);
+  LayerCopy(1, 0);  // the schedule starts at the first frame
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const double cpu = ThreadCpuSeconds();
+  for (int i = 0; i < 9; ++i)
+    LayerCopy(1, 0);
+  const double seconds =
+      static_cast<double>(SDL_GetPerformanceCounter() - start) /
+      SDL_GetPerformanceFrequency();
+  EXPECT_GE(seconds, 8 / 30.0);
+  EXPECT_LT(ThreadCpuSeconds() - cpu, seconds / 3);
 }
 
 TEST_F(DummyWindow, LiveTimeOfDayIsWithinTheDay) {

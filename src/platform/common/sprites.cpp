@@ -4,7 +4,17 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZORV_SPRITE_AVX2 1
+#define ZORV_AVX2 [[gnu::target("avx2")]]
+#endif
+
 #include "platform/common/draw_util.h"
+#include "platform/common/sprite_path.h"
 
 // The records' pixel bytes are read and written in place through a byte
 // view of the words (low byte first), which is only right on a little-endian
@@ -65,7 +75,7 @@ int64_t RoundDiv(int64_t n, int64_t d) {  // d > 0
 }
 
 // The whole numbers t (0 <= t < limit) for which 0 <= a + t k < length;
-// narrows [lo, hi).
+// narrows [lo, hi). The reference way, two divisions a row.
 void Narrow(int64_t a, int64_t k, int64_t length, int64_t& lo, int64_t& hi) {
   if (k == 0) {
     if (a < 0 || a >= length)
@@ -83,6 +93,211 @@ void Narrow(int64_t a, int64_t k, int64_t length, int64_t& lo, int64_t& hi) {
   lo = std::max(lo, first);
   hi = std::min(hi, end);
 }
+
+// floor(n / k) for k > 0 and an n that moves by the same step every row,
+// carried from row to row without dividing: n = q k + r with 0 <= r < k.
+struct FloorTrack {
+  int64_t q = 0, r = 0, dq = 0, dr = 0, k = 1;
+  FloorTrack() = default;
+  FloorTrack(int64_t n, int64_t step, int64_t divisor) : k(divisor) {
+    q = FloorDiv(n, k);
+    r = n - q * k;
+    dq = FloorDiv(step, k);
+    dr = step - dq * k;
+  }
+  // Without a branch: the carry comes as irregularly as the slope says.
+  void Step() {
+    r += dr;
+    const int64_t carry = r >= k;
+    q += dq + carry;
+    r -= k & -carry;
+  }
+};
+
+// Narrow for one axis of the picture, row after row: a starts at `a` and
+// moves by `rowStep` a row, k stays. Gives Narrow's range to the bit.
+class AxisClip {
+ public:
+  AxisClip(int64_t a, int64_t rowStep, int64_t k, int64_t length)
+      : a_(a), rowStep_(rowStep), k_(k), length_(length) {
+    if (k != 0) {
+      const int64_t d = k > 0 ? k : -k;
+      low_ = FloorTrack(a, rowStep, d);
+      high_ = FloorTrack(a - length, rowStep, d);
+    }
+  }
+  void Narrow(int64_t& lo, int64_t& hi) const {
+    if (k_ == 0) {
+      if (a_ < 0 || a_ >= length_)
+        hi = lo;
+      return;
+    }
+    const int64_t first = k_ > 0 ? -low_.q : high_.q + 1;
+    const int64_t end = k_ > 0 ? -high_.q : low_.q + 1;
+    lo = std::max(lo, first);
+    hi = std::min(hi, end);
+  }
+  void Step() {
+    a_ += rowStep_;
+    if (k_ != 0) {
+      low_.Step();
+      high_.Step();
+    }
+  }
+
+ private:
+  int64_t a_, rowStep_, k_, length_;
+  FloorTrack low_, high_;
+};
+
+SpritePath path = SpritePath::Avx2;
+
+#if defined(__SSE2__)
+// Sixteen picture pixels onto the layer at `out`, colour 0 left out.
+inline void Keyed16(uint8_t* out, __m128i v) {
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<__m128i*>(out));
+  const __m128i clear = _mm_cmpeq_epi8(v, _mm_setzero_si128());
+  _mm_storeu_si128(
+      reinterpret_cast<__m128i*>(out),
+      _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, v)));
+}
+
+// The sixteen pixels that end at `last`, end to end: dwords, then the words
+// in each, then the bytes in each word.
+inline __m128i Reversed16(const uint8_t* last) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last - 15));
+  v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
+  v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+  v = _mm_shufflehi_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+  return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+}
+#endif
+
+// n pixels of a picture row onto a layer row, colour 0 left out; backwards
+// when `step` is -1 (the half turn). Drawing a pixel twice gives the same
+// layer, so a row's end is drawn as sixteen pixels that overlap the ones
+// before.
+void KeyedRun(uint8_t* __restrict out, const uint8_t* __restrict in, int64_t n,
+              int step) {
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const auto block = [&](int64_t i) {
+      Keyed16(out + i, step > 0 ? _mm_loadu_si128(
+                                      reinterpret_cast<const __m128i*>(in + i))
+                                : Reversed16(in - i));
+    };
+    for (int64_t i = 0; i + 16 <= n; i += 16)
+      block(i);
+    if (n % 16)
+      block(n - 16);
+    return;
+  }
+#endif
+  for (int64_t i = 0; i < n; ++i)
+    if (in[i * step])
+      out[i] = in[i * step];
+}
+
+// Pixels lo..hi - 1 of a layer row from a turned picture, the sample
+// positions sx, sy moving by stepX, stepY; colour 0 left out. Every
+// position is inside the picture, so 32 bits hold them, and the pixel is
+// chosen without a branch: a picture's holes come too irregularly for the
+// processor to guess them.
+void TurnedRun(uint8_t* __restrict row, int64_t lo, int64_t hi,
+               const Picture& p, int64_t sx, int64_t sy, int64_t stepX,
+               int64_t stepY) {
+  const uint8_t* __restrict pixels = p.pixels;
+  const auto w = static_cast<int32_t>(p.w);
+  auto x = static_cast<int32_t>(sx), y = static_cast<int32_t>(sy);
+  const auto dx = static_cast<int32_t>(stepX), dy = static_cast<int32_t>(stepY);
+  for (int64_t t = lo; t < hi; ++t, x += dx, y += dy) {
+    const uint8_t colour = pixels[(y >> 17) * w + (x >> 17)];
+    const uint8_t under = row[t];
+    row[t] = colour ? colour : under;
+  }
+}
+
+// A picture upright or upside down (no quarter of a turn in it) at any
+// zoom: every column of the box samples the same picture column in every
+// row, and every row one picture row. The columns are worked out once; the
+// positions are those of the turned drawing, so the pixels are too.
+void UnturnedScaled(uint8_t* dst, int64_t x0, int64_t x1, int64_t y0,
+                    int64_t y1, int64_t by, const Picture& p, int64_t sx0,
+                    int64_t stepX, int64_t c) {
+  int64_t lo = 0, hi = x1 - x0;
+  Narrow(sx0, stepX, p.w << 17, lo, hi);
+  if (lo >= hi)
+    return;
+  std::array<int32_t, ScreenW> columns;
+  int64_t sx = sx0 + lo * stepX;
+  for (int64_t t = lo; t < hi; ++t, sx += stepX)
+    columns[static_cast<size_t>(t - lo)] = static_cast<int32_t>(sx >> 17);
+  const int64_t n = hi - lo, lengthY = p.h << 17;
+  int64_t sy = (2 * (y0 - by) + 1 - p.h) * c + (p.h << 16);
+  for (int64_t dy = y0; dy < y1; ++dy, sy += 2 * c) {
+    if (sy < 0 || sy >= lengthY)
+      continue;
+    const uint8_t* __restrict in = p.pixels + (sy >> 17) * p.w;
+    uint8_t* __restrict row = dst + dy * ScreenW + x0 + lo;
+    for (int64_t i = 0; i < n; ++i) {
+      const uint8_t colour = in[columns[static_cast<size_t>(i)]];
+      const uint8_t under = row[i];
+      row[i] = colour ? colour : under;
+    }
+  }
+}
+
+#if defined(ZORV_SPRITE_AVX2)
+bool HasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+
+// TurnedRun eight pixels at a time: the eight picture pixels fetched by one
+// gather. A gather reads four bytes from each place, so the caller makes
+// sure the three bytes past the picture's end are still in its bank.
+ZORV_AVX2 void TurnedRunAvx2(uint8_t* __restrict row, int64_t lo, int64_t hi,
+                             const Picture& p, int64_t sx, int64_t sy,
+                             int64_t stepX, int64_t stepY) {
+  const auto dx = static_cast<int32_t>(stepX), dy = static_cast<int32_t>(stepY);
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i x = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(sx)),
+                               _mm256_mullo_epi32(lane, _mm256_set1_epi32(dx)));
+  __m256i y = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(sy)),
+                               _mm256_mullo_epi32(lane, _mm256_set1_epi32(dy)));
+  const __m256i x8 = _mm256_set1_epi32(8 * dx), y8 = _mm256_set1_epi32(8 * dy);
+  const __m256i w = _mm256_set1_epi32(static_cast<int32_t>(p.w));
+  // Byte 0 of each value, four to a 128-bit half, then the halves together.
+  const __m256i firstBytes = _mm256_setr_epi8(
+      0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12,
+      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i halves = _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1);
+  const auto* base = reinterpret_cast<const int*>(p.pixels);
+  int64_t t = lo;
+  for (; t + 8 <= hi; t += 8) {
+    const __m256i at =
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(y, 17), w),
+                         _mm256_srai_epi32(x, 17));
+    const __m256i got = _mm256_permutevar8x32_epi32(
+        _mm256_shuffle_epi8(_mm256_i32gather_epi32(base, at, 1), firstBytes),
+        halves);
+    const __m128i colour = _mm256_castsi256_si128(got);
+    const __m128i under =
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + t));
+    const __m128i clear = _mm_cmpeq_epi8(colour, _mm_setzero_si128());
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + t),
+                     _mm_blendv_epi8(colour, under, clear));
+    x = _mm256_add_epi32(x, x8);
+    y = _mm256_add_epi32(y, y8);
+  }
+  if (t < hi)
+    TurnedRun(row, t, hi, p, sx + (t - lo) * stepX, sy + (t - lo) * stepY,
+              stepX, stepY);
+}
+#endif
 
 }  // namespace
 
@@ -147,20 +362,79 @@ void SpriteRotDraw(int layer, int x, int y, const WordBank& bank, int offset,
   int64_t v2 = 2 * (y0 - by) + 1 - p.h;
   const int64_t stepX = 2 * c, stepY = -2 * s;  // per column to the right
 
+  if (path != SpritePath::Reference && s == 0 && (c == 65536 || c == -65536)) {
+    // Upright or upside down at the picture's own size: box pixel (x, y)
+    // shows picture pixel (x - bx, y - by), or the one opposite it, so every
+    // row is a plain run of a picture row.
+    const bool half = c < 0;
+    for (int64_t dy = y0; dy < y1; ++dy) {
+      const int64_t py = half ? p.h - 1 - (dy - by) : dy - by;
+      const int64_t px = half ? p.w - 1 - (x0 - bx) : x0 - bx;
+      KeyedRun(dst + dy * ScreenW + x0, p.pixels + py * p.w + px, x1 - x0,
+               half ? -1 : 1);
+    }
+    return;
+  }
+  if (path != SpritePath::Reference && s == 0) {
+    UnturnedScaled(dst, x0, x1, y0, y1, by, p, u2 * c + (p.w << 16), stepX, c);
+    return;
+  }
+
+#if defined(ZORV_SPRITE_AVX2)
+  // The gather reads up to three bytes past a pixel: the picture must be
+  // followed by that much of its bank.
+  const bool gather = path == SpritePath::Avx2 && HasAvx2() &&
+                      (bank.size() - static_cast<size_t>(offset) - 2) * 2 >=
+                          static_cast<size_t>(p.w * p.h + 3);
+#endif
+  AxisClip clipX(u2 * c + v2 * s + (p.w << 16), 2 * s, stepX, lengthX);
+  AxisClip clipY(-u2 * s + v2 * c + (p.h << 16), 2 * c, stepY, lengthY);
   for (int64_t dy = y0; dy < y1; ++dy, v2 += 2) {
     const int64_t sx0 = u2 * c + v2 * s + (p.w << 16);
     const int64_t sy0 = -u2 * s + v2 * c + (p.h << 16);
     int64_t lo = 0, hi = x1 - x0;
-    Narrow(sx0, stepX, lengthX, lo, hi);
-    Narrow(sy0, stepY, lengthY, lo, hi);
+    if (path != SpritePath::Reference) {
+      clipX.Narrow(lo, hi);
+      clipY.Narrow(lo, hi);
+      clipX.Step();
+      clipY.Step();
+    } else {
+      Narrow(sx0, stepX, lengthX, lo, hi);
+      Narrow(sy0, stepY, lengthY, lo, hi);
+    }
     if (lo >= hi)
       continue;
     uint8_t* row = dst + dy * ScreenW + x0;
     int64_t sx = sx0 + lo * stepX, sy = sy0 + lo * stepY;
+#if defined(ZORV_SPRITE_AVX2)
+    if (gather) {
+      TurnedRunAvx2(row, lo, hi, p, sx, sy, stepX, stepY);
+      continue;
+    }
+#endif
+    if (path != SpritePath::Reference) {
+      TurnedRun(row, lo, hi, p, sx, sy, stepX, stepY);
+      continue;
+    }
     for (int64_t t = lo; t < hi; ++t, sx += stepX, sy += stepY) {
       const uint8_t colour = p.pixels[(sy >> 17) * p.w + (sx >> 17)];
       if (colour)
         row[t] = colour;
     }
   }
+}
+
+void LimitSpritePath(SpritePath p) {
+  path = p;
+}
+
+bool SpritePathAvailable(SpritePath p) {
+#if defined(ZORV_SPRITE_AVX2)
+  if (p == SpritePath::Avx2)
+    return HasAvx2();
+#else
+  if (p == SpritePath::Avx2)
+    return false;
+#endif
+  return true;
 }

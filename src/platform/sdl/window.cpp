@@ -6,21 +6,28 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <thread>
 
 #include "platform/kit_internal.h"
 
 namespace {
 
+using PaceClock = std::chrono::steady_clock;
+
 struct Window {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* screen = nullptr;  // 320 x 200, filled from layer 0
-  SDL_Texture* scaled = nullptr;  // a whole multiple of it, for smoothing
-  int scale = 0;                  // of `scaled`
+  // Layer 0 at the letterbox's size, shownW x shownH.
+  SDL_Texture* screen = nullptr;
+  int shownW = 0, shownH = 0;
+  ScaleTaps taps;
+  // Layer 0 through the palette, with the window's notice over it, and
+  // what the texture was made from, when `uploaded`.
+  std::array<uint32_t, ScreenW * ScreenH> pixels{}, uploadedPixels{};
+  bool uploaded = false;
   ViewRect view{0, 0, ScreenW, ScreenH};
   bool fullScreen = false;
-  Uint64 nextFrame = 0;  // performance counter time the next frame is due
-  std::array<uint32_t, ScreenW * ScreenH> pixels{};
+  PaceClock::time_point nextFrame{};      // when the next frame is due
   std::vector<SDL_GameController*> pads;  // every one plugged in
 };
 Window win;
@@ -207,8 +214,6 @@ int PcScanCode(SDL_Scancode s) {
 void DestroyAll() {
   for (SDL_GameController* pad : win.pads)
     SDL_GameControllerClose(pad);
-  if (win.scaled)
-    SDL_DestroyTexture(win.scaled);
   if (win.screen)
     SDL_DestroyTexture(win.screen);
   if (win.renderer)
@@ -282,16 +287,11 @@ bool Open(std::string& error) {
     win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
   if (win.window && !win.renderer)
     win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
-  if (win.renderer)
-    win.screen =
-        SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_ARGB8888,
-                          SDL_TEXTUREACCESS_STREAMING, ScreenW, ScreenH);
-  if (!win.screen) {
+  if (!win.renderer) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     DestroyAll();
     return false;
   }
-  SDL_SetTextureScaleMode(win.screen, SDL_ScaleModeNearest);
   SDL_ShowCursor(SDL_DISABLE);
   // Without gamepad support the game still plays from the keyboard; pads
   // plugged in already arrive as device-added events.
@@ -304,61 +304,61 @@ void Close() {
     DestroyAll();
 }
 
-// The picture is first blown up by a whole number with hard pixel edges to
-// at least the size it is shown at, then brought down to the letterbox with
-// smoothing: sharp pixels, yet every line the same height.
+// The picture is scaled to the letterbox here, in one pass over its pixels,
+// and the renderer's one copy only repeats pixels: a renderer that works in
+// software does no more than it must to fill the window.
 void Draw() {
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(win.renderer, &outW, &outH);
   win.view = LetterboxRect(outW, outH);
-  const int scale = std::clamp(std::max((win.view.w + ScreenW - 1) / ScreenW,
-                                        (win.view.h + ScreenH - 1) / ScreenH),
-                               1, 8);
-  if (scale != win.scale) {
-    if (win.scaled)
-      SDL_DestroyTexture(win.scaled);
-    win.scaled = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_TARGET, ScreenW * scale,
-                                   ScreenH * scale);
-    if (win.scaled)
-      SDL_SetTextureScaleMode(win.scaled, SDL_ScaleModeLinear);
-    win.scale = scale;
+  if (win.view.w != win.shownW || win.view.h != win.shownH || !win.screen) {
+    if (win.screen)
+      SDL_DestroyTexture(win.screen);
+    // Along an axis the letterbox holds a whole number of times, the
+    // renderer's copy blows the picture up by itself, with hard edges.
+    const int w = win.view.w % ScreenW == 0 ? ScreenW : win.view.w;
+    const int h = win.view.h % ScreenH == 0 ? ScreenH : win.view.h;
+    win.screen = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                   SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!win.screen)
+      return;  // nothing to show this frame; the next one tries again
+    SDL_SetTextureScaleMode(win.screen, SDL_ScaleModeNearest);
+    win.taps = MakeScaleTaps(win.view.w, win.view.h, w, h);
+    win.uploaded = false;
+    win.shownW = win.view.w;
+    win.shownH = win.view.h;
   }
-  SDL_UpdateTexture(win.screen, nullptr, win.pixels.data(),
-                    ScreenW * static_cast<int>(sizeof(uint32_t)));
+  // A screen that waits for input shows the same picture frame after frame;
+  // only a changed one is scaled and sent again.
+  if (!win.uploaded || win.pixels != win.uploadedPixels) {
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(win.screen, nullptr, &texels, &pitch) != 0)
+      return;
+    ScalePixels(win.pixels.data(), win.taps, texels, pitch);
+    SDL_UnlockTexture(win.screen);
+    win.uploadedPixels = win.pixels;
+    win.uploaded = true;
+  }
   const SDL_Rect to{win.view.x, win.view.y, win.view.w, win.view.h};
   SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
-  bool drawn = false;
-  if (win.scaled && SDL_SetRenderTarget(win.renderer, win.scaled) == 0) {
-    SDL_RenderCopy(win.renderer, win.screen, nullptr, nullptr);
-    SDL_SetRenderTarget(win.renderer, nullptr);
-    SDL_RenderClear(win.renderer);
-    drawn = SDL_RenderCopy(win.renderer, win.scaled, nullptr, &to) == 0;
-  }
-  if (!drawn) {  // no render targets: straight to the letterbox
-    SDL_RenderClear(win.renderer);
-    SDL_RenderCopy(win.renderer, win.screen, nullptr, &to);
-  }
+  SDL_RenderClear(win.renderer);
+  SDL_RenderCopy(win.renderer, win.screen, nullptr, &to);
   SDL_RenderPresent(win.renderer);
 }
 
-// Waits for the frame's turn. A stall of more than a few frames starts the
-// schedule afresh rather than rushing the frames that were missed.
+// Sleeps until the frame's deadline; the thread wakes once, on time. A stall
+// of more than a few frames starts the schedule afresh rather than rushing
+// the frames that were missed.
 void Pace() {
-  const int fps = Kit().framesPerSecond;
-  if (fps <= 0)
-    return;
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  const Uint64 period = frequency / static_cast<Uint64>(fps);
-  Uint64 now = SDL_GetPerformanceCounter();
-  if (win.nextFrame == 0 || now > win.nextFrame + 4 * period)
+  const int fps = Kit().framesPerSecond > 0 ? Kit().framesPerSecond
+                                            : DefaultFramesPerSecond;
+  const auto period = std::chrono::nanoseconds(1000000000 / fps);
+  const auto now = PaceClock::now();
+  if (win.nextFrame == PaceClock::time_point{} ||
+      now > win.nextFrame + 4 * period)
     win.nextFrame = now;
-  while (now < win.nextFrame) {
-    const Uint64 ms = (win.nextFrame - now) * 1000 / frequency;
-    if (ms > 1)
-      SDL_Delay(static_cast<Uint32>(ms - 1));
-    now = SDL_GetPerformanceCounter();
-  }
+  std::this_thread::sleep_until(win.nextFrame);
   win.nextFrame += period;
 }
 

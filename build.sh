@@ -3,14 +3,15 @@
 #   sh build.sh play   builds the game and starts it with its own campaign
 #   sh build.sh test   builds everything and runs every test
 #   sh build.sh web    builds the browser version and serves it on 127.0.0.1
+#   sh build.sh check  checks the formatting and runs clang-tidy (.clang-tidy)
 # Missing Debian packages are installed with apt-get when run as root;
 # otherwise the one apt-get line that is needed is printed.
 set -e
 cd "$(dirname "$0")"
 case "$1" in
-  play | test | web) ;;
+  play | test | web | check) ;;
   *)
-    echo "usage: sh build.sh play|test|web" >&2
+    echo "usage: sh build.sh play|test|web|check" >&2
     exit 2
     ;;
 esac
@@ -24,6 +25,7 @@ WEB_PACKAGES="emscripten chromium"
 command -v npm >/dev/null 2>&1 || WEB_PACKAGES="$WEB_PACKAGES nodejs npm"
 case "$1" in
   test|web) PACKAGES="$PACKAGES $WEB_PACKAGES" ;;
+  check) PACKAGES="$PACKAGES clang-format clang-tidy" ;;
 esac
 
 missing=""
@@ -66,7 +68,29 @@ build_web() {
   (cd web && npm ci --no-audit --no-fund --silent)
 }
 
+# Every C++ file must be as clang-format leaves it, and clang-tidy must find
+# nothing; both read their rules from the files at the top of the repository.
+check_style() {
+  files=$(find src tests tools bench -name '*.cpp' -o -name '*.h' | sort)
+  clang-format --dry-run -Werror $files || {
+    echo "clang-format: the files above are off the format; clang-format -i FILE mends them"
+    exit 1
+  }
+  echo "clang-format: $(echo "$files" | wc -l) files as formatted"
+  run-clang-tidy -p build -j "$jobs" -quiet 'src/|tests/|tools/|bench/' \
+    >build/clang-tidy.log 2>&1 || {
+    grep -E 'warning:|error:' build/clang-tidy.log | sort -u
+    echo "clang-tidy found the problems above (all of it in build/clang-tidy.log)"
+    exit 1
+  }
+  echo "clang-tidy: no findings"
+}
+
 case "$1" in
+  check)
+    cmake --build build -j "$jobs"
+    check_style
+    ;;
   web)
     build_web
     exec node web/serve.mjs build-web "${2:-8080}"

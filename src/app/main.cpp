@@ -9,6 +9,7 @@
 
 #include "app/page_probe.h"
 #include "app/startup.h"
+#include "core/codes.h"
 #include "core/fatal.h"
 #include "core/world.h"
 #include "flight/flight.h"
@@ -131,11 +132,12 @@ int Play(World& w, const Options& options, Settings& settings) {
   // How an author sees that the pilot can win the mission, and how hard.
   if (options.autopilot)
     std::cout << MissionFileName(options.fly) << ": "
-              << (w.MissionOutcome == 1 ? "completed in "
-                                        : "not completed after ")
+              << (w.MissionOutcome == Outcome::Completed
+                      ? "completed in "
+                      : "not completed after ")
               << Kit().tick - start << " frames, hull " << w.PlayerHull
               << " left\n";
-  return w.MissionOutcome == 1 ? 0 : 3;
+  return w.MissionOutcome == Outcome::Completed ? 0 : 3;
 }
 
 }  // namespace
@@ -172,7 +174,7 @@ int main(int argc, char** argv) {
   // (Only the folder written: the installed files are never touched.)
   RemoveStaleTemporaries(".");
 
-  // The world is large; it lives for the whole run, as the tables always did.
+  // The world is large; it lives for the whole run.
   static World w;
   static Settings settings;
   ShowWorldToPage(w);

@@ -225,13 +225,13 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     }
     const OptionRow* row = FindRow(name);
     // The files after --check, up to the next option, are all checked.
-    if (!row && checking && arg.rfind("-", 0) != 0) {
+    if (!row && checking && arg.rfind('-', 0) != 0) {
       options.checkFiles.push_back(arg);
       continue;
     }
     checking = row && std::string(row->name) == "--check";
     if (!row) {
-      error = arg.rfind("-", 0) == 0 ? "unknown option " + name
+      error = arg.rfind('-', 0) == 0 ? "unknown option " + name
                                      : "unexpected argument " + arg;
       return false;
     }

@@ -1,6 +1,5 @@
-// The command line. `zorv` alone is the game as it always was, in the
-// current directory; the options serve testing, recording and mission
-// authors.
+// The command line. `zorv` alone starts the game in the current directory;
+// the options serve testing, recording and mission authors.
 #pragma once
 
 #include <cstdint>

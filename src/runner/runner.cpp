@@ -252,11 +252,9 @@ void CheckOptions(const Options& o) {
 void SetUpClock(Session& s, Options& o) {
   KitState& kit = Kit();
   kit.virtualClock = !s.windowed || s.scripted || s.recording;
-  if (o.haveClock) {
-    kit.clockStart = o.clock;
-  } else if (s.script.clock) {
+  if (!o.haveClock && s.script.clock) {
     kit.clockStart = *s.script.clock;
-  } else if (s.windowed && !s.scripted && s.recording) {
+  } else if (!o.haveClock && s.windowed && !s.scripted && s.recording) {
     // A recorded game runs on a virtual clock so that its mission clock can
     // be replayed; it starts at the real time of day, in whole seconds.
     kit.clockStart = std::floor(s.inner->liveTimeOfDay());

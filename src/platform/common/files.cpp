@@ -1,4 +1,4 @@
-// FindFile: DOS-style directory searches of the current directory.
+// FindFile: searches of the current directory by a wildcard mask.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -40,7 +40,7 @@ bool MaskMatches(const std::string& mask, const std::string& name) {
 // The whole directory is read when a search starts and handed out one name
 // at a time, in the order of the names (upper-cased, then as they stand) so
 // that every run sees the same list. Only plain files are listed, whatever
-// the attribute asks; "*.*" lists names without a dot too, as on DOS.
+// the attribute asks; "*.*" lists names without a dot too.
 std::string FindFile(const std::string& mask, int) {
   KitState& kit = Kit();
   if (!mask.empty()) {

@@ -8,10 +8,17 @@
 # otherwise the one apt-get line that is needed is printed.
 set -e
 cd "$(dirname "$0")"
+case "$1" in
+  play | test | web | check) ;;
+  *)
+    echo "usage: sh build.sh play|test|web|check" >&2
+    exit 2
+    ;;
+esac
 
 PACKAGES="g++ cmake make pkg-config libsdl2-dev libsdl2-gfx-dev libgtest-dev \
 libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev \
-libinih-dev libsdl2-mixer-dev"
+libinih-dev libsdl2-mixer-dev desktop-file-utils appstream dpkg-dev file"
 # The browser version, and its tests in headless Chromium (Node.js 20 or
 # later; one that is there already is kept).
 WEB_PACKAGES="emscripten chromium"
@@ -30,6 +37,8 @@ done
 if [ -n "$missing" ]; then
   if [ "$(id -u)" = 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
+    # Another apt-get (an update running in the background, say) may hold
+    # the package lock for a while: wait for it instead of failing.
     apt-get -o DPkg::Lock::Timeout=300 update -qq
     apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends \
       $missing
@@ -44,7 +53,6 @@ werror=OFF
 [ -n "$CI" ] && werror=ON
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_WERROR=$werror >/dev/null
-cmake --build build -j "$jobs"
 
 # The browser version in build-web/, from the campaign's files of build/.
 build_web() {
@@ -80,6 +88,7 @@ check_style() {
 
 case "$1" in
   check)
+    cmake --build build -j "$jobs"
     check_style
     ;;
   web)
@@ -88,17 +97,16 @@ case "$1" in
     ;;
   play)
     shift
+    # Only the game and its files: the tests and benchmarks wait for `test`.
+    cmake --build build -j "$jobs" --target zorv
     cmake --build build --target gamedir >/dev/null
     exec ./build/zorv --data game "$@"
     ;;
   test)
+    cmake --build build -j "$jobs"
     (cd build && ctest -j "$jobs" --output-on-failure)
     build_web
     ZORV_WEB_BUILD="$PWD/build-web" ZORV_BINARY="$PWD/build/zorv" \
       ZORV_WEB_DATA="$PWD/build-web/data" exec node --test web/test/page_test.mjs
-    ;;
-  *)
-    echo "usage: sh build.sh play|test|web|check" >&2
-    exit 2
     ;;
 esac

@@ -13,10 +13,17 @@
 # otherwise the one apt-get line that is needed is printed.
 set -e
 cd "$(dirname "$0")"
+case "$1" in
+  play | test | web | check | fuzz) ;;
+  *)
+    echo "usage: sh build.sh play|test|web|check|fuzz [SECONDS]" >&2
+    exit 2
+    ;;
+esac
 
 PACKAGES="g++ cmake make pkg-config libsdl2-dev libsdl2-gfx-dev libgtest-dev \
 libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev \
-libinih-dev libsdl2-mixer-dev"
+libinih-dev libsdl2-mixer-dev desktop-file-utils appstream dpkg-dev file"
 # The browser version, and its tests in headless Chromium (Node.js 20 or
 # later; one that is there already is kept).
 WEB_PACKAGES="emscripten chromium"
@@ -40,6 +47,8 @@ done
 if [ -n "$missing" ]; then
   if [ "$(id -u)" = 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
+    # Another apt-get (an update running in the background, say) may hold
+    # the package lock for a while: wait for it instead of failing.
     apt-get -o DPkg::Lock::Timeout=300 update -qq
     apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends \
       $missing
@@ -55,7 +64,6 @@ werror=OFF
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_WERROR=$werror >/dev/null
-cmake --build build -j "$jobs"
 
 # The sanitizer build: clang, every program and test under AddressSanitizer
 # and UndefinedBehaviorSanitizer, and the fuzz targets. Any finding (a bad
@@ -105,6 +113,7 @@ check_style() {
 
 case "$1" in
   check)
+    cmake --build build -j "$jobs"
     check_style
     ;;
   web)
@@ -113,10 +122,13 @@ case "$1" in
     ;;
   play)
     shift
+    # Only the game and its files: the tests and benchmarks wait for `test`.
+    cmake --build build -j "$jobs" --target zorv
     cmake --build build --target gamedir >/dev/null
     exec ./build/zorv --data game "$@"
     ;;
   test)
+    cmake --build build -j "$jobs"
     (cd build && ctest -j "$jobs" --output-on-failure)
     sanitize_build 30 OFF
     (cd build-sanitize && ctest -j "$jobs" --output-on-failure)
@@ -128,9 +140,5 @@ case "$1" in
     sanitize_build "${2:-300}" ON
     cd build-sanitize
     exec ctest -j "$jobs" -L fuzz --output-on-failure
-    ;;
-  *)
-    echo "usage: sh build.sh play|test|web|check|fuzz [SECONDS]" >&2
-    exit 2
     ;;
 esac

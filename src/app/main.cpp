@@ -5,9 +5,7 @@
 // script, the frame limit, or a completed --fly mission); 1 start-up failed
 // (kit or mouse) or a fatal error with its own status; 2 a bad command line;
 // 3 a --fly mission that was not completed.
-#include <filesystem>
 #include <iostream>
-#include <system_error>
 
 #include "app/page_probe.h"
 #include "app/startup.h"
@@ -18,6 +16,7 @@
 #include "mission/mission_check.h"
 #include "mission/mission_file.h"
 #include "platform/file_io.h"
+#include "platform/game_dirs.h"
 #include "runner/options.h"
 #include "settings/settings.h"
 // The one game-side file that sets the kit's simulated machine (no mouse, a
@@ -27,27 +26,36 @@
 
 namespace {
 
-// What the command line asks of the kit itself. False with the reason when
-// the data directory cannot be entered.
-bool ApplyToKit(Options& options, std::string& error) {
-  if (!options.dataDir.empty()) {
-    AnchorRunFiles(options);
-    std::error_code ec;
-    if (!std::filesystem::is_directory(options.dataDir, ec)) {
-      error = "--data " + options.dataDir + ": no such directory";
-      return false;
-    }
-    std::filesystem::current_path(options.dataDir, ec);
-    if (ec) {
-      error = "--data " + options.dataDir + ": " + ec.message();
-      return false;
-    }
+// The folders of the game's files chosen and entered; false with the reason
+// (and the exit status) when that cannot be done.
+bool EnterFolders(Options& options, std::string& error, int& status) {
+  GameDirs dirs;
+  if (!ChooseGameDirs(MachineDirsInput(options.dataDir), dirs, error)) {
+    status = 1;
+    return false;
   }
+  if (options.where) {
+    std::cout << WhereText(dirs);
+    status = 0;
+    return false;
+  }
+  // Files named on the command line are taken from where zorv was started,
+  // also once it has moved into another folder.
+  if (dirs.kind != GameDirs::Kind::CurrentFolder)
+    AnchorRunFiles(options);
+  if (!EnterGameDirs(dirs, error)) {
+    status = dirs.kind == GameDirs::Kind::DataOption ? 2 : 1;
+    return false;
+  }
+  return true;
+}
+
+// What the command line asks of the kit itself.
+void ApplyToKit(const Options& options) {
   if (options.noMouse)
     Kit().mousePresent = false;
   if (options.gfxError != 0)
     Kit().gfxInitResult = options.gfxError;
-  return true;
 }
 
 // --check: every finding of every file on standard output; 1 when one of
@@ -68,15 +76,25 @@ int FailureStatus(const FatalError& e) {
   return e.exitStatus != 0 ? e.exitStatus : 1;
 }
 
+void Report(const FatalError& e) {
+  (e.toStandardError ? std::cerr : std::cout) << e.message << "\n"
+                                              << std::flush;
+}
+
 // The player's settings, read (or written with the defaults) in the folder
-// the game runs in. A fault is reported and the defaults are played.
-// The browser build has no reader of the file and plays the default keys.
-void LoadSettings(Settings& settings) {
+// the game runs in, by a game played live only. A fault is reported and the
+// defaults are played. The browser build has no reader of the file and plays
+// the default keys.
+void LoadSettings(Settings& settings, const Options& options) {
 #ifndef __EMSCRIPTEN__
-  std::string message;
-  SettingsLoad(SettingsFile(), settings, message);
-  if (!message.empty())
-    std::cerr << message << "\n";
+  if (PlaysLive(options)) {
+    std::string message;
+    SettingsLoad(SettingsFile(), settings, message);
+    if (!message.empty())
+      std::cerr << message << "\n";
+  }
+#else
+  (void)options;
 #endif
   SetKeyBindings(settings.keys);
   SetRunnerSound(settings.sound);
@@ -87,9 +105,7 @@ void LoadSettings(Settings& settings) {
 // the player's settings.
 void RememberSound(Settings& settings, const Options& options) {
 #ifndef __EMSCRIPTEN__
-  const bool live = options.input.empty() && options.playdemo.empty() &&
-                    options.timedemo.empty() && !options.noSound;
-  if (!live || RunnerSound() == settings.sound)
+  if (!PlaysLive(options) || options.noSound || RunnerSound() == settings.sound)
     return;
   settings.sound = RunnerSound();
   std::string error;
@@ -102,7 +118,7 @@ void RememberSound(Settings& settings, const Options& options) {
 }
 
 int Play(World& w, const Options& options, Settings& settings) {
-  LoadSettings(settings);
+  LoadSettings(settings, options);
   if (!StartUp(w, options, std::cout))
     return 1;
   if (options.fly.empty()) {
@@ -140,16 +156,25 @@ int main(int argc, char** argv) {
     std::cout << OptionsHelp();
     return 0;
   }
-  if (!ApplyToKit(options, error)) {
-    std::cerr << "zorv: " << error << "\n";
-    return 2;
+  if (options.version) {
+    std::cout << VersionText();
+    return 0;
   }
-  // Missions are named as --fly names them: from the --data directory.
-  // Checking only reads.
+  // Checking only reads mission files: they are named from where zorv was
+  // started (or from --data DIR), and no player's folder is made for it.
+  if (options.check && options.dataDir.empty())
+    return CheckFiles(options);
+  if (int status = 0; !EnterFolders(options, error, status)) {
+    if (!error.empty())
+      std::cerr << "zorv: " << error << "\n";
+    return status;
+  }
+  ApplyToKit(options);
   if (options.check)
     return CheckFiles(options);
   // A save that was killed half way left its temporary file beside the
-  // game's files; the file it was replacing is whole, the temporary is not.
+  // files written; the file it was replacing is whole, the temporary is not.
+  // (Only the folder written: the installed files are never touched.)
   RemoveStaleTemporaries(".");
 
   // The world is large; it lives for the whole run.
@@ -159,7 +184,7 @@ int main(int argc, char** argv) {
   try {
     RunnerSetUp(w, options);
   } catch (const FatalError& e) {
-    std::cout << e.message << "\n";
+    Report(e);
     return FailureStatus(e);
   }
 
@@ -171,7 +196,7 @@ int main(int argc, char** argv) {
   } catch (const FatalError& e) {
     // Back to the text screen before the message, so that it stays readable.
     ShutDown();
-    std::cout << e.message << "\n";
+    Report(e);
     status = FailureStatus(e);
   }
   RememberSound(settings, options);
@@ -180,7 +205,7 @@ int main(int argc, char** argv) {
   try {
     RunnerFinish(w, options);
   } catch (const FatalError& e) {
-    std::cout << e.message << "\n";
+    Report(e);
     if (status == 0)
       status = FailureStatus(e);
   }

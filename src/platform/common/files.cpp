@@ -46,15 +46,22 @@ std::string FindFile(const std::string& mask, int) {
   if (!mask.empty()) {
     kit.findMatches.clear();
     kit.findNext = 0;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end;
-         it.increment(ec)) {
-      std::error_code typeError;
-      if (!it->is_regular_file(typeError))
-        continue;
-      const std::string name = it->path().filename().string();
-      if (mask == "*.*" || MaskMatches(mask, name))
-        kit.findMatches.push_back(name);
+    // The current folder and the folders read after it (an installed game's
+    // own files): a name in both is listed once, as it is read from the
+    // first.
+    std::vector<std::string> dirs{"."};
+    dirs.insert(dirs.end(), kit.readFallback.begin(), kit.readFallback.end());
+    for (const std::string& dir : dirs) {
+      std::error_code ec;
+      for (std::filesystem::directory_iterator it(dir, ec), end;
+           !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError))
+          continue;
+        const std::string name = it->path().filename().string();
+        if (mask == "*.*" || MaskMatches(mask, name))
+          kit.findMatches.push_back(name);
+      }
     }
     std::sort(kit.findMatches.begin(), kit.findMatches.end(),
               [](const std::string& a, const std::string& b) {
@@ -65,6 +72,9 @@ std::string FindFile(const std::string& mask, int) {
                   c = Upper(c);
                 return ua != ub ? ua < ub : a < b;
               });
+    kit.findMatches.erase(
+        std::unique(kit.findMatches.begin(), kit.findMatches.end()),
+        kit.findMatches.end());
   }
   if (kit.findNext >= kit.findMatches.size())
     return "";

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -70,9 +71,7 @@ class AudioMix : public ::testing::Test {
         "' timeout 120 '" + ZORV_BINARY + "' --data data --input run.zin " +
         more + " >out.txt 2>err.txt";
     const int raw = std::system(command.c_str());
-    std::stringstream text;
-    text << std::ifstream(dir.Path() / "err.txt").rdbuf();
-    err = text.str();
+    err = FileBytes(dir.Path() / "err.txt");
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
 };

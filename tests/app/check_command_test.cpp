@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -22,10 +23,8 @@ CheckRun Zorv(const TempDir& dir, const std::string& args) {
   std::string command = "cd '" + dir.Path().string() + "' && timeout 60 '" +
                         ZORV_BINARY + "' " + args + " >out.txt 2>&1";
   int raw = std::system(command.c_str());
-  std::ifstream in(dir.Path() / "out.txt", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
+          FileBytes(dir.Path() / "out.txt")};
 }
 
 // A campaign mission with line `line` replaced.

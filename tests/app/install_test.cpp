@@ -17,18 +17,12 @@
 #include <string>
 
 #include "runner/options.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 int Shell(const std::string& command) {
   int raw = std::system(command.c_str());
@@ -40,14 +34,15 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     const std::string name = fs::relative(entry.path(), root).string();
-    files[name] = entry.is_regular_file() ? Slurp(entry.path()) : "(folder)";
+    files[name] =
+        entry.is_regular_file() ? FileBytes(entry.path()) : "(folder)";
   }
   return files;
 }
 
 // The width and height in a PNG's header.
 std::pair<int, int> PngSize(const fs::path& file) {
-  const std::string b = Slurp(file);
+  const std::string b = FileBytes(file);
   if (b.size() < 24 || b.compare(1, 3, "PNG") != 0)
     return {0, 0};
   auto word = [&](size_t at) {
@@ -78,7 +73,7 @@ class InstalledGame : public ::testing::Test {
     const std::string command = "DESTDIR='" + dest.string() +
                                 "' cmake --install '" ZORV_BUILD_DIR
                                 "' --prefix /usr >install.txt 2>&1";
-    ASSERT_EQ(Shell(command), 0) << Slurp(dir.Path() / "install.txt");
+    ASSERT_EQ(Shell(command), 0) << FileBytes(dir.Path() / "install.txt");
     for (const char* folder : {"home", "data-home", "start"})
       fs::create_directory(dir.Path() / folder);
   }
@@ -95,8 +90,8 @@ class InstalledGame : public ::testing::Test {
         (dir.Path() / "err.txt").string() + "'";
     return Shell(command);
   }
-  std::string Out() { return Slurp(dir.Path() / "out.txt"); }
-  std::string Err() { return Slurp(dir.Path() / "err.txt"); }
+  std::string Out() { return FileBytes(dir.Path() / "out.txt"); }
+  std::string Err() { return FileBytes(dir.Path() / "err.txt"); }
 
   TempDir dir;
   fs::path dest, prefix;
@@ -124,13 +119,13 @@ TEST_F(InstalledGame, DesktopEntryAndMetainfoPassTheirValidators) {
   EXPECT_EQ(Shell("desktop-file-validate '" + desktop.string() + "' >" +
                   (dir.Path() / "v.txt").string() + " 2>&1"),
             0)
-      << Slurp(dir.Path() / "v.txt");
+      << FileBytes(dir.Path() / "v.txt");
   const fs::path metainfo =
       prefix / "share/metainfo/org.zorv.zorv.metainfo.xml";
   EXPECT_EQ(Shell("appstreamcli validate --no-net '" + metainfo.string() +
                   "' >" + (dir.Path() / "v.txt").string() + " 2>&1"),
             0)
-      << Slurp(dir.Path() / "v.txt");
+      << FileBytes(dir.Path() / "v.txt");
 }
 
 TEST_F(InstalledGame, WhereNamesTheInstalledAndThePlayersFolders) {
@@ -150,14 +145,15 @@ TEST_F(InstalledGame, FliesACampaignMissionAndRaisesThePlayersLog) {
       "--headless --autopilot --input '" + (dir.Path() / "c1m1.zin").string() +
       "' --dump-state '" + (dir.Path() / "end.json").string() + "'");
   ASSERT_EQ(status, 0) << Out() << Err();
-  const std::string end = Slurp(dir.Path() / "end.json");
+  const std::string end = FileBytes(dir.Path() / "end.json");
   // Won and on to the next mission's briefing.
   EXPECT_NE(end.find("\"CurrentScreen\": \"Briefing\""), std::string::npos);
   EXPECT_NE(end.find("\"MissionNo\": 2,"), std::string::npos);
 
   const fs::path player = dir.Path() / "data-home/zorv";
-  EXPECT_EQ(Slurp(player / "MISSION.LOG"), " 2 \r\n 1 \r\n 1 \r\n");
-  EXPECT_EQ(Slurp(prefix / "share/zorv/MISSION.LOG"), " 1 \r\n 1 \r\n 1 \r\n");
+  EXPECT_EQ(FileBytes(player / "MISSION.LOG"), " 2 \r\n 1 \r\n 1 \r\n");
+  EXPECT_EQ(FileBytes(prefix / "share/zorv/MISSION.LOG"),
+            " 1 \r\n 1 \r\n 1 \r\n");
   EXPECT_EQ(Snapshot(dest), before) << "something was written under the prefix";
   EXPECT_TRUE(fs::is_empty(dir.Path() / "start"));
   EXPECT_TRUE(fs::is_empty(dir.Path() / "home"));
@@ -189,7 +185,7 @@ std::set<std::string> Lines(const fs::path& dir, const std::string& command) {
   const fs::path out = dir / "lines.txt";
   Shell("(" + command + ") >'" + out.string() + "' 2>/dev/null");
   std::set<std::string> lines;
-  std::istringstream text(Slurp(out));
+  std::istringstream text(FileBytes(out));
   for (std::string line; std::getline(text, line);)
     if (!line.empty())
       lines.insert(line);
@@ -205,13 +201,13 @@ TEST(DebianPackage, DependsOnExactlyTheLibrariesTheProgramLinks) {
                   "/CPackConfig.cmake' -B '" +
                   dir.Path().string() + "' >cpack.txt 2>&1"),
             0)
-      << Slurp(dir.Path() / "cpack.txt");
+      << FileBytes(dir.Path() / "cpack.txt");
   fs::path deb;
   for (const auto& entry : fs::directory_iterator(dir.Path()))
     if (entry.path().extension() == ".deb")
       deb = entry.path();
   ASSERT_EQ(deb.filename().string().rfind("zorv_" ZORV_VERSION "_", 0), 0u)
-      << Slurp(dir.Path() / "cpack.txt");
+      << FileBytes(dir.Path() / "cpack.txt");
   const std::set<std::string> depends =
       Lines(dir.Path(), "dpkg-deb -f '" + deb.string() +
                             "' Depends | tr ',' '\\n' | sed 's/(.*//; s/ //g'");
@@ -232,7 +228,7 @@ TEST(DebianPackage, DependsOnExactlyTheLibrariesTheProgramLinks) {
 // Every option the program lists is in its manual page.
 TEST(ManualPage, ListsEveryOption) {
   const std::string page =
-      Slurp(fs::path(ZORV_SOURCE_DIR) / "packaging" / "zorv.6.in");
+      FileBytes(fs::path(ZORV_SOURCE_DIR) / "packaging" / "zorv.6.in");
   std::istringstream help(OptionsHelp());
   std::string line;
   int options = 0;

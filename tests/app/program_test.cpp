@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -21,13 +22,6 @@ struct Outcome {
   std::string out;
   std::string err;
 };
-
-std::string Slurp(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -42,8 +36,8 @@ class ProgramTest : public ::testing::Test {
     int raw = std::system(command.c_str());
     Outcome run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = Slurp(dir.Path() / "out.txt");
-    run.err = Slurp(dir.Path() / "err.txt");
+    run.out = FileBytes(dir.Path() / "out.txt");
+    run.err = FileBytes(dir.Path() / "err.txt");
     return run;
   }
 
@@ -171,7 +165,7 @@ TEST_F(ProgramTest, OutputsAreWrittenThroughLinksFifosAndDevices) {
   Outcome linked = Zorv(run + "--dump-state link.json");
   EXPECT_EQ(linked.status, 0) << linked.out;
   EXPECT_TRUE(fs::is_symlink(dir.Path() / "link.json"));
-  EXPECT_NE(Slurp(dir.Path() / "target.json").find("\"Tick\": 3"),
+  EXPECT_NE(FileBytes(dir.Path() / "target.json").find("\"Tick\": 3"),
             std::string::npos);
 
   Outcome nothing = Zorv(run + "--dump-state /dev/null --record /dev/null");

@@ -12,18 +12,12 @@
 #include <sstream>
 #include <string>
 
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The battle of fifty ships is loud from its first frames without a key
 // pressed; the script also holds Up, the default key for speeding up.
@@ -54,13 +48,13 @@ class SettingsUse : public ::testing::Test {
         "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 '" +
         ZORV_BINARY + "' --data data " + args + " >out.txt 2>err.txt";
     const int raw = std::system(command.c_str());
-    err = Slurp(dir.Path() / "err.txt");
+    err = FileBytes(dir.Path() / "err.txt");
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
 
   // The sounds started over the whole run, and the last state.
   int SoundsHeard(nlohmann::json& last) {
-    std::istringstream lines(Slurp(dir.Path() / "d.jsonl"));
+    std::istringstream lines(FileBytes(dir.Path() / "d.jsonl"));
     int heard = 0;
     for (std::string line; std::getline(lines, line);) {
       last = nlohmann::json::parse(line);
@@ -100,7 +94,8 @@ TEST_F(SettingsUse, OnlyALiveGameReadsAndWritesThem) {
     ASSERT_EQ(Zorv(run, err), 0) << err;
     EXPECT_EQ(fs::exists(data / "zorv.ini"), c.live);
     if (c.live) {
-      EXPECT_NE(Slurp(data / "zorv.ini").find("sound = on"), std::string::npos);
+      EXPECT_NE(FileBytes(data / "zorv.ini").find("sound = on"),
+                std::string::npos);
     }
 
     // The player's file: a live game plays it, the others the defaults.
@@ -116,7 +111,7 @@ TEST_F(SettingsUse, OnlyALiveGameReadsAndWritesThem) {
     if (c.holdsUp) {
       EXPECT_GT(last["PlayerSpeed"], 0) << "Up, the default key, speeds up";
     }
-    EXPECT_EQ(Slurp(data / "zorv.ini"), PlayersIni);
+    EXPECT_EQ(FileBytes(data / "zorv.ini"), PlayersIni);
 
     // A file with a fault is reported by the live game alone.
     std::ofstream(data / "zorv.ini") << "[keys]\ntorpedo = Spcae\n";

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "support/file_bytes.h"
 
 #include <fstream>
 #include <memory>
@@ -19,10 +20,7 @@ class InTempDir : public ::testing::Test {
   void TearDown() override { dir_.reset(); }
 
   static std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return FileBytes(path);
   }
   static void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);

@@ -16,18 +16,12 @@
 #include <sstream>
 #include <thread>
 
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 mode_t Mode(const std::string& path) {
   struct stat st {};
@@ -104,11 +98,11 @@ TEST(ReadWholeFile, AFileThatMayNotBeReadSaysSo) {
 TEST(WriteWholeFile, WritesANewFileAndReplacesAnOldOneWhole) {
   TempDir dir;
   ASSERT_TRUE(WriteWholeFile("NEW", "first"));
-  EXPECT_EQ(Bytes("NEW"), "first");
+  EXPECT_EQ(FileBytes("NEW"), "first");
   ASSERT_TRUE(WriteWholeFile("NEW", "second, longer"));
-  EXPECT_EQ(Bytes("NEW"), "second, longer");
+  EXPECT_EQ(FileBytes("NEW"), "second, longer");
   ASSERT_TRUE(WriteWholeFile("NEW", ""));
-  EXPECT_EQ(Bytes("NEW"), "");
+  EXPECT_EQ(FileBytes("NEW"), "");
   EXPECT_TRUE(TemporaryFilesIn(".").empty());
 }
 
@@ -119,7 +113,7 @@ TEST(WriteWholeFile, KeepsThePermissionsOfTheFileItReplaces) {
     ::chmod("KEPT", mode);
     ASSERT_TRUE(WriteWholeFile("KEPT", "new"));
     EXPECT_EQ(Mode("KEPT"), mode);
-    EXPECT_EQ(Bytes("KEPT"), "new");
+    EXPECT_EQ(FileBytes("KEPT"), "new");
   }
 }
 
@@ -134,10 +128,10 @@ TEST(WriteWholeFile, AReadOnlyFileStaysReadOnly) {
     const FileResult result = WriteWholeFile("RO", "new");
     return result.error == EACCES && result.reason == "Permission denied";
   }));
-  EXPECT_EQ(Bytes("RO"), "old");
+  EXPECT_EQ(FileBytes("RO"), "old");
   if (::geteuid() == 0) {
     EXPECT_TRUE(WriteWholeFile("RO", "new"));
-    EXPECT_EQ(Bytes("RO"), "new");
+    EXPECT_EQ(FileBytes("RO"), "new");
   }
   EXPECT_EQ(Mode("RO"), 0444u);
   EXPECT_TRUE(TemporaryFilesIn(".").empty());
@@ -155,12 +149,12 @@ TEST(WriteWholeFile, WritesThroughSymbolicLinksToTheirTargets) {
   for (const char* link : {"LINK", "CHAIN", "sub/RELATIVE"}) {
     ASSERT_TRUE(WriteWholeFile(link, link)) << link;
     EXPECT_TRUE(fs::is_symlink(link)) << link;
-    EXPECT_EQ(Bytes("sub/TARGET"), link);
+    EXPECT_EQ(FileBytes("sub/TARGET"), link);
     EXPECT_EQ(Mode("sub/TARGET"), 0600u);
   }
   ASSERT_TRUE(WriteWholeFile("DANGLING", "made"));
   EXPECT_TRUE(fs::is_symlink("DANGLING"));
-  EXPECT_EQ(Bytes("sub/NEW"), "made");
+  EXPECT_EQ(FileBytes("sub/NEW"), "made");
   EXPECT_TRUE(TemporaryFilesIn(".").empty());
   EXPECT_TRUE(TemporaryFilesIn("sub").empty());
 
@@ -187,7 +181,7 @@ TEST(WriteWholeFile, DevicesAndFifosAreWrittenThroughOrRefused) {
   EXPECT_TRUE(fs::is_fifo("FIFO"));
 
   std::string heard;
-  std::thread reader([&] { heard = Bytes("FIFO"); });
+  std::thread reader([&] { heard = FileBytes("FIFO"); });
   // The reader's open may come after the write's first try.
   FileResult heardBy;
   for (int tries = 0; tries < 500; ++tries) {
@@ -223,7 +217,7 @@ TEST(WriteWholeFile, FailuresLeaveTheOldFileAndNoTemporaryFile) {
     // What CheckOutput says beforehand is what the write says.
     EXPECT_EQ(CheckOutput(c.path).reason, c.reason) << c.path;
   }
-  EXPECT_EQ(Bytes("FILE"), "old");
+  EXPECT_EQ(FileBytes("FILE"), "old");
   EXPECT_TRUE(fs::is_directory("FOLDER"));
   EXPECT_TRUE(TemporaryFilesIn(".").empty());
 }
@@ -243,7 +237,7 @@ TEST(WriteWholeFile, ASizeLimitIsReportedAndChangesNothing) {
   setrlimit(RLIMIT_FSIZE, &previous);
   EXPECT_EQ(result.error, EFBIG);
   EXPECT_EQ(result.reason, "File too large");
-  EXPECT_EQ(Bytes("BIG"), "old");
+  EXPECT_EQ(FileBytes("BIG"), "old");
   EXPECT_TRUE(TemporaryFilesIn(".").empty());
 }
 
@@ -255,9 +249,9 @@ TEST(OutputFile, PutsThePiecesInPlaceOnlyOnCommit) {
     ASSERT_TRUE(out.Open("OUT"));
     out.Write("never ");
     out.Write(std::string(200000, 'x'));  // more than one flush
-    EXPECT_EQ(Bytes("OUT"), "old");
+    EXPECT_EQ(FileBytes("OUT"), "old");
   }  // abandoned
-  EXPECT_EQ(Bytes("OUT"), "old");
+  EXPECT_EQ(FileBytes("OUT"), "old");
   EXPECT_TRUE(TemporaryFilesIn(".").empty());
 
   OutputFile out;
@@ -265,7 +259,7 @@ TEST(OutputFile, PutsThePiecesInPlaceOnlyOnCommit) {
   out.Write("a ");
   out.Write("b");
   EXPECT_TRUE(out.Commit());
-  EXPECT_EQ(Bytes("OUT"), "a b");
+  EXPECT_EQ(FileBytes("OUT"), "a b");
   EXPECT_FALSE(out.Commit());  // once only
 
   OutputFile refused;
@@ -280,7 +274,7 @@ TEST(CheckOutput, SaysWhetherANameCanBeWritten) {
   ASSERT_EQ(::mkfifo("FIFO", 0644), 0);
   for (const char* path : {"NEW", "FILE", "FIFO", "/dev/null"})
     EXPECT_TRUE(CheckOutput(path)) << path;
-  EXPECT_EQ(Bytes("FILE"), "old");
+  EXPECT_EQ(FileBytes("FILE"), "old");
   EXPECT_FALSE(fs::exists("NEW"));
   EXPECT_TRUE(TemporaryFilesIn(".").empty());
 }

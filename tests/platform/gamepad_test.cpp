@@ -133,3 +133,31 @@ TEST_F(VirtualPad, UnpluggedPadLetsGo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Both backends read a stick through one rule: past a quarter of its travel.
+TEST(StickActions, PushedPastAQuarterOfItsTravel) {
+  struct Case {
+    int x, y;
+    uint32_t actions;
+  };
+  const uint32_t left = ActionBit(FlightAction::TurnLeft);
+  const uint32_t right = ActionBit(FlightAction::TurnRight);
+  const uint32_t faster = ActionBit(FlightAction::Faster);
+  const uint32_t slower = ActionBit(FlightAction::Slower);
+  const Case cases[] = {
+      {0, 0, 0},
+      {8000, -8000, 0},
+      {8001, 0, right},
+      {-8001, 0, left},
+      {0, -8001, faster},
+      {0, 8001, slower},
+      {-32767, 32767, left | slower},
+      {32767, -32767, right | faster},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(StickActions(c.x, c.y), c.actions) << c.x << ", " << c.y;
+}
+
+}  // namespace

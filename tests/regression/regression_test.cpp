@@ -23,6 +23,8 @@
 #include "runner/state_dump.h"
 #include "sound/listener.h"
 
+#include "support/file_bytes.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -41,13 +43,6 @@ struct TempDir {
     return (path / name).string();
   }
 };
-
-std::string Read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void Write(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
@@ -88,7 +83,7 @@ int Zorv(const TempDir& dir, const std::vector<std::string>& args,
     command += " '" + a + "'";
   command += " >'" + dir / "output.txt" + "' 2>&1 </dev/null";
   int status = std::system(command.c_str());
-  output = Read(dir / "output.txt");
+  output = FileBytes(dir / "output.txt");
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -223,7 +218,7 @@ void RunCase(const TempDir& dir, const Case& c, std::string& dump,
   std::string output;
   PrepareData(dir, c.overlay);
   int status = Zorv(dir, args, output);
-  dump = Read(dir / "dump.json");
+  dump = FileBytes(dir / "dump.json");
   summary = "exit " + std::to_string(status) + "\n";
   for (long t : c.shots)
     summary += "shot " + std::to_string(t) + " " +
@@ -254,8 +249,8 @@ TEST_P(Regression, MatchesItsExpectedDumpAndPictures) {
   ASSERT_TRUE(fs::exists(expected.string() + ".txt"))
       << "no expected files for " << c.name
       << ": run tests/regression/bless.sh";
-  EXPECT_EQ(summary, Read(expected.string() + ".txt"));
-  std::string want = Read(expected.string() + ".json");
+  EXPECT_EQ(summary, FileBytes(expected.string() + ".txt"));
+  std::string want = FileBytes(expected.string() + ".json");
   EXPECT_TRUE(dump == want) << "the state dump of " << c.name << " changed, "
                             << FirstDifference(want, dump);
 }
@@ -276,7 +271,7 @@ TEST(RegressionRun, SameScriptTwiceGivesByteIdenticalOutputs) {
   EXPECT_EQ(summaries[0], summaries[1]);
   for (long t : c.shots) {
     std::string name = "shot" + std::to_string(t) + ".png";
-    EXPECT_EQ(Read(a / name), Read(b / name)) << name;
+    EXPECT_EQ(FileBytes(a / name), FileBytes(b / name)) << name;
   }
 }
 
@@ -295,7 +290,7 @@ TEST(RegressionRun, RecordedScriptedRunTimedemosToTheSameEnd) {
     EXPECT_EQ(Zorv(again, args, output), liveStatus) << output;
     EXPECT_NE(output.find("timedemo: "), std::string::npos) << output;
     EXPECT_NE(output.find(" fps"), std::string::npos) << output;
-    std::string replay = Read(again / "replay.json");
+    std::string replay = FileBytes(again / "replay.json");
     EXPECT_TRUE(replay == live) << FirstDifference(live, replay);
   }
 }
@@ -303,7 +298,7 @@ TEST(RegressionRun, RecordedScriptedRunTimedemosToTheSameEnd) {
 // The blessed expectations must still tell the story each flown run was
 // built for, so that a re-bless cannot quietly accept a run that lost it.
 nlohmann::json Expected(const std::string& name) {
-  return nlohmann::json::parse(Read(Here / "expected" / (name + ".json")));
+  return nlohmann::json::parse(FileBytes(Here / "expected" / (name + ".json")));
 }
 
 TEST(RegressionStory, ConvoyRunsEveryKindOfOrderToTheEnd) {
@@ -518,7 +513,7 @@ TEST(RegressionStory, EditorSavesTheMissionAndLoadsItBack) {
   EXPECT_EQ(ticks.back()["Ships"][4]["ShipType"], 1);
 
   const fs::path data = dir.path / "data";
-  std::istringstream saved(Read(data / "MYMISS.ZMS"));
+  std::istringstream saved(FileBytes(data / "MYMISS.ZMS"));
   std::vector<std::string> fileLines;
   for (std::string line; std::getline(saved, line);)
     fileLines.push_back(line);
@@ -602,7 +597,7 @@ TEST(RegressionRun, SoundOnOrOffGivesTheSameWorld) {
   RunCase(off, c, dumps[1], summaries[1],
           {"--dump-every", "10", "--record", off / "run.zrc", "--no-sound"});
   EXPECT_EQ(summaries[0], summaries[1]);
-  EXPECT_EQ(Read(on / "run.zrc"), Read(off / "run.zrc"));
+  EXPECT_EQ(FileBytes(on / "run.zrc"), FileBytes(off / "run.zrc"));
   std::istringstream a(dumps[0]), b(dumps[1]);
   int lines = 0, heard = 0;
   for (std::string la, lb; std::getline(a, la) && std::getline(b, lb);) {
@@ -624,7 +619,7 @@ TEST(RegressionRun, SoundOnOrOffGivesTheSameWorld) {
 namespace {
 
 std::string Lines(const fs::path& file) {
-  return Read(file);
+  return FileBytes(file);
 }
 
 }  // namespace
@@ -681,7 +676,7 @@ TEST(RegressionStory, TheRecoveryMissionBringsBackTheLastSession) {
   EXPECT_TRUE(reloaded) << "entering the editor loads the campaign mission";
   EXPECT_EQ(ticks.back()["Ships"][1]["ShipOrders"][1], "ATACK Y 3");
   EXPECT_EQ(ticks.back()["FileList"][4], "EDITED.ZMS");
-  std::istringstream saved(Read(dir.path / "data" / "EDITED.ZMS"));
+  std::istringstream saved(FileBytes(dir.path / "data" / "EDITED.ZMS"));
   std::vector<std::string> fileLines;
   for (std::string line; std::getline(saved, line);)
     fileLines.push_back(line);

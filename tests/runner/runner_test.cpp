@@ -16,6 +16,8 @@
 #include "runner/options.h"
 #include "runner/screenshot.h"
 
+#include "support/file_bytes.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -36,13 +38,6 @@ struct TempDir {
     return *this / name;
   }
 };
-
-std::string Read(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Stands in for the game: each frame it reads the input into the world, uses
 // the random source and the clock the way flight does, draws and shows the
@@ -144,7 +139,7 @@ TEST(Runner, FrameLimitEndsAfterThatTickAndTheDumpSaysSo) {
   o.dumpState = dir / "end.json";
   RunGame(o);
   EXPECT_EQ(Kit().tick, 12u);
-  auto d = nlohmann::json::parse(Read(o.dumpState));
+  auto d = nlohmann::json::parse(FileBytes(o.dumpState));
   EXPECT_EQ(d["Tick"], 12);
   EXPECT_FALSE(fs::exists(o.dumpState + ".tmp"));
   // The virtual clock advanced exactly 1/30 s a tick from 12:00:00.
@@ -164,8 +159,8 @@ TEST(Runner, SameScriptTwiceGivesIdenticalDumpsAndScreenshots) {
     o.dumpEvery = 10;
     o.screenshots = {{60, dir / ("p" + std::to_string(i) + ".png")}};
     RunGame(o);
-    dumps[i] = Read(o.dumpState);
-    shots[i] = Read(o.screenshots[0].second);
+    dumps[i] = FileBytes(o.dumpState);
+    shots[i] = FileBytes(o.screenshots[0].second);
   }
   EXPECT_EQ(dumps[0], dumps[1]);
   EXPECT_EQ(shots[0], shots[1]);
@@ -227,7 +222,7 @@ std::string RecordScripted(const TempDir& dir, const std::string& dumpName) {
 TEST(Runner, RecordingPlayedBackReachesTheRecordedEndState) {
   TempDir dir;
   std::string recording = RecordScripted(dir, "live.json");
-  std::string text = Read(recording);
+  std::string text = FileBytes(recording);
   EXPECT_EQ(text.rfind("# zorv recording\nseed 4320000\nclock 12:00:00\n", 0),
             0u)
       << text;
@@ -251,7 +246,7 @@ TEST(Runner, RecordingPlayedBackReachesTheRecordedEndState) {
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(out.rfind("timedemo: 95 frames in ", 0), 0u) << out;
   EXPECT_NE(out.find(" fps\n"), std::string::npos) << out;
-  EXPECT_EQ(Read(dir / "replay.json"), Read(dir / "live.json"));
+  EXPECT_EQ(FileBytes(dir / "replay.json"), FileBytes(dir / "live.json"));
 }
 
 TEST(Runner, PlaybackThatDriftsNamesTheTickAndTheSlot) {
@@ -357,7 +352,7 @@ TEST(Runner, RecordingARunDoesNotChangeIt) {
     if (i == 1)
       o.record = dir / "r.zrc";
     RunGame(o);
-    dumps[i] = Read(o.dumpState);
+    dumps[i] = FileBytes(o.dumpState);
   }
   EXPECT_EQ(dumps[0], dumps[1]);
 }

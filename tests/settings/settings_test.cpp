@@ -8,16 +8,10 @@
 #include "flight/flight_fixture.h"
 #include "platform/kit_internal.h"
 #include "platform/scan_codes.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-std::string ReadText(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The device keys held, read as the window backend reads them.
 void DeviceHold(std::initializer_list<int> codes) {
@@ -36,7 +30,7 @@ TEST(Settings, FirstStartWritesTheDefaultsWithCommentsAndReadsThemBack) {
   EXPECT_EQ(message, "");
   EXPECT_TRUE(s.sound);
   EXPECT_EQ(s.keys, DefaultKeyBindings());
-  const std::string text = ReadText("zorv.ini");
+  const std::string text = FileBytes("zorv.ini");
   EXPECT_NE(text.find("sound = on"), std::string::npos);
   EXPECT_NE(text.find("previous_target = Minus, KeypadMinus"),
             std::string::npos);
@@ -153,7 +147,7 @@ TEST(Settings, ABrokenFileNamesItsLineAndTheDefaultsArePlayed) {
     // Saving must not overwrite what the player has to mend.
     std::string error;
     EXPECT_FALSE(SettingsSave("zorv.ini", s, error));
-    EXPECT_EQ(ReadText("zorv.ini"), c.text);
+    EXPECT_EQ(FileBytes("zorv.ini"), c.text);
   }
 }
 

@@ -84,3 +84,17 @@ void ApplyKeyBindings() {
         held[code] = 1;
   }
 }
+
+uint32_t StickActions(int x, int y) {
+  constexpr int DeadZone = 8000;
+  uint32_t actions = 0;
+  if (x < -DeadZone)
+    actions |= ActionBit(FlightAction::TurnLeft);
+  if (x > DeadZone)
+    actions |= ActionBit(FlightAction::TurnRight);
+  if (y < -DeadZone)
+    actions |= ActionBit(FlightAction::Faster);
+  if (y > DeadZone)
+    actions |= ActionBit(FlightAction::Slower);
+  return actions;
+}

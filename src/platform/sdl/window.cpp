@@ -32,9 +32,6 @@ struct Window {
 };
 Window win;
 
-// A stick counts as pushed past about a quarter of its travel.
-constexpr Sint16 StickDeadZone = 8000;
-
 struct PadButton {
   SDL_GameControllerButton button;
   FlightAction action;
@@ -53,10 +50,6 @@ constexpr PadButton PadButtons[] = {
     {SDL_CONTROLLER_BUTTON_BACK, FlightAction::Abandon},
 };
 
-uint32_t Bit(FlightAction a) {
-  return 1u << static_cast<int>(a);
-}
-
 // The actions held on every pad plugged in, the left stick doubling the
 // d-pad.
 uint32_t PadActions() {
@@ -64,17 +57,10 @@ uint32_t PadActions() {
   for (SDL_GameController* pad : win.pads) {
     for (const PadButton& b : PadButtons)
       if (SDL_GameControllerGetButton(pad, b.button))
-        actions |= Bit(b.action);
-    const Sint16 x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-    const Sint16 y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
-    if (x < -StickDeadZone)
-      actions |= Bit(FlightAction::TurnLeft);
-    if (x > StickDeadZone)
-      actions |= Bit(FlightAction::TurnRight);
-    if (y < -StickDeadZone)
-      actions |= Bit(FlightAction::Faster);
-    if (y > StickDeadZone)
-      actions |= Bit(FlightAction::Slower);
+        actions |= ActionBit(b.action);
+    actions |=
+        StickActions(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX),
+                     SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
   }
   return actions;
 }

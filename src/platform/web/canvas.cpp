@@ -56,29 +56,14 @@ constexpr PadButton PadButtons[] = {
     {3, FlightAction::StatusReport},   {9, FlightAction::Pause},
     {8, FlightAction::Abandon},
 };
-// A stick counts as pushed past about a quarter of its travel.
-constexpr int StickDeadZone = 8000;
-
-uint32_t Bit(FlightAction a) {
-  return 1u << static_cast<int>(a);
-}
-
 uint32_t PadActions(const std::array<int32_t, MaxPads * 3>& pads) {
   uint32_t actions = 0;
   for (int p = 0; p < MaxPads; ++p) {
     const uint32_t buttons = static_cast<uint32_t>(pads[p * 3]);
     for (const PadButton& b : PadButtons)
       if (buttons & (1u << b.index))
-        actions |= Bit(b.action);
-    const int x = pads[p * 3 + 1], y = pads[p * 3 + 2];
-    if (x < -StickDeadZone)
-      actions |= Bit(FlightAction::TurnLeft);
-    if (x > StickDeadZone)
-      actions |= Bit(FlightAction::TurnRight);
-    if (y < -StickDeadZone)
-      actions |= Bit(FlightAction::Faster);
-    if (y > StickDeadZone)
-      actions |= Bit(FlightAction::Slower);
+        actions |= ActionBit(b.action);
+    actions |= StickActions(pads[p * 3 + 1], pads[p * 3 + 2]);
   }
   return actions;
 }

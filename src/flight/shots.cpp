@@ -94,9 +94,8 @@ void HitShips(World& w, int p) {
       continue;
     if (!SideHurts(w.ShotSide[p], w.ShipAlleg[h]))
       continue;
-    int d =
-        Distance(w.ShotX[p], w.ShotY[p], w.ShipX[h] + 160, w.ShipY[h] + 100);
-    if (d >= HitRadius(w, w.ShipType[h]))
+    if (!NearerThan(w.ShotX[p], w.ShotY[p], w.ShipX[h] + 160,
+                    w.ShipY[h] + 100, HitRadius(w, w.ShipType[h])))
       continue;
     const int16_t hull = w.ShipHealth[h];
     const float type = w.ShipType[h];
@@ -152,8 +151,8 @@ void UpdateShots(World& w) {
     }
 
     if (w.ShotSide[p] == 2 || w.ShotSide[p] == 3) {
-      int d = Distance(w.ShotX[p], w.ShotY[p], w.CamX + 160, w.CamY + 100);
-      if (d <= PlayerReach) {
+      if (NearerThan(w.ShotX[p], w.ShotY[p], w.CamX + 160, w.CamY + 100,
+                     PlayerReach + 1)) {
         const int16_t hull = w.PlayerHull;
         w.PlayerHull = ToInt16(static_cast<float>(w.PlayerHull - 5) +
                                0.05f * w.PlayerShield);

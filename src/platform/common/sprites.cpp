@@ -2,6 +2,7 @@
 // drawing a record turned and scaled about the centre of its box.
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -149,6 +150,25 @@ class AxisClip {
   int64_t a_, rowStep_, k_, length_;
   FloorTrack low_, high_;
 };
+
+// The rows of a box that a turned picture can reach. A box pixel shows a
+// picture pixel only where its doubled offset (u2, v2) from the box centre,
+// turned and scaled, lands inside the picture: X = u2 c + v2 s and
+// Y = -u2 s + v2 c within half the picture's size (w and h times 2^16) each.
+// Since s X + c Y = (c^2 + s^2) v2, a row whose |v2| (c^2 + s^2) exceeds
+// |s| w 2^16 + |c| h 2^16 shows nothing. Narrows [from, end).
+void ReachedRows(int64_t c, int64_t s, const Picture& p, int64_t by,
+                 int64_t& from, int64_t& end) {
+  const int64_t norm = c * c + s * s;
+  if (norm == 0)
+    return;
+  const int64_t reach = (std::abs(s) * p.w + std::abs(c) * p.h) << 16;
+  const int64_t most = reach / norm;  // the largest |v2| that can show
+  // v2 = 2 (dy - by) + 1 - h, so dy - by runs from (h - 1 - most) / 2
+  // rounded up to (h - 1 + most) / 2 rounded down.
+  from = std::max(from, by - FloorDiv(most + 1 - p.h, 2));
+  end = std::min(end, by + FloorDiv(p.h - 1 + most, 2) + 1);
+}
 
 SpritePath path = SpritePath::Avx2;
 
@@ -387,9 +407,14 @@ void SpriteRotDraw(int layer, int x, int y, const WordBank& bank, int offset,
                       (bank.size() - static_cast<size_t>(offset) - 2) * 2 >=
                           static_cast<size_t>(p.w * p.h + 3);
 #endif
+  int64_t rowsFrom = y0, rowsEnd = y1;
+  if (path != SpritePath::Reference) {
+    ReachedRows(c, s, p, by, rowsFrom, rowsEnd);
+    v2 += 2 * (rowsFrom - y0);
+  }
   AxisClip clipX(u2 * c + v2 * s + (p.w << 16), 2 * s, stepX, lengthX);
   AxisClip clipY(-u2 * s + v2 * c + (p.h << 16), 2 * c, stepY, lengthY);
-  for (int64_t dy = y0; dy < y1; ++dy, v2 += 2) {
+  for (int64_t dy = rowsFrom; dy < rowsEnd; ++dy, v2 += 2) {
     const int64_t sx0 = u2 * c + v2 * s + (p.w << 16);
     const int64_t sy0 = -u2 * s + v2 * c + (p.h << 16);
     int64_t lo = 0, hi = x1 - x0;

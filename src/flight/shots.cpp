@@ -94,8 +94,8 @@ void HitShips(World& w, int p) {
       continue;
     if (!SideHurts(w.ShotSide[p], w.ShipAlleg[h]))
       continue;
-    if (!NearerThan(w.ShotX[p], w.ShotY[p], w.ShipX[h] + 160,
-                    w.ShipY[h] + 100, HitRadius(w, w.ShipType[h])))
+    if (!NearerThan(w.ShotX[p], w.ShotY[p], w.ShipX[h] + 160, w.ShipY[h] + 100,
+                    HitRadius(w, w.ShipType[h])))
       continue;
     const int16_t hull = w.ShipHealth[h];
     const float type = w.ShipType[h];

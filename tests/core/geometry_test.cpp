@@ -5,8 +5,8 @@
 #include <random>
 
 #include "core/geometry.h"
-#include "core/world_init.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "platform/kit_internal.h"
 
 namespace {
@@ -40,10 +40,10 @@ TEST(Distance, RoundsHalvesToEvenAndNeverComesOutNegative) {
 // 16-bit range; then random points around the hit radii the game uses.
 TEST(Distance, NearerThanIsDistanceBelowTheReach) {
   const float inf = std::numeric_limits<float>::infinity();
-  const float points[] = {0,     0.5f,  1,      2.5f,   3.5f,      39.5f,
-                          40.5f, 41,    -2.5f,  -40.5f, 29.999998f, 30.5f,
-                          32767, 32768, -32769, 1e30f,  std::nanf(""), inf,
-                          -inf};
+  const float points[] = {0,          0.5f,          1,     2.5f,  3.5f,
+                          39.5f,      40.5f,         41,    -2.5f, -40.5f,
+                          29.999998f, 30.5f,         32767, 32768, -32769,
+                          1e30f,      std::nanf(""), inf,   -inf};
   const int reaches[] = {-5, 0, 1, 2, 3, 4, 30, 40, 41, 32767, 40000};
   for (float x : points)
     for (float y : points)

@@ -28,17 +28,6 @@ double RoundPortable(double value) {
   return half == std::floor(half) ? whole : whole + 1;
 }
 
-// 16-bit storage of a value already rounded.
-inline int16_t StoreInt16(double r) {
-  if (std::isnan(r))
-    return 0;
-  if (r < -32768.0)
-    return -32768;
-  if (r > 32767.0)
-    return 32767;
-  return static_cast<int16_t>(r);
-}
-
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define ZORV_ROUND_SSE41 1
 
@@ -57,18 +46,27 @@ inline int16_t StoreInt16(double r) {
   return r == 0 && value != 0 ? 0.0 : r;
 }
 
-[[gnu::target("sse4.1")]] int16_t ToInt16Sse41(double value) {
-  return StoreInt16(RoundSse41(value));
-}
-
 bool HasSse41() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("sse4.1");
 }
-bool fastRounding = HasSse41();
 #endif
 
 }  // namespace
+
+namespace numbers_detail {
+#if defined(ZORV_ROUND_SSE41)
+bool fastRounding = HasSse41();
+#else
+bool fastRounding = false;
+#endif
+
+int16_t ToInt16Portable(double value) {
+  return StoreInt16(RoundPortable(value));
+}
+}  // namespace numbers_detail
+
+using numbers_detail::fastRounding;
 
 bool FastRoundingAvailable() {
 #if defined(ZORV_ROUND_SSE41)
@@ -92,14 +90,6 @@ double RoundHalfEven(double value) {
     return RoundHalfEvenSse41(value);
 #endif
   return RoundPortable(value);
-}
-
-int16_t ToInt16(double value) {
-#if defined(ZORV_ROUND_SSE41)
-  if (fastRounding)
-    return ToInt16Sse41(value);
-#endif
-  return StoreInt16(RoundPortable(value));
 }
 
 double IntPart(double value) {

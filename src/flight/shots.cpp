@@ -1,5 +1,8 @@
 // The projectile pool, once a frame: draw, move, steer torpedoes, age, and
 // test every live projectile against the player and the ships.
+#include <algorithm>
+#include <cmath>
+
 #include "core/geometry.h"
 #include "core/numbers.h"
 #include "core/world.h"
@@ -88,8 +91,21 @@ void DestroyShip(World& w, int h) {
   w.ShipType[h] = 0;
 }
 
-void HitShips(World& w, int p) {
+// The largest hit radius of any type: a ship at least that far off on
+// either axis is out of reach whatever its type (see NearerThan).
+int LargestHitRadius(const World& w) {
+  int most = 0;
+  for (int t = 0; t <= 11; ++t)
+    most = std::max<int>(most, w.ClassStats[t][1]);
+  return most;
+}
+
+void HitShips(World& w, int p, int reach) {
+  const float x = w.ShotX[p], y = w.ShotY[p];
   for (int h = 1; h <= MaxShips; ++h) {
+    if (std::fabs(x - (w.ShipX[h] + 160)) >= reach ||
+        std::fabs(y - (w.ShipY[h] + 100)) >= reach)
+      continue;
     if (w.ShipType[h] == 0 || w.ShipType[h] == 11)
       continue;
     if (!SideHurts(w.ShotSide[p], w.ShipAlleg[h]))
@@ -119,6 +135,7 @@ void HitShips(World& w, int p) {
 }  // namespace
 
 void UpdateShots(World& w) {
+  const int reach = LargestHitRadius(w);
   for (int p = 1; p <= MaxShots; ++p) {
     if (w.ShotSide[p] == 0)
       continue;
@@ -164,6 +181,6 @@ void UpdateShots(World& w) {
       }
     }
 
-    HitShips(w, p);
+    HitShips(w, p, reach);
   }
 }

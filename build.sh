@@ -3,20 +3,29 @@
 #   sh build.sh play   builds the game and starts it with its own campaign
 #   sh build.sh test   builds everything and runs every test
 #   sh build.sh web    builds the browser version and serves it on 127.0.0.1
+#   sh build.sh check  checks the formatting and runs clang-tidy (.clang-tidy)
 # Missing Debian packages are installed with apt-get when run as root;
 # otherwise the one apt-get line that is needed is printed.
 set -e
 cd "$(dirname "$0")"
+case "$1" in
+  play | test | web | check) ;;
+  *)
+    echo "usage: sh build.sh play|test|web|check" >&2
+    exit 2
+    ;;
+esac
 
 PACKAGES="g++ cmake make pkg-config libsdl2-dev libsdl2-gfx-dev libgtest-dev \
 libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev \
-libinih-dev libsdl2-mixer-dev"
+libinih-dev libsdl2-mixer-dev desktop-file-utils appstream dpkg-dev file"
 # The browser version, and its tests in headless Chromium (Node.js 20 or
 # later; one that is there already is kept).
 WEB_PACKAGES="emscripten chromium"
 command -v npm >/dev/null 2>&1 || WEB_PACKAGES="$WEB_PACKAGES nodejs npm"
 case "$1" in
   test|web) PACKAGES="$PACKAGES $WEB_PACKAGES" ;;
+  check) PACKAGES="$PACKAGES clang-format clang-tidy" ;;
 esac
 
 missing=""
@@ -28,6 +37,8 @@ done
 if [ -n "$missing" ]; then
   if [ "$(id -u)" = 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
+    # Another apt-get (an update running in the background, say) may hold
+    # the package lock for a while: wait for it instead of failing.
     apt-get -o DPkg::Lock::Timeout=300 update -qq
     apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends \
       $missing
@@ -42,7 +53,6 @@ werror=OFF
 [ -n "$CI" ] && werror=ON
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_WERROR=$werror >/dev/null
-cmake --build build -j "$jobs"
 
 # The browser version in build-web/, from the campaign's files of build/.
 build_web() {
@@ -58,24 +68,45 @@ build_web() {
   (cd web && npm ci --no-audit --no-fund --silent)
 }
 
+# Every C++ file must be as clang-format leaves it, and clang-tidy must find
+# nothing; both read their rules from the files at the top of the repository.
+check_style() {
+  files=$(find src tests tools bench -name '*.cpp' -o -name '*.h' | sort)
+  clang-format --dry-run -Werror $files || {
+    echo "clang-format: the files above are off the format; clang-format -i FILE mends them"
+    exit 1
+  }
+  echo "clang-format: $(echo "$files" | wc -l) files as formatted"
+  run-clang-tidy -p build -j "$jobs" -quiet 'src/|tests/|tools/|bench/' \
+    >build/clang-tidy.log 2>&1 || {
+    grep -E 'warning:|error:' build/clang-tidy.log | sort -u
+    echo "clang-tidy found the problems above (all of it in build/clang-tidy.log)"
+    exit 1
+  }
+  echo "clang-tidy: no findings"
+}
+
 case "$1" in
+  check)
+    cmake --build build -j "$jobs"
+    check_style
+    ;;
   web)
     build_web
     exec node web/serve.mjs build-web "${2:-8080}"
     ;;
   play)
     shift
+    # Only the game and its files: the tests and benchmarks wait for `test`.
+    cmake --build build -j "$jobs" --target zorv
     cmake --build build --target gamedir >/dev/null
     exec ./build/zorv --data game "$@"
     ;;
   test)
+    cmake --build build -j "$jobs"
     (cd build && ctest -j "$jobs" --output-on-failure)
     build_web
     ZORV_WEB_BUILD="$PWD/build-web" ZORV_BINARY="$PWD/build/zorv" \
       ZORV_WEB_DATA="$PWD/build-web/data" exec node --test web/test/page_test.mjs
-    ;;
-  *)
-    echo "usage: sh build.sh play|test|web" >&2
-    exit 2
     ;;
 esac

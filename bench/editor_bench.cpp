@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/world.h"
+#include "core/world_init.h"
 #include "editor/editor.h"
 #include "platform/kit_internal.h"
 #include "scenes.h"

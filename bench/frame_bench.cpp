@@ -18,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/codes.h"
 #include "scenes.h"
 
 namespace {
@@ -76,7 +77,8 @@ double RunFrames(benchmark::State& state, const Scene& scene) {
     scene.Restore(w);
     state.ResumeTiming();
     const auto t0 = Clock::now();
-    for (int f = 0; f < FramesPerRun && w.MissionOutcome == 0; ++f) {
+    for (int f = 0; f < FramesPerRun && w.MissionOutcome == Outcome::Running;
+         ++f) {
       MissionFrame(w);
       ++frames;
     }

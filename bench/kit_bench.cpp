@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include "core/codes.h"
 #include "platform/common/sprite_path.h"
 #include "scenes.h"
 
@@ -55,11 +56,13 @@ void DrawSprites(benchmark::State& state,
   LimitSpritePath(path);
   Kit().layers[1].fill(0);
   for (const SpriteCall& c : calls)
-    SpriteRotDraw(1, c.x, c.y, *c.bank, c.offset, c.angle, c.zoom);
+    SpriteRotDraw(Layers::Compose, c.x, c.y, *c.bank, c.offset, c.angle,
+                  c.zoom);
   const int64_t pixels = LitPixels(Kit().layers[1]);
   for (auto _ : state) {
     for (const SpriteCall& c : calls)
-      SpriteRotDraw(1, c.x, c.y, *c.bank, c.offset, c.angle, c.zoom);
+      SpriteRotDraw(Layers::Compose, c.x, c.y, *c.bank, c.offset, c.angle,
+                    c.zoom);
     benchmark::ClobberMemory();
   }
   PerPixel(state, pixels);
@@ -181,10 +184,12 @@ const Tri ScreenTri{0, 0, 319, 0, 0, 199};
 
 void DrawTri(benchmark::State& state, const Tri& t, int c1, int c2, int c3) {
   KitReset();
-  DrawShadedTri(1, t.x1, t.y1, c1, t.x2, t.y2, c2, t.x3, t.y3, c3);
+  DrawShadedTri(Layers::Compose, t.x1, t.y1, c1, t.x2, t.y2, c2, t.x3, t.y3,
+                c3);
   const int64_t pixels = LitPixels(Kit().layers[1]);
   for (auto _ : state) {
-    DrawShadedTri(1, t.x1, t.y1, c1, t.x2, t.y2, c2, t.x3, t.y3, c3);
+    DrawShadedTri(Layers::Compose, t.x1, t.y1, c1, t.x2, t.y2, c2, t.x3, t.y3,
+                  c3);
     benchmark::ClobberMemory();
   }
   PerPixel(state, pixels);
@@ -206,7 +211,8 @@ BENCHMARK(BM_DrawFlatTri);
 void BM_TriRowsMemset(benchmark::State& state) {
   const Tri t = state.range(0) ? ScreenTri : SmallTri;
   KitReset();
-  DrawShadedTri(1, t.x1, t.y1, 10, t.x2, t.y2, 20, t.x3, t.y3, 30);
+  DrawShadedTri(Layers::Compose, t.x1, t.y1, 10, t.x2, t.y2, 20, t.x3, t.y3,
+                30);
   MemsetSpans(state, RowSpans(Kit().layers[1]));
 }
 BENCHMARK(BM_TriRowsMemset)->ArgName("screen")->Arg(0)->Arg(1);
@@ -216,7 +222,8 @@ BENCHMARK(BM_TriRowsMemset)->ArgName("screen")->Arg(0)->Arg(1);
 void BM_CraftRowsMemset(benchmark::State& state) {
   Kit().layers[1].fill(0);
   for (const SpriteCall& c : Crafts(100))
-    SpriteRotDraw(1, c.x, c.y, *c.bank, c.offset, c.angle, c.zoom);
+    SpriteRotDraw(Layers::Compose, c.x, c.y, *c.bank, c.offset, c.angle,
+                  c.zoom);
   MemsetSpans(state, RowSpans(Kit().layers[1]));
 }
 BENCHMARK(BM_CraftRowsMemset);
@@ -227,7 +234,8 @@ BENCHMARK(BM_CraftRowsMemset);
 void BM_Sdl2GfxFilledTrigon(benchmark::State& state) {
   const Tri t = state.range(0) ? ScreenTri : SmallTri;
   KitReset();
-  DrawShadedTri(1, t.x1, t.y1, 10, t.x2, t.y2, 20, t.x3, t.y3, 30);
+  DrawShadedTri(Layers::Compose, t.x1, t.y1, 10, t.x2, t.y2, 20, t.x3, t.y3,
+                30);
   const int64_t pixels = LitPixels(Kit().layers[1]);
   SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(
       0, ScreenW, ScreenH, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -249,7 +257,7 @@ BENCHMARK(BM_Sdl2GfxFilledTrigon)->ArgName("screen")->Arg(0)->Arg(1);
 void BM_LayerClear(benchmark::State& state) {
   KitReset();
   for (auto _ : state) {
-    LayerClear(1);
+    LayerClear(Layers::Compose);
     benchmark::ClobberMemory();
   }
   PerPixel(state, ScreenW * ScreenH);
@@ -269,7 +277,7 @@ BENCHMARK(BM_LayerMemset);
 void BM_LayerCopy(benchmark::State& state) {
   KitReset();
   for (auto _ : state) {
-    LayerCopy(2, 1);
+    LayerCopy(Layers::Cockpit, Layers::Compose);
     benchmark::ClobberMemory();
   }
   PerPixel(state, ScreenW * ScreenH);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "core/codes.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
 #include "core/world_init.h"
 #include "flight/flight.h"
@@ -35,7 +37,7 @@ std::unique_ptr<World> Battle() {
     w->ShipPc[i] = 1;
     w->ShipName[i] = "S" + std::to_string(i);
     int foe = left ? i + MaxShips / 2 : i - MaxShips / 2;
-    if (w->ShipType[i] >= 5)
+    if (w->ShipType[i] >= FirstCapitalShip)
       w->ShipOrders[i][1] = "MULTI Y " + std::to_string(foe) + " " +
                             std::to_string(foe % MaxShips + 1);
     else
@@ -74,7 +76,8 @@ static void BM_BusyMissionFrames(benchmark::State& state) {
     *w = *start;
     HoldThrottleAndGun();
     state.ResumeTiming();
-    for (int f = 0; f < FramesPerScene && w->MissionOutcome == 0; ++f) {
+    for (int f = 0; f < FramesPerScene && w->MissionOutcome == Outcome::Running;
+         ++f) {
       MissionFrame(*w);
       ++frames;
     }
@@ -89,8 +92,8 @@ static void BM_FrameMemoryTraffic(benchmark::State& state) {
   KitReset();
   int64_t frames = 0;
   for (auto _ : state) {
-    LayerClear(1);
-    LayerCopy(1, 0);
+    LayerClear(Layers::Compose);
+    LayerCopy(Layers::Compose, Layers::Screen);
     ++frames;
     benchmark::DoNotOptimize(Kit().layers[0][0]);
   }

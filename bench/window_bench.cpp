@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/codes.h"
 #include "platform/kit_internal.h"
 #include "window_timing.h"
 
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   Palette palette{};
-  if (argc <= 2 || LoadImage(1, argv[2], palette) != 0)
+  if (argc <= 2 || LoadImage(Layers::Compose, argv[2], palette) != 0)
     for (int i = 0; i < ScreenW * ScreenH; ++i)
       Kit().layers[1][i] =
           static_cast<uint8_t>(i % ScreenW / 20 + i / ScreenW / 25 * 16);
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
   FrameIntervals intervals;
   try {
     while (MonotonicSeconds() < end) {
-      LayerCopy(1, 0);
+      LayerCopy(Layers::Compose, Layers::Screen);
       intervals.Mark();
     }
   } catch (const ProgramQuit&) {

@@ -5,18 +5,18 @@
 // script, the frame limit, or a completed --fly mission); 1 start-up failed
 // (kit or mouse) or a fatal error with its own status; 2 a bad command line;
 // 3 a --fly mission that was not completed.
-#include <filesystem>
 #include <iostream>
-#include <system_error>
 
 #include "app/page_probe.h"
 #include "app/startup.h"
+#include "core/codes.h"
 #include "core/fatal.h"
 #include "core/world.h"
 #include "flight/flight.h"
 #include "mission/mission_check.h"
 #include "mission/mission_file.h"
 #include "platform/file_io.h"
+#include "platform/game_dirs.h"
 #include "runner/options.h"
 #include "settings/settings.h"
 // The one game-side file that sets the kit's simulated machine (no mouse, a
@@ -26,27 +26,36 @@
 
 namespace {
 
-// What the command line asks of the kit itself. False with the reason when
-// the data directory cannot be entered.
-bool ApplyToKit(Options& options, std::string& error) {
-  if (!options.dataDir.empty()) {
-    AnchorRunFiles(options);
-    std::error_code ec;
-    if (!std::filesystem::is_directory(options.dataDir, ec)) {
-      error = "--data " + options.dataDir + ": no such directory";
-      return false;
-    }
-    std::filesystem::current_path(options.dataDir, ec);
-    if (ec) {
-      error = "--data " + options.dataDir + ": " + ec.message();
-      return false;
-    }
+// The folders of the game's files chosen and entered; false with the reason
+// (and the exit status) when that cannot be done.
+bool EnterFolders(Options& options, std::string& error, int& status) {
+  GameDirs dirs;
+  if (!ChooseGameDirs(MachineDirsInput(options.dataDir), dirs, error)) {
+    status = 1;
+    return false;
   }
+  if (options.where) {
+    std::cout << WhereText(dirs);
+    status = 0;
+    return false;
+  }
+  // Files named on the command line are taken from where zorv was started,
+  // also once it has moved into another folder.
+  if (dirs.kind != GameDirs::Kind::CurrentFolder)
+    AnchorRunFiles(options);
+  if (!EnterGameDirs(dirs, error)) {
+    status = dirs.kind == GameDirs::Kind::DataOption ? 2 : 1;
+    return false;
+  }
+  return true;
+}
+
+// What the command line asks of the kit itself.
+void ApplyToKit(const Options& options) {
   if (options.noMouse)
     Kit().mousePresent = false;
   if (options.gfxError != 0)
     Kit().gfxInitResult = options.gfxError;
-  return true;
 }
 
 // --check: every finding of every file on standard output; 1 when one of
@@ -65,6 +74,11 @@ int CheckFiles(const Options& options) {
 
 int FailureStatus(const FatalError& e) {
   return e.exitStatus != 0 ? e.exitStatus : 1;
+}
+
+void Report(const FatalError& e) {
+  (e.toStandardError ? std::cerr : std::cout) << e.message << "\n"
+                                              << std::flush;
 }
 
 // The player's settings, read (or written with the defaults) in the folder
@@ -118,11 +132,12 @@ int Play(World& w, const Options& options, Settings& settings) {
   // How an author sees that the pilot can win the mission, and how hard.
   if (options.autopilot)
     std::cout << MissionFileName(options.fly) << ": "
-              << (w.MissionOutcome == 1 ? "completed in "
-                                        : "not completed after ")
+              << (w.MissionOutcome == Outcome::Completed
+                      ? "completed in "
+                      : "not completed after ")
               << Kit().tick - start << " frames, hull " << w.PlayerHull
               << " left\n";
-  return w.MissionOutcome == 1 ? 0 : 3;
+  return w.MissionOutcome == Outcome::Completed ? 0 : 3;
 }
 
 }  // namespace
@@ -138,26 +153,35 @@ int main(int argc, char** argv) {
     std::cout << OptionsHelp();
     return 0;
   }
-  if (!ApplyToKit(options, error)) {
-    std::cerr << "zorv: " << error << "\n";
-    return 2;
+  if (options.version) {
+    std::cout << VersionText();
+    return 0;
   }
-  // Missions are named as --fly names them: from the --data directory.
-  // Checking only reads.
+  // Checking only reads mission files: they are named from where zorv was
+  // started (or from --data DIR), and no player's folder is made for it.
+  if (options.check && options.dataDir.empty())
+    return CheckFiles(options);
+  if (int status = 0; !EnterFolders(options, error, status)) {
+    if (!error.empty())
+      std::cerr << "zorv: " << error << "\n";
+    return status;
+  }
+  ApplyToKit(options);
   if (options.check)
     return CheckFiles(options);
   // A save that was killed half way left its temporary file beside the
-  // game's files; the file it was replacing is whole, the temporary is not.
+  // files written; the file it was replacing is whole, the temporary is not.
+  // (Only the folder written: the installed files are never touched.)
   RemoveStaleTemporaries(".");
 
-  // The world is large; it lives for the whole run, as the tables always did.
+  // The world is large; it lives for the whole run.
   static World w;
   static Settings settings;
   ShowWorldToPage(w);
   try {
     RunnerSetUp(w, options);
   } catch (const FatalError& e) {
-    std::cout << e.message << "\n";
+    Report(e);
     return FailureStatus(e);
   }
 
@@ -169,7 +193,7 @@ int main(int argc, char** argv) {
   } catch (const FatalError& e) {
     // Back to the text screen before the message, so that it stays readable.
     ShutDown();
-    std::cout << e.message << "\n";
+    Report(e);
     status = FailureStatus(e);
   }
   RememberSound(settings, options);
@@ -178,7 +202,7 @@ int main(int argc, char** argv) {
   try {
     RunnerFinish(w, options);
   } catch (const FatalError& e) {
-    std::cout << e.message << "\n";
+    Report(e);
     if (status == 0)
       status = FailureStatus(e);
   }

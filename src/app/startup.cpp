@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/banks.h"
+#include "core/codes.h"
 #include "core/numbers.h"
 #include "core/world.h"
 #include "core/world_init.h"
@@ -60,7 +61,7 @@ bool StartUp(World& w, const Options& options, std::ostream& out) {
   }
   out << "done\n" << std::flush;
 
-  for (int layer = 1; layer <= 4; ++layer)
+  for (int layer = Layers::Compose; layer <= Layers::Spare; ++layer)
     LayerClear(layer);
   LoadFont("BOX.FNT");
   if (!options.noSound)
@@ -75,7 +76,7 @@ bool StartUp(World& w, const Options& options, std::ostream& out) {
   KeyboardInstall();
   w.CampaignNo = 1;
   w.MissionNo = 1;
-  LayerClear(0);
+  LayerClear(Layers::Screen);
   return true;
 }
 
@@ -88,26 +89,26 @@ void MainLoop(World& w) {
     if (w.InMission == 0) {
       w.CurrentScreen = Screen::MainMenu;
       w.MenuResult = RunMainMenu(w);
-      if (w.MenuResult == 7)
+      if (w.MenuResult == MenuChoice::Quit)
         return;
     }
     // Also before the editor, which opens on the mission just loaded.
     LoadMission(w, MissionName(w.CampaignNo, w.MissionNo));
-    if (w.MenuResult == 6) {
+    if (w.MenuResult == MenuChoice::Editor) {
       w.CurrentScreen = Screen::Editor;
       RunEditor(w);
       continue;
     }
     w.CurrentScreen = Screen::Briefing;
     w.MenuResult = RunBriefing(w);
-    if (w.MenuResult == 4) {
+    if (w.MenuResult == MenuChoice::Back) {
       w.InMission = 0;
       continue;
     }
     w.InMission = 1;
     w.CurrentScreen = Screen::Mission;
     RunMission(w);
-    if (w.MissionOutcome == 1)
+    if (w.MissionOutcome == Outcome::Completed)
       AdvanceCampaign(w);
   }
 }

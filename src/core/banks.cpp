@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string>
 
+#include "core/codes.h"
 #include "core/fatal.h"
 #include "core/world.h"
 #include "platform/file_io.h"
@@ -13,26 +14,28 @@
 void BuildSpriteBanks(World& w) {
   // Load results are ignored: a missing picture leaves whatever the layer
   // held, and the game carries on with it.
-  LoadImage(1, "xpld.pcx", w.Pal);
+  LoadImage(Layers::Compose, "xpld.pcx", w.Pal);
   // The second row starts on the last line of the first, so that line
   // belongs to both rows of frames.
   for (int k = 1; k <= 5; ++k) {
     int x = 60 * (k - 1);
-    SpriteGrab(1, x, 0, x + 50, 59, w.BoomSprites, w.BoomSpriteOfs[k]);
+    SpriteGrab(Layers::Compose, x, 0, x + 50, 59, w.BoomSprites,
+               w.BoomSpriteOfs[k]);
   }
   for (int k = 6; k <= 10; ++k) {
     int x = 60 * (k - 6);
-    SpriteGrab(1, x, 59, x + 50, 118, w.BoomSprites, w.BoomSpriteOfs[k]);
+    SpriteGrab(Layers::Compose, x, 59, x + 50, 118, w.BoomSprites,
+               w.BoomSpriteOfs[k]);
   }
 
-  LoadImage(1, "FONTS.PCX", w.Pal);
+  LoadImage(Layers::Compose, "FONTS.PCX", w.Pal);
   for (int k = 0; k <= 4; ++k) {
-    SpriteGrab(1, 8 * k, 0, 8 * k + 7, 7, w.TextTextures, 35 * k);
+    SpriteGrab(Layers::Compose, 8 * k, 0, 8 * k + 7, 7, w.TextTextures, 35 * k);
   }
-  SpriteGrab(1, 1, 13, 34, 46, w.CursorSprites, 1);
+  SpriteGrab(Layers::Compose, 1, 13, 34, 46, w.CursorSprites, 1);
 
-  LoadImage(1, "STFG1.PCX", w.Pal);
-  LoadImage(2, "DISPLAY.PCX", w.Pal);
+  LoadImage(Layers::Compose, "STFG1.PCX", w.Pal);
+  LoadImage(Layers::Cockpit, "DISPLAY.PCX", w.Pal);
   SetPalette(w.Pal);
   w.PlayerClass = 1;
   // Layer 1 still holds the craft pictures.
@@ -40,7 +43,8 @@ void BuildSpriteBanks(World& w) {
     int row = (k - 1) / 4;
     int x = 1 + 69 * ((k - 1) % 4);
     int y = 1 + 69 * row;
-    SpriteGrab(1, x, y, x + 67, y + 67, w.ShipSprites, w.ShipSpriteOfs[k]);
+    SpriteGrab(Layers::Compose, x, y, x + 67, y + 67, w.ShipSprites,
+               w.ShipSpriteOfs[k]);
   }
 }
 
@@ -128,5 +132,5 @@ void LoadShapes(World& w) {
       }
     }
   }
-  // Whatever follows the sixth shape is never read, as it never was.
+  // Whatever follows the sixth shape is never read.
 }

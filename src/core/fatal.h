@@ -9,4 +9,8 @@
 struct FatalError {
   std::string message;
   int exitStatus = 1;
+  // The game's own stops are shown on the text screen (standard output);
+  // the program's reports on its command line and its runs (scripts,
+  // recordings, screenshots) go to standard error.
+  bool toStandardError = false;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/codes.h"
 #include "core/numbers.h"
 #include "platform/kit.h"
 
@@ -38,8 +39,8 @@ bool NearerThan(float x1, float y1, float x2, float y2, int reach) {
 }
 
 int AngleTo(int x1, int y1, int x2, int y2) {
-  // 64-bit differences: the original's 16-bit subtraction would overflow for
-  // points more than 32767 apart; here they keep their true direction.
+  // 64-bit differences: a 16-bit subtraction would overflow for points more
+  // than 32767 apart; here they keep their true direction.
   int64_t dx = static_cast<int64_t>(x1) - x2;
   int64_t dy = static_cast<int64_t>(y1) - y2;
   if (dx == 0)
@@ -125,7 +126,7 @@ void DrawShape(const World& w, int x, int y, float zoom, int heading,
     const ShapeTriangle& t = tris[i];
     if (!t.drawn)
       continue;
-    DrawShadedTri(1, t.x[0], t.y[0], t.colour[0], t.x[1], t.y[1], t.colour[1],
-                  t.x[2], t.y[2], t.colour[2]);
+    DrawShadedTri(Layers::Compose, t.x[0], t.y[0], t.colour[0], t.x[1], t.y[1],
+                  t.colour[1], t.x[2], t.y[2], t.colour[2]);
   }
 }

@@ -1,6 +1,6 @@
-// The game's one random source. A 24-bit linear congruential generator of
-// the kind BASIC's RND used: cheap, fully determined by its seed, and its
-// whole state is one number that a recording or a state dump can carry.
+// The game's one random source. A 24-bit linear congruential generator:
+// cheap, fully determined by its seed, and its whole state is one number
+// that a recording or a state dump can carry.
 #pragma once
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 //
 // Sizes are fixed and index 0 of every slot table exists but is never used as
 // a slot. Single-precision fields are float and 16-bit fields int16_t, so
-// that positions, headings and the zoom round and compare as they did on the
-// original machine.
+// that positions, headings and the zoom round and compare exactly as the
+// rules count them, on every machine alike.
 #pragma once
 
 #include <array>
@@ -45,19 +45,23 @@ struct World {
   std::array<float, 361> CosTab{};
   std::array<float, 361> SinTab{};
 
-  // ---- per-type numbers: type 0..11, column 0..3
-  // ----------------------------- column 1 hit radius, 2 explosions on
-  // destruction, 3 full hull points.
+  // ---- per-type numbers: type 0..11, column 0..3 ----------------------------
+  // Columns StatsHitRadius, StatsExplosions and StatsFullHull of the types
+  // 1..10 in ShipClasses (core/ship_classes.h), which the game reads; kept
+  // here for the state dump.
   std::array<std::array<int16_t, 4>, 12> ClassStats{};
 
-  // ---- ship slots 0..50
-  // ---------------------------------------------------------
+  // ---- ship slots 0..50 -----------------------------------------------------
   std::array<float, MaxShips + 1> ShipX{};
   std::array<float, MaxShips + 1> ShipY{};
-  std::array<float, MaxShips + 1> ShipType{};  // 0 none, 1..10, 11 inert
+  // NoShip, a class 1..10 of ShipClasses, or InertType (core/ship_classes.h).
+  std::array<float, MaxShips + 1> ShipType{};
   std::array<float, MaxShips + 1> ShipAngle{};
+  // [slot][line]. The tables of texts go without "{}": their strings start
+  // empty either way, and clang 14 (clang-tidy) crashes on a static World
+  // whose nested string arrays are value-initialised.
   std::array<std::array<std::string, MaxOrderLines + 1>, MaxShips + 1>
-      ShipOrders{};  // [slot][line]
+      ShipOrders;
   std::array<int16_t, MaxShips + 1> ShipPc{};
   std::array<int16_t, MaxShips + 1> ShipOrderState{};
   std::array<std::string, MaxShips + 1> ShipCargo{};
@@ -70,33 +74,28 @@ struct World {
   std::array<std::string, MaxObjectives + 1> Objective{};
   std::array<std::string, MaxWords + 1> Tok{};
 
-  // ---- projectile pool 0..100, slots 1..50 used
-  // ------------------------------
+  // ---- projectile pool 0..100, slots 1..50 used -----------------------------
   std::array<float, 101> ShotX{};
   std::array<float, 101> ShotY{};
   std::array<float, 101> ShotAngle{};
-  std::array<float, 101>
-      ShotSide{};  // 0 free; 1 player/alleg 1; 3 alleg 2; 2 alleg 3
+  std::array<float, 101> ShotSide{};  // Side::Free, ... (core/codes.h)
   std::array<float, 101> ShotTtl{};
   std::array<float, 101> ShotSpeed{};
   std::array<int16_t, 101> ShotTarget{};
 
-  // ---- explosion pool 0..50
-  // -----------------------------------------------------
+  // ---- explosion pool 0..50 -------------------------------------------------
   std::array<float, MaxBooms + 1> BoomX{};
   std::array<float, MaxBooms + 1> BoomY{};
   std::array<float, MaxBooms + 1> BoomFrame{};  // 0 free, 1..10 picture
   std::array<float, MaxBooms + 1> BoomShrink{};
   int16_t BoomTick = 0;
 
-  // ---- star field 0..100
-  // --------------------------------------------------------
+  // ---- star field 0..100 ----------------------------------------------------
   std::array<float, MaxStars + 1> StarX{};
   std::array<float, MaxStars + 1> StarY{};
   std::array<float, MaxStars + 1> StarZ{};
 
-  // ---- picture banks and ship shapes
-  // -------------------------------------------
+  // ---- picture banks and ship shapes ----------------------------------------
   WordBank BoomSprites = WordBank(19051);
   std::array<int16_t, 11> BoomSpriteOfs{};
   WordBank ShipSprites = WordBank(18537);
@@ -110,8 +109,7 @@ struct World {
       ShapeTable{};
   Palette Pal{};  // the kit's palette buffer: every picture load writes it
 
-  // ---- the player
-  // -----------------------------------------------------------------
+  // ---- the player -----------------------------------------------------------
   int16_t PlayerClass = 1;
   int16_t PlayerAngle = 90;
   int16_t PlayerSpeed = 0;
@@ -123,29 +121,27 @@ struct World {
   float Zoom = 1;
   int16_t TargetSlot = 1;
   int16_t StatusKey = 0;
-  int16_t KeyDelay = 0;
+  int16_t KeyDelay = 0;  // ShortKeyDelay or LongKeyDelay, counting down
 
-  // ---- the mission
-  // ------------------------------------------------------------------
-  int16_t MissionOutcome = 0;  // 0 running, 1 completed, 2 abandoned
+  // ---- the mission ----------------------------------------------------------
+  int16_t MissionOutcome = 0;  // Outcome::Running, ... (core/codes.h)
   int16_t DoneCountdown = 0;
   int16_t OpenObjectives = 0;
   int16_t MissionSecs = 0;
   int16_t NextSecond = 0;
   std::string MsgText;
   int16_t MsgTime = 0;
-  int16_t StepLen = 0;       // the ship being run this frame
+  // How far the ship being run steps this frame, set by its order.
+  int16_t CurrentShipStep = 0;
   int16_t PreviewAngle = 0;  // turning target picture
 
-  // ---- campaign and main loop
-  // --------------------------------------------------------
+  // ---- campaign and main loop -----------------------------------------------
   int16_t CampaignNo = 1;
   int16_t MissionNo = 1;
   int16_t InMission = 0;
-  int16_t MenuResult = 0;
+  int16_t MenuResult = 0;  // MenuChoice::... (core/codes.h)
 
-  // ---- front end
-  // --------------------------------------------------------------------
+  // ---- front end ------------------------------------------------------------
   int16_t MissionPicked = 0;
   int16_t MouseXv = 0;
   int16_t MouseYv = 0;
@@ -155,14 +151,13 @@ struct World {
   int16_t MenuHover = 0;
   int16_t SubItem = 0;
   std::array<std::array<std::string, 4>, MaxBriefLines + 1>
-      BriefText{};  // [line][section]
+      BriefText;  // [line][section]
   std::array<int16_t, 4> BriefLines{};
   int16_t BriefSection = 1;
   int16_t ListTop = 0;
   int16_t ArrowDelay = 0;
 
-  // ---- editor
-  // -----------------------------------------------------------------------
+  // ---- editor ---------------------------------------------------------------
   int16_t EdSel = 0;
   int16_t EdMoving = 0;
   int16_t EdShowObjectives = 0;
@@ -177,8 +172,7 @@ struct World {
   std::string EdNotice;
   int16_t EdNoticeTime = 0;
 
-  // ---- the machine
-  // -------------------------------------------------------------------
+  // ---- the machine ----------------------------------------------------------
   Random Rnd;  // every random number of the game comes from here
   Screen CurrentScreen = Screen::StartUp;
 

@@ -4,24 +4,22 @@
 #include <string>
 
 #include "core/numbers.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
 
 void InitWorld(World& w) {
   w = World{};
-  // 3.14 stands for pi, as it always has: SinTab(360) is about -0.0032.
+  // 3.14 stands for pi, by the rules: SinTab(360) is about -0.0032.
   for (int d = 0; d <= 360; ++d) {
     long double r = static_cast<long double>(d) * 3.14L / 180.0L;
     w.CosTab[d] = static_cast<float>(std::cos(r));
     w.SinTab[d] = static_cast<float>(std::sin(r));
   }
-  // Hit radius, explosions on destruction, full hull points.
-  static const int16_t stats[11][3] = {
-      {0, 0, 0},      {40, 3, 50},  {40, 3, 40},   {40, 3, 80},
-      {40, 3, 80},    {50, 5, 50},  {80, 10, 200}, {90, 20, 400},
-      {200, 50, 840}, {70, 8, 100}, {70, 8, 70}};
-  for (int t = 1; t <= 10; ++t)
-    for (int c = 1; c <= 3; ++c)
-      w.ClassStats[t][c] = stats[t][c - 1];
+  for (int t = 1; t <= LastShipClass; ++t) {
+    w.ClassStats[t][StatsHitRadius] = ShipClasses[t].hitRadius;
+    w.ClassStats[t][StatsExplosions] = ShipClasses[t].explosions;
+    w.ClassStats[t][StatsFullHull] = ShipClasses[t].fullHull;
+  }
   for (int k = 1; k <= 10; ++k)
     w.BoomSpriteOfs[k] = static_cast<int16_t>((k - 1) * 1830);
   for (int k = 1; k <= 8; ++k)

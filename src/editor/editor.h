@@ -49,9 +49,9 @@ constexpr size_t MaxTypedLength = 255;
 // when no key gave a character.
 int TypeInto(std::string& text);
 
-// ---- steps of the frame that edit properties and lines
-// ----------------------- The current order line of a slot in use: an empty one
-// starts its script again from line 1.
+// ---- steps of the frame that edit properties and lines ----------------------
+// The current order line of a slot in use: an empty one starts its script
+// again from line 1.
 void LineCheck(World& w, int slot);
 // The panel lines, their markers and commands, the ">" mark, the typing of a
 // line and the keys F1, F2, F3 and Enter.
@@ -64,10 +64,9 @@ void PropertyKeys(World& w);
 // if it were stored), under the panel.
 void DrawMarkedFinding(const World& w);
 
-// ---- file dialogs
-// ------------------------------------------------------------ Lists the
-// mission files of the current directory in FileList(1..FileCount), at most
-// MaxListedFiles of them; every entry after the last name is empty.
+// ---- file dialogs -----------------------------------------------------------
+// Lists the mission files of the current directory in FileList(1..FileCount),
+// at most MaxListedFiles of them; every entry after the last name is empty.
 constexpr int MaxListedFiles = 499;
 void BuildFileList(World& w);
 // Loads the mission clicked in the list, again on every frame the button is

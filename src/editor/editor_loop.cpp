@@ -1,7 +1,9 @@
 // The editor's frame: the map of the ships, selection, adding, deleting and
 // placing ships, and the order in which the other editor steps run.
+#include "core/codes.h"
 #include "core/geometry.h"
 #include "core/numbers.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
 #include "editor/editor.h"
 #include "editor/map_view.h"
@@ -26,8 +28,8 @@ void DrawCraft(const World& w, int picture, int x, int y, int angle) {
     picture = 1;
   if (picture < 1 || picture >= static_cast<int>(w.ShipSpriteOfs.size()))
     return;
-  SpriteRotDraw(1, x, y, w.ShipSprites, w.ShipSpriteOfs[picture], angle,
-                Nearest(w.Zoom * 100.0f));
+  SpriteRotDraw(Layers::Compose, x, y, w.ShipSprites, w.ShipSpriteOfs[picture],
+                angle, Nearest(w.Zoom * 100.0f));
 }
 
 // The ship of a slot: a craft picture with its box's corner at (boxX, boxY)
@@ -35,16 +37,17 @@ void DrawCraft(const World& w, int picture, int x, int y, int angle) {
 // the empty shape 7. An empty slot gets its circle as well.
 void DrawShip(const World& w, int s, int boxX, int boxY, int x, int y) {
   const float type = w.ShipType[s];
-  if (type <= 4) {
+  if (type <= LastSmallCraft) {
     int picture = Nearest(type);
     if (w.ShipAlleg[s] != 1 && w.ShipAlleg[s] != 2)
-      picture += 4;
+      picture += OtherSidePictures;
     DrawCraft(w, picture, boxX, boxY, KitAngle(w.ShipAngle[s]));
   } else {
-    DrawShape(w, x, y, w.Zoom, Nearest(w.ShipAngle[s]), Nearest(type - 4));
+    DrawShape(w, x, y, w.Zoom, Nearest(w.ShipAngle[s]),
+              Nearest(type - LastSmallCraft));
   }
-  if (type == 0)
-    DrawEllipse(1, x, y, 10, 10, EmptyColour);
+  if (type == NoShip)
+    DrawEllipse(Layers::Compose, x, y, 10, 10, EmptyColour);
 }
 
 void DrawShips(World& w) {
@@ -57,21 +60,21 @@ void DrawShips(World& w) {
     const int x = Nearest(sx);
     const int y = Nearest(sy);
     const bool selected = s == w.EdSel;
-    const bool inert = w.ShipType[s] == 11;
+    const bool inert = w.ShipType[s] == InertType;
     // While a ship is moving, the inert placeholders stay hidden so that the
     // map shows only what will fly.
     if (w.EdMoving == 0 || (!selected && !inert)) {
       DrawShip(w, s, Nearest((w.ShipX[s] - w.CamX - half) * w.Zoom + 160.0f),
                Nearest((w.ShipY[s] - w.CamY - half) * w.Zoom + 100.0f), x, y);
       if (selected)
-        DrawEllipse(1, x, y, 15, 15, MarkColour);
+        DrawEllipse(Layers::Compose, x, y, 15, 15, MarkColour);
     }
     if (w.EdMoving == 1 && selected && !inert) {
       DrawShip(w, s, Nearest(w.MouseXv - half + 80.0f),
                Nearest(w.MouseYv - half + 80.0f), w.MouseXv, w.MouseYv);
-      DrawEllipse(1, w.MouseXv, w.MouseYv, 15, 15, MarkColour);
+      DrawEllipse(Layers::Compose, w.MouseXv, w.MouseYv, 15, 15, MarkColour);
     }
-    DrawEllipse(1, x, y, 10, 10, EmptyColour);
+    DrawEllipse(Layers::Compose, x, y, 10, 10, EmptyColour);
     DrawMapNumber(w, s, w.ShipX[s], w.ShipY[s]);
     LineCheck(w, s);
   }
@@ -83,8 +86,8 @@ void DrawStart(const World& w) {
   const float half = 34.0f / w.Zoom;
   DrawCraft(w, w.PlayerClass, Nearest((0 - w.CamX - half) * w.Zoom + 160.0f),
             Nearest((0 - w.CamY - half) * w.Zoom + 100.0f), 64);
-  DrawText(1, "X", Nearest(MapX(w, 0)), Nearest(MapY(w, 0)), MarkColour,
-           TextPlain);
+  DrawText(Layers::Compose, "X", Nearest(MapX(w, 0)), Nearest(MapY(w, 0)),
+           MarkColour, TextPlain);
 }
 
 void EdgeScroll(World& w) {
@@ -118,7 +121,7 @@ void StepKeys(World& w) {
   if (Ready(w) && KeyDown(Scan::Equals)) {
     const int next = NextInUse(w, w.EdSel + 1);
     w.EdSel = static_cast<int16_t>(next ? next : 1);
-    w.KeyDelay = 5;
+    w.KeyDelay = ShortKeyDelay;
   }
   if (Ready(w) && KeyDown(Scan::Minus)) {
     int previous = PreviousInUse(w, w.EdSel - 1);
@@ -126,7 +129,7 @@ void StepKeys(World& w) {
       previous = PreviousInUse(w, MaxShips);
     if (previous)
       w.EdSel = static_cast<int16_t>(previous);
-    w.KeyDelay = 5;
+    w.KeyDelay = ShortKeyDelay;
   }
 }
 
@@ -147,18 +150,20 @@ void DrawPointer(const World& w) {
           90;
   if (b > 360)
     b -= 360;
-  DrawLine(1, Nearest(160 + 20 * w.SinTab[b]), Nearest(100 - 20 * w.CosTab[b]),
-           Nearest(160 + 30 * w.SinTab[b]), Nearest(100 - 30 * w.CosTab[b]),
-           MarkColour);
+  DrawLine(Layers::Compose, Nearest(160 + 20 * w.SinTab[b]),
+           Nearest(100 - 20 * w.CosTab[b]), Nearest(160 + 30 * w.SinTab[b]),
+           Nearest(100 - 30 * w.CosTab[b]), MarkColour);
 }
 
 void DrawPositions(const World& w) {
-  DrawText(1, NumText(w.CamX) + NumText(w.CamY), 0, 100, 15, TextPlain);
+  DrawText(Layers::Compose, NumText(w.CamX) + NumText(w.CamY), 0, 100, 15,
+           TextPlain);
   const float x =
       (w.MouseXv + static_cast<float>(IntPart(w.CamX * w.Zoom)) - 160) / w.Zoom;
   const float y =
       (w.MouseYv + static_cast<float>(IntPart(w.CamY * w.Zoom)) - 100) / w.Zoom;
-  DrawText(1, NumText(IntPart(x)) + NumText(IntPart(y)), 0, 110, 15, TextPlain);
+  DrawText(Layers::Compose, NumText(IntPart(x)) + NumText(IntPart(y)), 0, 110,
+           15, TextPlain);
 }
 
 // Of several ships under the pointer the highest slot wins; empty slots
@@ -167,7 +172,7 @@ void MouseSelect(World& w) {
   if (!w.MouseLv)
     return;
   for (int s = 1; s <= MaxShips; ++s)
-    if (w.ShipType[s] != 0 &&
+    if (w.ShipType[s] != NoShip &&
         Distance(w.MouseXv, w.MouseYv, MapX(w, w.ShipX[s]),
                  MapY(w, w.ShipY[s])) < 30)
       w.EdSel = static_cast<int16_t>(s);
@@ -189,7 +194,7 @@ void DeleteKey(World& w) {
   }
   const int next = NextInUse(w, w.EdSel + 1);
   w.EdSel = static_cast<int16_t>(next ? next : 1);
-  w.KeyDelay = 15;
+  w.KeyDelay = LongKeyDelay;
 }
 
 // A new ship takes the first slot without a type, even one that still holds
@@ -198,7 +203,7 @@ void InsertKey(World& w) {
   if (!Ready(w) || !KeyDown(Scan::Insert))
     return;
   for (int s = 1; s <= MaxShips; ++s) {
-    if (w.ShipType[s] != 0)
+    if (w.ShipType[s] != NoShip)
       continue;
     w.ShipX[s] = w.ShipY[s] = 0;
     w.ShipType[s] = 1;
@@ -212,13 +217,14 @@ void InsertKey(World& w) {
     w.EdSel = static_cast<int16_t>(s);
     break;
   }
-  w.KeyDelay = 15;
+  w.KeyDelay = LongKeyDelay;
 }
 
 void Placing(World& w) {
   if (w.EdMoving != 1)
     return;
-  DrawText(1, "RIGHT CLICK TO PLACE SHIP", 160, 190, 15, TextPlain);
+  DrawText(Layers::Compose, "RIGHT CLICK TO PLACE SHIP", 160, 190, 15,
+           TextPlain);
   if (!w.MouseRv)
     return;
   if (HasSelection(w)) {
@@ -233,7 +239,7 @@ void Placing(World& w) {
 bool InUse(const World& w, int slot) {
   if (slot < 1 || slot > MaxShips)
     return false;
-  return w.ShipType[slot] != 0 || !w.ShipOrders[slot][1].empty();
+  return w.ShipType[slot] != NoShip || !w.ShipOrders[slot][1].empty();
 }
 
 bool EditorFrame(World& w) {
@@ -244,7 +250,7 @@ bool EditorFrame(World& w) {
   if (w.EdLine < 1 || w.EdLine > MaxOrderLines)
     w.EdLine = 1;
 
-  LayerClear(1);
+  LayerClear(Layers::Compose);
   DrawShips(w);
   DrawStart(w);
   PollMouse(w);
@@ -271,7 +277,7 @@ bool EditorFrame(World& w) {
   // one that arrives then belongs to the next frame, where a line being
   // typed takes it first.
   const bool leave = KeyDown(Scan::Esc) != 0;
-  LayerCopy(1, 0);
+  LayerCopy(Layers::Compose, Layers::Screen);
   if (!leave && Ready(w) && KeyDown(Scan::F5))
     TestFlight(w);
   return leave;

@@ -3,7 +3,9 @@
 // destinations on the map, and the property pages.
 #include <string>
 
+#include "core/codes.h"
 #include "core/numbers.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
 #include "editor/editor.h"
 #include "editor/map_view.h"
@@ -29,7 +31,7 @@ int PanelY(int line) {
 void DrawPanelLine(const World& w, int n, const std::string& text) {
   if (text.empty() || (w.EdTyping == 1 && n == w.EdLine))
     return;
-  DrawText(1, text, 10, PanelY(n), PanelColour, TextPlain);
+  DrawText(Layers::Compose, text, 10, PanelY(n), PanelColour, TextPlain);
 }
 
 std::string FromFourth(const std::string& line) {
@@ -42,7 +44,7 @@ std::string FromFourth(const std::string& line) {
 void ReadOrderLine(World& w, int n) {
   const int s = w.EdSel;
   const std::string& line = w.ShipOrders[s][n];
-  SplitLine(w, line);
+  SplitWords(w, line);
   const std::string& word = w.Tok[1];
   if (word == "MOVE" || word == "WARPTO") {
     DrawMapNumber(w, n, static_cast<float>(WordValue(w.Tok[2])),
@@ -71,7 +73,7 @@ void DrawPanel(World& w) {
       ReadOrderLine(w, n);
     }
   }
-  DrawText(1, ">", 0, PanelY(w.EdLine), PanelColour, TextPlain);
+  DrawText(Layers::Compose, ">", 0, PanelY(w.EdLine), PanelColour, TextPlain);
 }
 
 void StoreTypedLine(World& w) {
@@ -85,7 +87,8 @@ void StoreTypedLine(World& w) {
 void TypeLine(World& w) {
   if (w.EdTyping != 1)
     return;
-  DrawText(1, w.EditText + "_", 10, PanelY(w.EdLine), TypingColour, TextPlain);
+  DrawText(Layers::Compose, w.EditText + "_", 10, PanelY(w.EdLine),
+           TypingColour, TextPlain);
   const int code = TypeInto(w.EditText);
   // The Enter that started the line arrives while the delay still runs and
   // is dropped, so a line is only stored by a second Enter.
@@ -96,7 +99,7 @@ void TypeLine(World& w) {
 void PanelKeys(World& w) {
   if (Ready(w) && KeyDown(Scan::F1)) {
     w.EdShowObjectives = w.EdShowObjectives == 1 ? 0 : 1;
-    w.KeyDelay = 15;
+    w.KeyDelay = LongKeyDelay;
   }
   if (Ready(w) && KeyDown(Scan::F2))
     SaveDialog(w);
@@ -107,7 +110,7 @@ void PanelKeys(World& w) {
       w.EdTyping = 1;
       w.EditText.clear();
     }
-    w.KeyDelay = 15;
+    w.KeyDelay = LongKeyDelay;
   }
 }
 
@@ -121,73 +124,73 @@ int16_t Add(int16_t value, int amount) {
 }
 
 // Full hull points of a type; types outside the table have none.
-int16_t FullHull(const World& w, float type) {
+int16_t FullHull(float type) {
   const int t = Nearest(type);
-  if (t < 0 || t >= static_cast<int>(w.ClassStats.size()))
+  if (t < 0 || t >= static_cast<int>(ShipClasses.size()))
     return 0;
-  return w.ClassStats[t][3];
+  return ShipClasses[t].fullHull;
 }
 
 void TypePage(World& w, int s) {
-  DrawText(1, "SHIP TYPE:" + NumText(w.ShipType[s]), 160, 0, PageColour,
-           TextPlain);
+  DrawText(Layers::Compose, "SHIP TYPE:" + NumText(w.ShipType[s]), 160, 0,
+           PageColour, TextPlain);
   if (Stepped(w, Scan::Z)) {
-    w.ShipType[s] = w.ShipType[s] < 11 ? w.ShipType[s] + 1 : 1;
-    w.KeyDelay = 5;
+    w.ShipType[s] = w.ShipType[s] < InertType ? w.ShipType[s] + 1 : 1;
+    w.KeyDelay = ShortKeyDelay;
   }
   if (Stepped(w, Scan::X)) {
-    w.ShipType[s] = w.ShipType[s] > 1 ? w.ShipType[s] - 1 : 11;
-    w.KeyDelay = 5;
+    w.ShipType[s] = w.ShipType[s] > 1 ? w.ShipType[s] - 1 : InertType;
+    w.KeyDelay = ShortKeyDelay;
   }
 }
 
 void HealthPage(World& w, int s) {
-  DrawText(1,
+  DrawText(Layers::Compose,
            "SHIP HEALTH:" + NumText(w.ShipHealth[s]) + " OF" +
-               NumText(FullHull(w, w.ShipType[s])),
+               NumText(FullHull(w.ShipType[s])),
            160, 0, PageColour, TextPlain);
   if (KeyDown(Scan::Space))
-    w.ShipHealth[s] = FullHull(w, w.ShipType[s]);
+    w.ShipHealth[s] = FullHull(w.ShipType[s]);
   if (Stepped(w, Scan::Z)) {
     w.ShipHealth[s] = Add(w.ShipHealth[s], 5);
-    w.KeyDelay = 15;
+    w.KeyDelay = LongKeyDelay;
   }
   if (Stepped(w, Scan::X)) {
     if (w.ShipHealth[s] > 0)
       w.ShipHealth[s] = Add(w.ShipHealth[s], -5);
-    w.KeyDelay = 15;
+    w.KeyDelay = LongKeyDelay;
   }
 }
 
 void AnglePage(World& w, int s) {
-  DrawText(1, "SHIP ANGLE:" + NumText(w.ShipAngle[s]), 160, 0, PageColour,
-           TextPlain);
+  DrawText(Layers::Compose, "SHIP ANGLE:" + NumText(w.ShipAngle[s]), 160, 0,
+           PageColour, TextPlain);
   if (Stepped(w, Scan::X)) {
     w.ShipAngle[s] = w.ShipAngle[s] < 360 ? w.ShipAngle[s] + 1 : 0;
-    w.KeyDelay = 5;
+    w.KeyDelay = ShortKeyDelay;
   }
   if (Stepped(w, Scan::Z)) {
     w.ShipAngle[s] = w.ShipAngle[s] > 0 ? w.ShipAngle[s] - 1 : 360;
-    w.KeyDelay = 5;
+    w.KeyDelay = ShortKeyDelay;
   }
 }
 
 // Only a side of 0 becomes 3 on the way down, so Z from 0 goes below the
 // sides (to -1), and only 4 wraps to 1 on the way up.
 void SidePage(World& w, int s) {
-  DrawText(1, "SHIPS ALG: " + NumText(w.ShipAlleg[s]), 160, 0, PageColour,
-           TextPlain);
+  DrawText(Layers::Compose, "SHIPS ALG: " + NumText(w.ShipAlleg[s]), 160, 0,
+           PageColour, TextPlain);
   if (Stepped(w, Scan::Z)) {
     w.ShipAlleg[s] = Add(w.ShipAlleg[s], -1);
     if (w.ShipAlleg[s] == 0)
       w.ShipAlleg[s] = 3;
-    w.KeyDelay = 15;
+    w.KeyDelay = LongKeyDelay;
   }
   if (Stepped(w, Scan::X)) {
     w.ShipAlleg[s] = Add(w.ShipAlleg[s], 1);
     if (w.ShipAlleg[s] == 4)
       w.ShipAlleg[s] = 1;
-    w.KeyDelay = 15;
+    w.KeyDelay = LongKeyDelay;
   }
 }
 
@@ -233,7 +236,7 @@ void LineCheck(World& w, int slot) {
   // script back to its first line like any empty one.
   const int pc = w.ShipPc[slot];
   const bool inScript = pc >= 0 && pc <= MaxOrderLines;
-  if (SplitLine(w, inScript ? w.ShipOrders[slot][pc] : std::string())) {
+  if (SplitWords(w, inScript ? w.ShipOrders[slot][pc] : std::string())) {
     w.ShipPc[slot] = 1;
     w.ShipOrderState[slot] = 0;
   }
@@ -273,8 +276,8 @@ void DrawMarkedFinding(const World& w) {
       if (cut == std::string::npos || cut == 0)
         cut = FindingWidth;
     }
-    DrawText(1, text.substr(0, cut), 0, FindingY + 8 * row, FindingColour,
-             TextPlain);
+    DrawText(Layers::Compose, text.substr(0, cut), 0, FindingY + 8 * row,
+             FindingColour, TextPlain);
     text.erase(0, cut);
     if (!text.empty() && text[0] == ' ')
       text.erase(0, 1);
@@ -284,11 +287,11 @@ void DrawMarkedFinding(const World& w) {
 void MarkKeys(World& w) {
   if (Ready(w) && KeyDown(Scan::Up) && w.EdLine > 1) {
     --w.EdLine;
-    w.KeyDelay = 5;
+    w.KeyDelay = ShortKeyDelay;
   }
   if (Ready(w) && KeyDown(Scan::Down) && w.EdLine < MaxOrderLines) {
     ++w.EdLine;
-    w.KeyDelay = 5;
+    w.KeyDelay = ShortKeyDelay;
   }
 }
 
@@ -301,9 +304,9 @@ void PropertyKeys(World& w) {
     // The four player classes go round; a class from outside them starts
     // again at 1.
     ++w.PlayerClass;
-    if (w.PlayerClass < 1 || w.PlayerClass > 4)
+    if (w.PlayerClass < 1 || w.PlayerClass > LastSmallCraft)
       w.PlayerClass = 1;
-    w.KeyDelay = 15;
+    w.KeyDelay = LongKeyDelay;
   }
   if (!HasSelection(w))
     return;
@@ -316,15 +319,15 @@ void PropertyKeys(World& w) {
       HealthPage(w, s);
       break;
     case 3:
-      DrawText(1, "SHIPS CARGO: " + w.ShipCargo[s], 160, 0, PageColour,
-               TextPlain);
+      DrawText(Layers::Compose, "SHIPS CARGO: " + w.ShipCargo[s], 160, 0,
+               PageColour, TextPlain);
       break;
     case 4:
       AnglePage(w, s);
       break;
     case 5:
-      DrawText(1, "SHIPS NAME: " + w.ShipName[s], 160, 0, PageColour,
-               TextPlain);
+      DrawText(Layers::Compose, "SHIPS NAME: " + w.ShipName[s], 160, 0,
+               PageColour, TextPlain);
       break;
     case 6:
       SidePage(w, s);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/codes.h"
 #include "core/fatal.h"
 #include "core/world.h"
 #include "editor/editor.h"
@@ -56,8 +57,8 @@ void DrawNotice(World& w) {
   int y = NoticeY;
   for (size_t from = 0; from <= w.EdNotice.size(); y += 8) {
     const size_t end = std::min(w.EdNotice.find('\n', from), w.EdNotice.size());
-    DrawText(1, w.EdNotice.substr(from, end - from), 0, y, NoticeColour,
-             TextPlain);
+    DrawText(Layers::Compose, w.EdNotice.substr(from, end - from), 0, y,
+             NoticeColour, TextPlain);
     from = end + 1;
   }
   // The failure stays for as long as the editor is open.

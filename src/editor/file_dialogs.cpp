@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/codes.h"
 #include "core/fatal.h"
 #include "core/world.h"
 #include "editor/editor.h"
@@ -25,13 +26,14 @@ const std::string& Entry(const World& w, int index) {
 }
 
 void DrawList(const World& w) {
-  DrawBox(1, 0, 0, 319, 199, 201);
+  DrawBox(Layers::Compose, 0, 0, 319, 199, 201);
   for (int r = 1; r <= ListRows; ++r)
-    DrawText(1, Entry(w, w.ListTop + r), 0, 6 * r - 6, 15, TextPlain);
-  DrawBox(1, 90, 0, 94, 4, 206);
-  DrawText(1, std::string(1, '\x18'), 90, 0, 15, TextPlain);
-  DrawBox(1, 90, 114, 94, 118, 206);
-  DrawText(1, std::string(1, '\x19'), 90, 114, 15, TextPlain);
+    DrawText(Layers::Compose, Entry(w, w.ListTop + r), 0, 6 * r - 6, 15,
+             TextPlain);
+  DrawBox(Layers::Compose, 90, 0, 94, 4, 206);
+  DrawText(Layers::Compose, std::string(1, '\x18'), 90, 0, 15, TextPlain);
+  DrawBox(Layers::Compose, 90, 114, 94, 118, 206);
+  DrawText(Layers::Compose, std::string(1, '\x19'), 90, 114, 15, TextPlain);
 }
 
 // One name a frame for as long as a button is held.
@@ -54,7 +56,7 @@ void StartDialog(World& w, Screen screen) {
 // The frame of a dialog up to its own items: the list drawn as it stood,
 // then the mouse read and the buttons acted on.
 void ListFrame(World& w) {
-  LayerClear(1);
+  LayerClear(Layers::Compose);
   DrawList(w);
   PollMouse(w);
   ScrollButtons(w);
@@ -73,10 +75,10 @@ bool LoadFrame(World& w) {
       try {
         LoadMission(w, name);
       } catch (const FatalError& e) {
-        DrawText(1, e.message, 0, 192, 15, TextPlain);
+        DrawText(Layers::Compose, e.message, 0, 192, 15, TextPlain);
       }
     }
-    DrawText(1, name, 160, 0, 15, TextPlain);
+    DrawText(Layers::Compose, name, 160, 0, 15, TextPlain);
   }
   DrawCursor(w);
   return KeyDown(Scan::Q) != 0;
@@ -91,13 +93,15 @@ bool IsNameCharacter(char c) {
 // cancelled). `failure` is why the last save failed, shown at the foot.
 bool SaveFrame(World& w, std::string& failure) {
   ListFrame(w);
-  DrawText(1, "FILE TO SAVE AS? (NO EXT.)", 120, 0, 15, TextPlain);
-  DrawText(1, "TYPE QUIT TO CANCEL", 120, 6, 15, TextPlain);
-  DrawText(1, w.EditText + "_", 120, 14, 51, TextPlain);
+  DrawText(Layers::Compose, "FILE TO SAVE AS? (NO EXT.)", 120, 0, 15,
+           TextPlain);
+  DrawText(Layers::Compose, "TYPE QUIT TO CANCEL", 120, 6, 15, TextPlain);
+  DrawText(Layers::Compose, w.EditText + "_", 120, 14, 51, TextPlain);
   // A name that cannot be a mission file here is never written: it says so
   // and waits for Backspace.
   if (!w.EditText.empty() && !ValidSaveName(w.EditText))
-    DrawText(1, "1-8 OF A-Z, 0-9, _ OR -", 120, 22, 15, TextPlain);
+    DrawText(Layers::Compose, "1-8 OF A-Z, 0-9, _ OR -", 120, 22, 15,
+             TextPlain);
 
   const int code = TypeInto(w.EditText);
   if (code == 13 && ValidSaveName(w.EditText)) {
@@ -113,7 +117,7 @@ bool SaveFrame(World& w, std::string& failure) {
     }
   }
   if (!failure.empty())
-    DrawText(1, failure, 0, 192, 15, TextPlain);
+    DrawText(Layers::Compose, failure, 0, 192, 15, TextPlain);
   DrawCursor(w);
   return w.EditText == "QUIT";
 }
@@ -135,7 +139,7 @@ void BuildFileList(World& w) {
 void LoadDialog(World& w) {
   StartDialog(w, Screen::LoadScreen);
   while (!LoadFrame(w))
-    LayerCopy(1, 0);
+    LayerCopy(Layers::Compose, Layers::Screen);
   w.CurrentScreen = Screen::Editor;
 }
 
@@ -143,7 +147,7 @@ void SaveDialog(World& w) {
   StartDialog(w, Screen::SaveScreen);
   std::string failure;
   while (!SaveFrame(w, failure))
-    LayerCopy(1, 0);
+    LayerCopy(Layers::Compose, Layers::Screen);
   w.CurrentScreen = Screen::Editor;
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/codes.h"
 #include "core/numbers.h"
 #include "core/world.h"
 #include "platform/kit.h"
@@ -26,7 +27,8 @@ inline float MapY(const World& w, float y) {
 // A number written on the map just up and left of a world point: the slot
 // number of a ship, or the order line that leads to a destination.
 inline void DrawMapNumber(const World& w, int number, float x, float y) {
-  DrawText(1, NumText(number), Nearest((x - w.CamX) * w.Zoom + 150.0f),
+  DrawText(Layers::Compose, NumText(number),
+           Nearest((x - w.CamX) * w.Zoom + 150.0f),
            Nearest((y - w.CamY) * w.Zoom + 98.0f), 255, TextPlain);
 }
 

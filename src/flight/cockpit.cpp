@@ -5,28 +5,15 @@
 // and finally shows the frame.
 #include "flight/cockpit.h"
 
+#include "core/codes.h"
 #include "core/geometry.h"
 #include "core/numbers.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
 #include "flight/flight.h"
 #include "platform/kit.h"
 
 namespace {
-
-struct ClassLabel {
-  const char* text;
-  int x;
-};
-
-// Indexed by ship type; the x centres the text in the target panel.
-constexpr ClassLabel ClassLabels[11] = {
-    {"", 0},       {"DEF", 20},    {"LIF", 20},    {"GUN", 20},
-    {"BSL", 20},   {"BTL-SHP", 5}, {"LGT-CRS", 5}, {"DRP-CRY", 5},
-    {"ROYAL", 15}, {"CON", 20},    {"WARHOG", 8}};
-
-// Scale of the turning picture of a capital-ship target, by type.
-constexpr float PreviewScale[11] = {0,    0,     0,     0,    0,   0.4f,
-                                    0.2f, 0.15f, 0.05f, 0.3f, 0.3f};
 
 constexpr float ZoomStep = 0.01f;
 constexpr float ZoomFloor = 0.3f;
@@ -49,7 +36,7 @@ void UseAllegianceTexture(const World& w, int alleg) {
 // A type below 0 is no ship either, just as the check of the current target
 // treats it.
 bool ValidTarget(const World& w, int s) {
-  return w.ShipType[s] > 0 && w.ShipType[s] != 11 && w.ShipHealth[s] > 0;
+  return w.ShipType[s] > 0 && w.ShipType[s] != InertType && w.ShipHealth[s] > 0;
 }
 
 // A target that is gone is replaced by the first valid ship at or after its
@@ -57,7 +44,7 @@ bool ValidTarget(const World& w, int s) {
 void KeepTargetValid(World& w) {
   int slot = w.TargetSlot;
   bool inTable = slot >= 1 && slot <= MaxShips;
-  if (inTable && w.ShipType[slot] > 0 && w.ShipType[slot] != 11)
+  if (inTable && w.ShipType[slot] > 0 && w.ShipType[slot] != InertType)
     return;
   auto firstValid = [&w](int from) {
     for (int s = from; s <= MaxShips; ++s) {
@@ -75,22 +62,23 @@ void KeepTargetValid(World& w) {
 
 void DrawPanels(World& w) {
   if (w.PlayerClass >= 0 && w.PlayerClass <= 8) {
-    SpriteRotDraw(1, 126, 66, w.ShipSprites, w.ShipSpriteOfs[w.PlayerClass],
-                  KitAngle(w.PlayerAngle), ToInt16(w.Zoom * 100));
+    SpriteRotDraw(Layers::Compose, 126, 66, w.ShipSprites,
+                  w.ShipSpriteOfs[w.PlayerClass], KitAngle(w.PlayerAngle),
+                  ToInt16(w.Zoom * 100));
   }
-  SpriteGrab(2, 1, 1, 100, 100, w.HudSprites, 1);
-  SpriteRotDraw(1, -24, 105, w.HudSprites, 1, 0, 100);
-  SpriteRotDraw(1, 230, -60, w.HudSprites, 1, 128, 100);
+  SpriteGrab(Layers::Cockpit, 1, 1, 100, 100, w.HudSprites, 1);
+  SpriteRotDraw(Layers::Compose, -24, 105, w.HudSprites, 1, 0, 100);
+  SpriteRotDraw(Layers::Compose, 230, -60, w.HudSprites, 1, 128, 100);
 
   UseTexture(w, 3);
-  DrawText(1, NumText(w.PlayerSpeed), 280, 19, 211, TextTextured);
+  DrawText(Layers::Compose, NumText(w.PlayerSpeed), 280, 19, 211, TextTextured);
 
-  DrawShadedTri(1, 260, 18, 91, 260, 22, 81,
+  DrawShadedTri(Layers::Compose, 260, 18, 91, 260, 22, 81,
                 ToInt16(w.PlayerSpeed / 3.0f + 260), 20, 76);
-  DrawShadedTri(1, 256, 11, 71, 256, 15, 61,
+  DrawShadedTri(Layers::Compose, 256, 11, 71, 256, 15, 61,
                 ToInt16(w.PlayerShield / 2.0f + 256), 13, 56);
-  DrawShadedTri(1, 255, 3, 51, 255, 7, 41, ToInt16(w.PlayerHull / 2.0f + 255),
-                5, 36);
+  DrawShadedTri(Layers::Compose, 255, 3, 51, 255, 7, 41,
+                ToInt16(w.PlayerHull / 2.0f + 255), 5, 36);
 }
 
 // Zooms out while the target lies beyond the screen edge in its direction
@@ -121,18 +109,17 @@ int AutoZoom(World& w, int s) {
 
 // The target panel; returns the target's screen direction for the arrow.
 int DrawTargetPanel(World& w, int s) {
-  int t = ToInt16(w.ShipType[s]);
-  bool known = t >= 1 && t <= 10;  // a type the tables describe
+  const ShipClass* known = KnownClass(ToInt16(w.ShipType[s]));
   int hull = w.ShipHealth[s];
-  int full = known ? w.ClassStats[t][3] : 0;
+  int full = known ? known->fullHull : 0;
   int alleg = w.ShipAlleg[s];
 
-  if (known && t <= 4) {
-    int picture = alleg <= 2 ? t : t + 4;
-    SpriteRotDraw(1, -10, 125, w.ShipSprites, w.ShipSpriteOfs[picture],
-                  KitAngle(w.PreviewAngle), 80);
+  if (known && known->craftPicture != 0) {
+    int picture = known->craftPicture + (alleg <= 2 ? 0 : OtherSidePictures);
+    SpriteRotDraw(Layers::Compose, -10, 125, w.ShipSprites,
+                  w.ShipSpriteOfs[picture], KitAngle(w.PreviewAngle), 80);
   } else if (known) {
-    DrawShape(w, 25, 160, PreviewScale[t], w.PreviewAngle, t - 4);
+    DrawShape(w, 25, 160, known->previewScale, w.PreviewAngle, known->shape);
   }
   w.PreviewAngle = static_cast<int16_t>(w.PreviewAngle + 1);
   if (w.PreviewAngle > 360)
@@ -142,7 +129,8 @@ int DrawTargetPanel(World& w, int s) {
 
   UseAllegianceTexture(w, alleg);
   if (known) {
-    DrawText(1, ClassLabels[t].text, ClassLabels[t].x, 115, 71, TextTextured);
+    DrawText(Layers::Compose, known->label, known->labelX, 115, 71,
+             TextTextured);
   }
 
   float scale = full / 50.0f;
@@ -150,26 +138,26 @@ int DrawTargetPanel(World& w, int s) {
     scale = 1;
   int tip = ToInt16(hull / scale + 5);
   if (HullGaugeCritical(hull, full)) {
-    DrawShadedTri(1, 5, 186, 51, 5, 190, 41, tip, 188, 46);
+    DrawShadedTri(Layers::Compose, 5, 186, 51, 5, 190, 41, tip, 188, 46);
   } else {
-    DrawShadedTri(1, 5, 186, 91, 5, 190, 81, tip, 188, 86);
+    DrawShadedTri(Layers::Compose, 5, 186, 91, 5, 190, 81, tip, 188, 86);
   }
 
   UseTexture(w, 2);
   const std::string& cargo = w.ShipCargo[s];
   if (!cargo.empty()) {
-    DrawText(1, cargo, 19 - static_cast<int>(cargo.size()), 180, 91,
-             TextTextured);
+    DrawText(Layers::Compose, cargo, 19 - static_cast<int>(cargo.size()), 180,
+             91, TextTextured);
   } else {
-    DrawText(1, "NONE", 15, 180, 91, TextTextured);
+    DrawText(Layers::Compose, "NONE", 15, 180, 91, TextTextured);
   }
 
   TargetCondition c = ConditionOf(hull, full);
   UseTexture(w, c.texture);
-  DrawText(1, c.text, c.x, 130, c.colour, TextTextured);
+  DrawText(Layers::Compose, c.text, c.x, 130, c.colour, TextTextured);
 
   UseAllegianceTexture(w, alleg);
-  DrawText(1, w.ShipName[s], 3, 123, 71, TextTextured);
+  DrawText(Layers::Compose, w.ShipName[s], 3, 123, 71, TextTextured);
   return q;
 }
 
@@ -187,7 +175,7 @@ void DrawTargetArrow(World& w, int q) {
   int b = q + 90;
   if (b > 360)
     b -= 360;
-  SpriteRotDraw(1, ToInt16(50 * w.SinTab[b] + 140),
+  SpriteRotDraw(Layers::Compose, ToInt16(50 * w.SinTab[b] + 140),
                 ToInt16(80 - w.CosTab[b] * 50), w.CursorSprites, 1,
                 KitAngle(static_cast<float>(b)), 50);
 }
@@ -221,7 +209,7 @@ void DrawCockpit(World& w) {
   }
   UseTexture(w, 2);
   if (w.MsgTime > 0) {
-    DrawText(1, w.MsgText, 80, 190, 91, TextTexturedItalic);
+    DrawText(Layers::Compose, w.MsgText, 80, 190, 91, TextTexturedItalic);
     w.MsgTime = static_cast<int16_t>(w.MsgTime - 1);
   }
   if (w.PlayerShield < 100)
@@ -229,5 +217,5 @@ void DrawCockpit(World& w) {
   if (targetShown)
     DrawTargetArrow(w, q);
   w.OpenObjectives = 0;
-  LayerCopy(1, 0);
+  LayerCopy(Layers::Compose, Layers::Screen);
 }

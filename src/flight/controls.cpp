@@ -1,5 +1,7 @@
 // The player's flight controls: speed, heading, target choice, shots and
 // torpedoes, and the move of the world point at the screen centre.
+#include "core/codes.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
 #include "flight/flight.h"
 #include "flight/slots.h"
@@ -8,23 +10,14 @@
 
 namespace {
 
-constexpr int StepDelay = 5;   // stepping through targets
-constexpr int FireDelay = 15;  // shots and torpedoes
-
-struct ClassFlight {
-  int16_t topSpeed;  // tenths of a world unit per frame
-  int16_t turnStep;  // degrees per frame
-};
-constexpr ClassFlight ClassFlights[5] = {
-    {60, 3}, {60, 3}, {80, 5}, {40, 2}, {40, 3}};
-
-// Classes outside 1..4 fly like class 1.
-const ClassFlight& FlightOf(int playerClass) {
-  return ClassFlights[playerClass >= 1 && playerClass <= 4 ? playerClass : 0];
+// Classes outside the small craft fly like class 1.
+const ShipClass& FlightOf(int playerClass) {
+  bool flown = playerClass >= 1 && playerClass <= LastSmallCraft;
+  return ShipClasses[flown ? playerClass : 1];
 }
 
 bool Targetable(const World& w, int slot) {
-  return w.ShipType[slot] != 0 && w.ShipType[slot] != 11;
+  return w.ShipType[slot] != NoShip && w.ShipType[slot] != InertType;
 }
 
 // The first slot that can be targeted, searching from `from` one slot at a
@@ -52,7 +45,7 @@ bool Launch(World& w, int16_t target) {
   w.ShotX[i] = w.CamX + 160;
   w.ShotY[i] = w.CamY + 100;
   w.ShotAngle[i] = w.PlayerAngle;
-  w.ShotSide[i] = 1;
+  w.ShotSide[i] = Side::Alleg1;
   w.ShotTtl[i] = 100;
   w.ShotSpeed[i] = w.PlayerSpeed / 10.0f + 8;
   w.ShotTarget[i] = target;
@@ -63,12 +56,12 @@ bool Launch(World& w, int16_t target) {
 }  // namespace
 
 void PlayerControls(World& w) {
-  LayerClear(1);
+  LayerClear(Layers::Compose);
   if (w.KeyDelay > 0)
     --w.KeyDelay;
   w.StatusKey = KeyDown(Scan::LeftShift) && KeyDown(Scan::R) ? 1 : 0;
 
-  const ClassFlight& flight = FlightOf(w.PlayerClass);
+  const ShipClass& flight = FlightOf(w.PlayerClass);
   if (w.PlayerSpeed > 0 && KeyDown(Scan::Down))
     w.PlayerSpeed -= 2;
   if (KeyDown(Scan::Up) && w.PlayerSpeed < flight.topSpeed)
@@ -80,7 +73,7 @@ void PlayerControls(World& w) {
       found = SearchTarget(w, MaxShips, -1);
     if (found != 0)
       w.TargetSlot = static_cast<int16_t>(found);
-    w.KeyDelay = StepDelay;
+    w.KeyDelay = ShortKeyDelay;
   }
   // The delay just set by minus keeps equals from undoing it: both held go
   // back.
@@ -89,16 +82,16 @@ void PlayerControls(World& w) {
     // Past the last ship the target falls back to slot 1, ship or not; the
     // cockpit finds a valid one from there.
     w.TargetSlot = static_cast<int16_t>(found != 0 ? found : 1);
-    w.KeyDelay = StepDelay;
+    w.KeyDelay = ShortKeyDelay;
   }
 
   if (w.KeyDelay == 0 && KeyDown(Scan::Alt)) {
     if (Launch(w, 0))
-      w.KeyDelay = FireDelay;
+      w.KeyDelay = LongKeyDelay;
   }
   if (w.KeyDelay == 0 && w.PlayerTorps > 0 && KeyDown(Scan::Ctrl)) {
     if (Launch(w, w.TargetSlot)) {
-      w.KeyDelay = FireDelay;
+      w.KeyDelay = LongKeyDelay;
       --w.PlayerTorps;
     }
   }

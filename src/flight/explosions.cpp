@@ -1,5 +1,6 @@
 // The explosion pool: every running explosion is drawn and, on every second
 // frame, all of them step to their next picture together.
+#include "core/codes.h"
 #include "core/numbers.h"
 #include "core/world.h"
 #include "flight/flight.h"
@@ -30,7 +31,8 @@ void UpdateExplosions(World& w) {
     int x = ToInt16((w.BoomX[i] - w.CamX - HalfBox / w.Zoom) * w.Zoom + 160);
     int y = ToInt16((w.BoomY[i] - w.CamY - HalfBox / w.Zoom) * w.Zoom + 100);
     int zoom = ToInt16(w.Zoom * 100 - w.BoomShrink[i]);
-    SpriteRotDraw(1, x, y, w.BoomSprites, w.BoomSpriteOfs[k], 0, zoom);
+    SpriteRotDraw(Layers::Compose, x, y, w.BoomSprites, w.BoomSpriteOfs[k], 0,
+                  zoom);
     if (step) {
       w.BoomFrame[i] += 1;
       if (w.BoomFrame[i] >= LastPicture + 1)

@@ -37,4 +37,4 @@ void CheckObjectives(World& w);
 
 // Splits a line at blanks into the upper-case words Tok(1..10); true when the
 // line is empty.
-bool SplitLine(World& w, const std::string& line);
+bool SplitWords(World& w, const std::string& line);

@@ -1,7 +1,9 @@
 // The mission loop: start values, one frame of the seven frame parts in
 // their fixed order, the completion countdown and Esc; and the folded clock
 // that the mission clock runs on.
+#include "core/codes.h"
 #include "core/numbers.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
 #include "flight/flight.h"
 #include "platform/kit.h"
@@ -12,14 +14,6 @@ namespace {
 constexpr int CompletionFrames = 100;
 // The bright white of the palette.
 constexpr int PausedColour = 15;
-
-// Hull and torpedoes of each player craft class 1..4.
-struct ClassStart {
-  int16_t hull;
-  int16_t torps;
-};
-constexpr ClassStart ClassStarts[5] = {
-    {0, 0}, {50, 6}, {40, 2}, {80, 12}, {80, 8}};
 }  // namespace
 
 float FoldedClock() {
@@ -47,14 +41,14 @@ void MissionFrame(World& w) {
   if (w.DoneCountdown != 0) {
     w.DoneCountdown = ToInt16(w.DoneCountdown + 1);
     if (w.DoneCountdown > CompletionFrames)
-      w.MissionOutcome = 1;
+      w.MissionOutcome = Outcome::Completed;
   }
   // An objective that opens again does not stop a running countdown.
   if (w.OpenObjectives == 0 && w.DoneCountdown == 0)
     w.DoneCountdown = 1;
   // Esc is tested last: held in the frame the countdown ends, it abandons.
   if (KeyDown(Scan::Esc))
-    w.MissionOutcome = 2;
+    w.MissionOutcome = Outcome::Abandoned;
 }
 
 namespace {
@@ -64,9 +58,9 @@ void ShowPaused() {
   const std::string word = "PAUSED";
   const int width = TextWidth(word);
   const int x = (ScreenW - width) / 2;
-  DrawBox(1, x - 4, 95, x + width + 3, 106, 0);
-  DrawText(1, word, x, 97, PausedColour, TextPlain);
-  LayerCopy(1, 0);
+  DrawBox(Layers::Compose, x - 4, 95, x + width + 3, 106, 0);
+  DrawText(Layers::Compose, word, x, 97, PausedColour, TextPlain);
+  LayerCopy(Layers::Compose, Layers::Screen);
 }
 
 }  // namespace
@@ -88,20 +82,20 @@ void MissionTurn(World& w, MissionPause& pause) {
   }
   ShowPaused();
   if (KeyDown(Scan::Esc))
-    w.MissionOutcome = 2;
+    w.MissionOutcome = Outcome::Abandoned;
 }
 
 void RunMission(World& w) {
   w.CurrentScreen = Screen::Mission;
   w.MissionSecs = 0;
-  w.MissionOutcome = 0;
+  w.MissionOutcome = Outcome::Running;
   w.PlayerAngle = 90;
   w.PlayerSpeed = 0;
   w.PlayerShield = 100;
   // Any other class keeps the hull and torpedoes it had.
-  if (w.PlayerClass >= 1 && w.PlayerClass <= 4) {
-    w.PlayerHull = ClassStarts[w.PlayerClass].hull;
-    w.PlayerTorps = ClassStarts[w.PlayerClass].torps;
+  if (w.PlayerClass >= 1 && w.PlayerClass <= LastSmallCraft) {
+    w.PlayerHull = ShipClasses[w.PlayerClass].fullHull;
+    w.PlayerTorps = ShipClasses[w.PlayerClass].torpedoes;
   }
   w.CamX = 0;
   w.CamY = 0;
@@ -116,7 +110,7 @@ void RunMission(World& w) {
     FlightKeysOn() { FlightKeys(true); }
     ~FlightKeysOn() { FlightKeys(false); }
   } flightKeys;
-  while (w.MissionOutcome == 0)
+  while (w.MissionOutcome == Outcome::Running)
     MissionTurn(w, pause);
-  LayerClear(0);
+  LayerClear(Layers::Screen);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/numbers.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
 #include "flight/flight.h"
 
@@ -23,7 +24,7 @@ int SlotOf(const std::string& word) {
 bool Met(const World& w, int n, Goal goal) {
   if (n < 0)
     return false;  // a ship that cannot exist never leaves or dies
-  if (w.ShipType[n] != 0)
+  if (w.ShipType[n] != NoShip)
     return false;
   return goal == Goal::Leave ? w.ShipHealth[n] > 0 : w.ShipHealth[n] <= 0;
 }
@@ -59,7 +60,7 @@ void CheckCreate(World& w, int b) {
 
 void CheckObjectives(World& w) {
   for (int b = 1; b <= MaxObjectives; ++b) {
-    SplitLine(w, w.Objective[b]);
+    SplitWords(w, w.Objective[b]);
     if (w.Tok[1] == "COMPLETE")
       CheckGoal(w, b, Goal::Leave);
     if (w.Tok[1] == "DESTROY")

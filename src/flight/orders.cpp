@@ -4,8 +4,10 @@
 // line that a script rewrites takes effect at once.
 #include <string>
 
+#include "core/codes.h"
 #include "core/geometry.h"
 #include "core/numbers.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
 #include "flight/flight.h"
 #include "flight/slots.h"
@@ -25,7 +27,7 @@ constexpr int MessageFrames = 100;
 // ---- reading other ships: a number that is no slot reads as an empty one --
 
 float TypeOf(const World& w, int n) {
-  return IsShipSlot(n) ? w.ShipType[n] : 0;
+  return IsShipSlot(n) ? w.ShipType[n] : NoShip;
 }
 int HealthOf(const World& w, int n) {
   return IsShipSlot(n) ? w.ShipHealth[n] : 0;
@@ -117,16 +119,16 @@ void FireBolt(World& w, int i, float angle, int delay) {
   if (j == 0)
     return;
   w.ShipFireDelay[i] = static_cast<int16_t>(delay);
-  float side = 0;
+  float side = Side::Free;
   switch (w.ShipAlleg[i]) {
     case 1:
-      side = 1;
+      side = Side::Alleg1;
       break;
     case 2:
-      side = 3;
+      side = Side::Alleg2;
       break;
     case 3:
-      side = 2;
+      side = Side::Alleg3;
       break;
     default:
       return;
@@ -136,7 +138,7 @@ void FireBolt(World& w, int i, float angle, int delay) {
   w.ShotY[j] = w.ShipY[i] + 100;
   w.ShotTtl[j] = 100;
   // The step of this moment: before an aligned attacker's full-speed step.
-  w.ShotSpeed[j] = static_cast<float>(w.StepLen + 8);
+  w.ShotSpeed[j] = static_cast<float>(w.CurrentShipStep + 8);
   w.ShotAngle[j] = angle;
   w.ShotTarget[j] = 0;
   Hear(w.Heard, Sound::ShipBolt, w.ShipX[i], w.ShipY[i]);
@@ -147,7 +149,7 @@ void FireBolt(World& w, int i, float angle, int delay) {
 void IfDead(World& w, int i) {
   int n = WordInt(w, 2);
   // The register is kept: a turn step carries on into the next line.
-  if (TypeOf(w, n) == 0 && HealthOf(w, n) <= 0)
+  if (TypeOf(w, n) == NoShip && HealthOf(w, n) <= 0)
     NextLine(w, i);
 }
 
@@ -174,17 +176,17 @@ void Attack(World& w, int i) {
     int t = WordInt(w, 2);
     p = TargetPoint(w, w.Tok[2]);
     // The target is gone: the line ends, but this frame's attack still runs.
-    if (TypeOf(w, t) == 0)
+    if (TypeOf(w, t) == NoShip)
       NextLineCleared(w, i);
   }
   const double v = WordValue(w.Tok[3]);
   const bool hold = w.Tok[4] == "H";
-  w.StepLen = ToInt16(v - 1);
+  w.CurrentShipStep = ToInt16(v - 1);
   const int d = DistanceTo(w, i, p);
   int b = BearingTo(w, i, p);
   const int turretAim = b;
   if (hold && d < HoldRange)
-    w.StepLen = 0;
+    w.CurrentShipStep = 0;
   if (!hold && d < BreakAwayRange) {
     // Turn away for a strafing run; exactly 360 stays 360.
     b += 180;
@@ -202,18 +204,20 @@ void Attack(World& w, int i) {
     --w.ShipFireDelay[i];
   // Small craft fire only forward, when lined up with the bearing they are
   // steering for (away from the target while breaking away).
-  if (d < FireRange && w.ShipFireDelay[i] == 0 && w.ShipType[i] <= 4 &&
-      b - 5 < w.ShipAngle[i] && w.ShipAngle[i] < b + 5) {
+  if (d < FireRange && w.ShipFireDelay[i] == 0 &&
+      w.ShipType[i] <= LastSmallCraft && b - 5 < w.ShipAngle[i] &&
+      w.ShipAngle[i] < b + 5) {
     FireBolt(w, i, w.ShipAngle[i], GunDelay);
   }
   // Turrets fire at the target whatever the heading.
-  if (d < FireRange && w.ShipFireDelay[i] == 0 && w.ShipType[i] >= 5) {
+  if (d < FireRange && w.ShipFireDelay[i] == 0 &&
+      w.ShipType[i] >= FirstCapitalShip) {
     FireBolt(w, i, static_cast<float>(turretAim), TurretDelay);
   }
   if (Steer(w, i, b))
-    w.StepLen = ToInt16(v);
+    w.CurrentShipStep = ToInt16(v);
   if (hold && d < HoldRange)
-    w.StepLen = 0;
+    w.CurrentShipStep = 0;
 }
 
 void Create(World& w, int i) {
@@ -270,7 +274,7 @@ void Warp(World& w, int i) {
       w.TargetSlot = 1;
     // Gone with its hull kept, which tells a departure from a loss. The line
     // never ends, so a ship created again here warps out at once.
-    w.ShipType[i] = 0;
+    w.ShipType[i] = NoShip;
     Hear(w.Heard, Sound::WarpOut, w.ShipX[i], w.ShipY[i]);
   }
 }
@@ -312,7 +316,7 @@ void WarpTo(World& w, int i) {
 }
 
 void Move(World& w, int i) {
-  w.StepLen = 1;
+  w.CurrentShipStep = 1;
   Point p{WordInt(w, 2), WordInt(w, 3)};
   int d = DistanceTo(w, i, p);
   int b = BearingTo(w, i, p);
@@ -320,31 +324,32 @@ void Move(World& w, int i) {
   if (d < 10)
     NextLineCleared(w, i);
   if (Steer(w, i, b) && WordValue(w.Tok[4]) == 2)
-    w.StepLen = 2;
+    w.CurrentShipStep = 2;
 }
 
-// ---- one ship's frame
-// ---------------------------------------------------------
+// ---- one ship's frame -------------------------------------------------------
 
+// The picture follows from the type itself rather than from its row of
+// ShipClasses: a mission file may hold any number as a type.
 void DrawShip(const World& w, int i) {
   const float type = w.ShipType[i];
   const float zoom = w.Zoom;
-  if (type <= 4) {
+  if (type <= LastSmallCraft) {
     int picture = ToInt16(type);
     if (w.ShipAlleg[i] != 1 && w.ShipAlleg[i] != 2)
-      picture += 4;
+      picture += OtherSidePictures;
     // Only the eight craft pictures exist.
-    if (picture < 1 || picture > 8)
+    if (picture < 1 || picture > CraftPictures)
       return;
     int x = ToInt16(zoom * (w.ShipX[i] - w.CamX - 34 / zoom) + 160);
     int y = ToInt16(zoom * (w.ShipY[i] - w.CamY - 34 / zoom) + 100);
     int angle = KitAngle(w.ShipAngle[i]);
-    SpriteRotDraw(1, x, y, w.ShipSprites, w.ShipSpriteOfs[picture], angle,
-                  ToInt16(zoom * 100));
+    SpriteRotDraw(Layers::Compose, x, y, w.ShipSprites,
+                  w.ShipSpriteOfs[picture], angle, ToInt16(zoom * 100));
   } else {
-    int shape = ToInt16(type - 4);
+    int shape = ToInt16(type - LastSmallCraft);
     // Only the six capital-ship shapes exist.
-    if (shape < 1 || shape > 6)
+    if (shape < 1 || shape > CapitalShapes)
       return;
     DrawShape(w, ToInt16((w.ShipX[i] - w.CamX) * zoom + 160),
               ToInt16((w.ShipY[i] - w.CamY) * zoom + 100), zoom,
@@ -354,7 +359,7 @@ void DrawShip(const World& w, int i) {
 
 void RegenerateShield(World& w, int i) {
   float& shield = w.ShipShield[i];
-  if (w.ShipType[i] > 4) {
+  if (w.ShipType[i] > LastSmallCraft) {
     // Above one and a half times the hull it drops to the hull value itself.
     const float cap = 1.5f * w.ShipHealth[i];
     if (shield < cap)
@@ -430,7 +435,7 @@ void RunOrder(World& w, int i) {
 }
 }  // namespace
 
-bool SplitLine(World& w, const std::string& line) {
+bool SplitWords(World& w, const std::string& line) {
   for (int n = 1; n <= MaxWords; ++n)
     w.Tok[n].clear();
   std::string word;
@@ -458,22 +463,22 @@ bool SplitLine(World& w, const std::string& line) {
 
 void UpdateShips(World& w) {
   for (int i = 1; i <= MaxShips; ++i) {
-    if (w.ShipType[i] == 0 || w.ShipType[i] == 11)
+    if (w.ShipType[i] == NoShip || w.ShipType[i] == InertType)
       continue;
     DrawShip(w, i);
     RegenerateShield(w, i);
-    if (SplitLine(w, CurrentLine(w, i))) {
+    if (SplitWords(w, CurrentLine(w, i))) {
       w.ShipPc[i] = 1;
       w.ShipOrderState[i] = 0;
     }
-    w.StepLen = 0;
+    w.CurrentShipStep = 0;
     if (i == w.TargetSlot && w.StatusKey == 1)
       ReportStatus(w);
     RunOrder(w, i);
-    if (w.StepLen != 0) {
+    if (w.CurrentShipStep != 0) {
       int a = DegreeIndex(ToInt16(w.ShipAngle[i]));
-      w.ShipX[i] = w.ShipX[i] + w.StepLen * w.SinTab[a];
-      w.ShipY[i] = w.ShipY[i] - w.StepLen * w.CosTab[a];
+      w.ShipX[i] = w.ShipX[i] + w.CurrentShipStep * w.SinTab[a];
+      w.ShipY[i] = w.ShipY[i] - w.CurrentShipStep * w.CosTab[a];
     }
   }
 }

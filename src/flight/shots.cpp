@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/codes.h"
 #include "core/geometry.h"
 #include "core/numbers.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
 #include "flight/flight.h"
 #include "flight/slots.h"
@@ -29,21 +31,21 @@ int ShotScreenY(const World& w, float y) {
 // The allegiances a side may hurt: each side spares its own firers. A side
 // code that no firer gives hurts nobody.
 bool SideHurts(float side, int alleg) {
-  if (side == 1)
+  if (side == Side::Alleg1)
     return alleg != 1;
-  if (side == 3)
+  if (side == Side::Alleg2)
     return alleg != 2;
-  if (side == 2)
+  if (side == Side::Alleg3)
     return alleg != 3;
   return false;
 }
 
 // Hit radius of a ship type; a type outside the table has no reach at all.
-int HitRadius(const World& w, float type) {
+int HitRadius(float type) {
   int t = ToInt16(type);
-  if (t < 0 || t > 11)
+  if (t < 0 || t > InertType)
     return 0;
-  return w.ClassStats[t][1];
+  return ShipClasses[t].hitRadius;
 }
 
 void Damage(World& w, int p, int h) {
@@ -57,7 +59,7 @@ void Damage(World& w, int p, int h) {
   // as the shield is: 0.15 x 50 comes out a hair above 7.5, and that hair
   // decides the rounding of the hull.
   const float shield = w.ShipShield[h];
-  if (w.ShotSide[p] == 1) {
+  if (w.ShotSide[p] == Side::Alleg1) {
     w.ShipHealth[h] =
         ToInt16(static_cast<float>(w.ShipHealth[h] - 10) + 0.1f * shield);
   } else {
@@ -72,9 +74,10 @@ void Damage(World& w, int p, int h) {
 // flight. The hull points stay: objectives tell destroyed from departed by
 // them.
 void DestroyShip(World& w, int h) {
-  int t = ToInt16(w.ShipType[h]);
-  int radius = w.ClassStats[t][1];
-  int wanted = w.ClassStats[t][2];
+  // Only a ship of a class with a hit radius is ever hit.
+  const ShipClass& cls = ShipClasses[ToInt16(w.ShipType[h])];
+  int radius = cls.hitRadius;
+  int wanted = cls.explosions;
   int placed = 0;
   for (int e = 1; e <= MaxBooms && placed < wanted; ++e) {
     if (w.BoomFrame[e] != 0)
@@ -88,30 +91,30 @@ void DestroyShip(World& w, int h) {
     w.BoomShrink[e] = 0;
     ++placed;
   }
-  w.ShipType[h] = 0;
+  w.ShipType[h] = NoShip;
 }
 
 // The largest hit radius of any type: a ship at least that far off on
 // either axis is out of reach whatever its type (see NearerThan).
-int LargestHitRadius(const World& w) {
+constexpr int LargestHitRadius = [] {
   int most = 0;
-  for (int t = 0; t <= 11; ++t)
-    most = std::max<int>(most, w.ClassStats[t][1]);
+  for (const auto& c : ShipClasses)
+    most = std::max<int>(most, c.hitRadius);
   return most;
-}
+}();
 
-void HitShips(World& w, int p, int reach) {
+void HitShips(World& w, int p) {
   const float x = w.ShotX[p], y = w.ShotY[p];
   for (int h = 1; h <= MaxShips; ++h) {
-    if (std::fabs(x - (w.ShipX[h] + 160)) >= reach ||
-        std::fabs(y - (w.ShipY[h] + 100)) >= reach)
+    if (std::fabs(x - (w.ShipX[h] + 160)) >= LargestHitRadius ||
+        std::fabs(y - (w.ShipY[h] + 100)) >= LargestHitRadius)
       continue;
-    if (w.ShipType[h] == 0 || w.ShipType[h] == 11)
+    if (w.ShipType[h] == NoShip || w.ShipType[h] == InertType)
       continue;
     if (!SideHurts(w.ShotSide[p], w.ShipAlleg[h]))
       continue;
-    if (!NearerThan(w.ShotX[p], w.ShotY[p], w.ShipX[h] + 160, w.ShipY[h] + 100,
-                    HitRadius(w, w.ShipType[h])))
+    if (!NearerThan(x, y, w.ShipX[h] + 160, w.ShipY[h] + 100,
+                    HitRadius(w.ShipType[h])))
       continue;
     const int16_t hull = w.ShipHealth[h];
     const float type = w.ShipType[h];
@@ -119,15 +122,16 @@ void HitShips(World& w, int p, int reach) {
     if (w.ShipHealth[h] <= 0) {
       DestroyShip(w, h);
       // Capital ships (the types that carry turrets) go with a larger blast.
-      Hear(w.Heard, type >= 5 ? Sound::LargeBoom : Sound::SmallBoom, w.ShipX[h],
-           w.ShipY[h]);
+      Hear(w.Heard,
+           type >= FirstCapitalShip ? Sound::LargeBoom : Sound::SmallBoom,
+           w.ShipX[h], w.ShipY[h]);
     } else {
       // A hit the shield took whole is heard as the shield; any loss of hull
       // points as the hull.
       Hear(w.Heard, w.ShipHealth[h] < hull ? Sound::HullHit : Sound::ShieldHit,
            w.ShipX[h], w.ShipY[h]);
     }
-    w.ShotSide[p] = 0;
+    w.ShotSide[p] = Side::Free;
     return;
   }
 }
@@ -135,16 +139,16 @@ void HitShips(World& w, int p, int reach) {
 }  // namespace
 
 void UpdateShots(World& w) {
-  const int reach = LargestHitRadius(w);
   for (int p = 1; p <= MaxShots; ++p) {
-    if (w.ShotSide[p] == 0)
+    if (w.ShotSide[p] == Side::Free)
       continue;
 
     int a = DegreeIndex(ToInt16(w.ShotAngle[p]));
     float tipX = w.ShotX[p] + 4 * w.SinTab[a];
     float tipY = w.ShotY[p] - 4 * w.CosTab[a];
-    DrawLine(1, ShotScreenX(w, w.ShotX[p]), ShotScreenY(w, w.ShotY[p]),
-             ShotScreenX(w, tipX), ShotScreenY(w, tipY),
+    DrawLine(Layers::Compose, ShotScreenX(w, w.ShotX[p]),
+             ShotScreenY(w, w.ShotY[p]), ShotScreenX(w, tipX),
+             ShotScreenY(w, tipY),
              w.ShotTarget[p] > 0 ? TorpedoColour : BoltColour);
 
     w.ShotX[p] += w.SinTab[a] * w.ShotSpeed[p];
@@ -163,11 +167,11 @@ void UpdateShots(World& w) {
     // A projectile whose time is up is gone before it can hit anything.
     w.ShotTtl[p] -= 1;
     if (w.ShotTtl[p] <= 0) {
-      w.ShotSide[p] = 0;
+      w.ShotSide[p] = Side::Free;
       continue;
     }
 
-    if (w.ShotSide[p] == 2 || w.ShotSide[p] == 3) {
+    if (w.ShotSide[p] == Side::Alleg3 || w.ShotSide[p] == Side::Alleg2) {
       if (NearerThan(w.ShotX[p], w.ShotY[p], w.CamX + 160, w.CamY + 100,
                      PlayerReach + 1)) {
         const int16_t hull = w.PlayerHull;
@@ -176,11 +180,11 @@ void UpdateShots(World& w) {
         Hear(w.Heard, w.PlayerHull < hull ? Sound::HullHit : Sound::ShieldHit,
              w.CamX, w.CamY);
         w.PlayerShield = 0;
-        w.ShotSide[p] = 0;
+        w.ShotSide[p] = Side::Free;
         continue;
       }
     }
 
-    HitShips(w, p, reach);
+    HitShips(w, p);
   }
 }

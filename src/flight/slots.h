@@ -4,6 +4,7 @@
 // number, so every index that comes from them passes through one of these.
 #pragma once
 
+#include "core/codes.h"
 #include "core/world.h"
 
 // Slot numbers 0..50 have room in the ship tables (0 exists but never holds a
@@ -26,7 +27,7 @@ inline int DegreeIndex(int degrees) {
 // The lowest free projectile slot from 1 to 50, or 0 when all are in flight.
 inline int FreeShotSlot(const World& w) {
   for (int j = 1; j <= MaxShots; ++j) {
-    if (w.ShotSide[j] == 0)
+    if (w.ShotSide[j] == Side::Free)
       return j;
   }
   return 0;

@@ -1,6 +1,7 @@
 // The star field behind the flight view: twenty stars on a wrap-around field
 // of 320 by 200, drawn four times enlarged around the screen centre, in three
 // depth layers that scroll against the player's motion at different rates.
+#include "core/codes.h"
 #include "core/numbers.h"
 #include "core/world.h"
 #include "flight/flight.h"
@@ -50,7 +51,7 @@ void UpdateStars(World& w) {
     for (int p = 0; p < look.pixels; ++p) {
       float x = (4 * w.StarX[i] - 640 + look.dx[p]) * zoom + (160 - 160 * zoom);
       float y = (4 * w.StarY[i] - 400 + look.dy[p]) * zoom + (100 - 100 * zoom);
-      DrawPixel(1, ToInt16(x), ToInt16(y), look.colour);
+      DrawPixel(Layers::Compose, ToInt16(x), ToInt16(y), look.colour);
     }
 
     w.StarX[i] =

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codes.h"
 #include "core/world.h"
 #include "frontend/frontend.h"
 #include "frontend/screen_text.h"
@@ -11,19 +12,17 @@
 
 namespace {
 
-constexpr int16_t Back = 4;
-constexpr int16_t Start = 5;
 constexpr int16_t WindowLines = 8;
 constexpr int16_t ArrowRepeat = 10;  // frames between scroll steps
 
 // In the order they are tested: START before BACK. START's label starts
-// left of its area; it always has.
+// left of its area.
 const Button briefingButtons[] = {
     {" BRIEFING", 30, 30, LabelColour, {30, 30, 90, 40}, 1},
     {" BACKROUND", 27, 45, LabelColour, {27, 45, 90, 55}, 2},
     {"OBJECTIVES", 30, 60, LabelColour, {30, 60, 90, 70}, 3},
-    {"  START", 27, 90, HoverColour, {30, 90, 90, 100}, Start},
-    {"  BACK", 30, 75, LabelColour, {30, 75, 90, 85}, Back},
+    {"  START", 27, 90, HoverColour, {30, 90, 90, 100}, MenuChoice::Start},
+    {"  BACK", 30, 75, LabelColour, {30, 75, 90, 85}, MenuChoice::Back},
 };
 
 const Area upArrow = {292, 18, 300, 30};
@@ -60,8 +59,8 @@ void DrawBriefingText(World& w, int16_t section) {
   const int16_t n = known ? w.BriefLines[section] : 0;
   // The arrows look dimmed when there is nothing to scroll.
   UseTexture(w, n > WindowLines ? TextureInfo : TextureHover);
-  DrawText(1, "\x18", 292, 20, LabelColour, TextTextured);
-  DrawText(1, "\x19", 292, 80, LabelColour, TextTextured);
+  DrawText(Layers::Compose, "\x18", 292, 20, LabelColour, TextTextured);
+  DrawText(Layers::Compose, "\x19", 292, 80, LabelColour, TextTextured);
   UseTexture(w, TextureRest);
 
   int direction = 0;
@@ -92,20 +91,20 @@ void DrawBriefingText(World& w, int16_t section) {
     const int line = w.ListTop + i;
     if (line < 1 || line > MaxBriefLines)
       continue;
-    DrawText(1, w.BriefText[line][section], 120, 24 + 6 * i, LabelColour,
-             TextTextured);
+    DrawText(Layers::Compose, w.BriefText[line][section], 120, 24 + 6 * i,
+             LabelColour, TextTextured);
   }
 }
 
 int16_t RunBriefing(World& w) {
-  LoadImage(3, "MAINMENU.PCX", w.Pal);
+  LoadImage(Layers::Background, "MAINMENU.PCX", w.Pal);
   SetPalette(w.Pal);
   w.CurrentScreen = Screen::Briefing;
   w.BriefSection = 1;
   ReadBriefing(w);
   w.ListTop = 0;
   for (;;) {
-    LayerCopy(3, 1);
+    LayerCopy(Layers::Background, Layers::Compose);
     PollMouse(w);
     DrawButtons(w, briefingButtons);
     DrawBriefingText(w, w.BriefSection);
@@ -115,10 +114,10 @@ int16_t RunBriefing(World& w) {
         w.BriefSection = under;
         w.ListTop = 0;
       }
-      if (under == Back || under == Start)
+      if (under == MenuChoice::Back || under == MenuChoice::Start)
         return under;
     }
     DrawCursor(w);
-    LayerCopy(1, 0);
+    LayerCopy(Layers::Compose, Layers::Screen);
   }
 }

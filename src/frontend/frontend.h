@@ -10,7 +10,11 @@ void PollMouse(World& w);
 // Draws the cursor picture at the polled mouse position on layer 1.
 void DrawCursor(World& w);
 
-// 0 a mission was picked, 6 editor, 7 quit.
+// The menu page (World::MenuPage) that lists the campaign's missions; pages
+// 1..5 belong to the buttons of the same numbers.
+constexpr int16_t MissionListPage = 11;
+
+// MenuChoice::MissionPicked, Editor or Quit.
 int16_t RunMainMenu(World& w);
 // The information area below the open page: a button's status line (page
 // 0) or the text of the entry in row item of the page.
@@ -21,7 +25,7 @@ void DrawMenuInfo(World& w, int16_t item, int16_t page);
 // MissionPicked.
 int16_t DrawSubPage(World& w, int16_t page);
 
-// 4 BACK, 5 START.
+// MenuChoice::Back or Start.
 int16_t RunBriefing(World& w);
 // The briefing window: the scroll arrows (which move ListTop by at most one
 // line a call) and eight lines of the section from ListTop on.

@@ -1,5 +1,6 @@
 // The main menu: seven buttons, the page of the last one clicked and an
 // information area below it.
+#include "core/codes.h"
 #include "core/world.h"
 #include "frontend/frontend.h"
 #include "frontend/screen_text.h"
@@ -7,19 +8,15 @@
 
 namespace {
 
-constexpr int16_t MissionList = 11;
-constexpr int16_t Editor = 6;
-constexpr int16_t Quit = 7;
-
-// The EDITOR label starts a pixel right of its area; it always has.
+// The EDITOR label starts a pixel right of its area.
 const Button menuButtons[] = {
     {"NEW GAME", 30, 30, LabelColour, {30, 30, 90, 40}, 1},
     {"LOAD GAME", 27, 45, LabelColour, {27, 45, 90, 55}, 2},
     {"  HELP", 30, 60, LabelColour, {30, 60, 90, 70}, 3},
     {"SHIP INFO", 30, 75, LabelColour, {30, 75, 90, 85}, 4},
     {" OPTIONS", 30, 90, LabelColour, {30, 90, 90, 100}, 5},
-    {" EDITOR", 32, 105, LabelColour, {30, 105, 90, 115}, Editor},
-    {"  QUIT", 30, 120, LabelColour, {30, 120, 90, 130}, Quit},
+    {" EDITOR", 32, 105, LabelColour, {30, 105, 90, 115}, MenuChoice::Editor},
+    {"  QUIT", 30, 120, LabelColour, {30, 120, 90, 130}, MenuChoice::Quit},
 };
 
 struct InfoText {
@@ -59,8 +56,9 @@ const InfoText infoTexts[] = {
 // the kit's waiting pass, while the rest of the frame keeps its polled
 // pointer position.
 void ShowHelpPicture(World& w) {
-  w.SubItem = static_cast<int16_t>(LoadImage(1, "HELPSCRN.PCX", w.Pal));
-  LayerCopy(1, 0);
+  w.SubItem =
+      static_cast<int16_t>(LoadImage(Layers::Compose, "HELPSCRN.PCX", w.Pal));
+  LayerCopy(Layers::Compose, Layers::Screen);
   MouseMove(5, 5);
   w.CurrentScreen = Screen::HelpPicture;
   do {
@@ -85,31 +83,31 @@ void DrawMenuInfo(World& w, int16_t item, int16_t page) {
     for (const char* line : info.lines) {
       if (!line)
         break;
-      DrawText(1, line, 130, y, LabelColour, TextTextured);
+      DrawText(Layers::Compose, line, 130, y, LabelColour, TextTextured);
       y += 6;
     }
   }
 }
 
 int16_t RunMainMenu(World& w) {
-  LoadImage(3, "MAINMENU.PCX", w.Pal);
+  LoadImage(Layers::Background, "MAINMENU.PCX", w.Pal);
   SetPalette(w.Pal);
   w.CurrentScreen = Screen::MainMenu;
   w.MenuPage = 0;
   w.MenuHover = 0;
   w.SubItem = 0;
   for (;;) {
-    LayerCopy(3, 1);
+    LayerCopy(Layers::Background, Layers::Compose);
     PollMouse(w);
     DrawButtons(w, menuButtons);
     // The pick was made in the frame before; this one is never shown.
     if (w.MissionPicked != 0 && w.MenuPage > 10) {
       w.MissionPicked = 0;
-      return 0;
+      return MenuChoice::MissionPicked;
     }
     w.SubItem = DrawSubPage(w, w.MenuPage);
     if (w.SubItem == 1 && w.MenuPage == 1 && w.MouseLv != 0)
-      w.MenuPage = MissionList;
+      w.MenuPage = MissionListPage;
     if (w.SubItem == 2 && w.MenuPage == 3 && w.MouseLv != 0)
       ShowHelpPicture(w);
     // The button found under the pointer in the frame before: this area is
@@ -122,10 +120,10 @@ int16_t RunMainMenu(World& w) {
     if (w.MouseLv != 0) {
       if (w.MenuHover >= 1 && w.MenuHover <= 5)
         w.MenuPage = w.MenuHover;
-      if (w.MenuHover == Editor || w.MenuHover == Quit)
+      if (w.MenuHover == MenuChoice::Editor || w.MenuHover == MenuChoice::Quit)
         return w.MenuHover;
     }
     DrawCursor(w);
-    LayerCopy(1, 0);
+    LayerCopy(Layers::Compose, Layers::Screen);
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/codes.h"
 #include "core/world.h"
 #include "frontend/frontend.h"
 #include "frontend/screen_text.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int16_t MissionList = 11;
 constexpr int16_t LastPage = 5;
 
 // Reported whatever the page, also when no page is open.
@@ -49,12 +49,13 @@ constexpr int LastReachableLabel = (ScreenW - 1 - 105) / 15;
 void DrawPage(World& w, const Page& page, int16_t row) {
   for (int r = 0; r < 3; ++r) {
     if (page.rows[r])
-      DrawText(1, page.rows[r], 130, rowY[r], LabelColour, TextTextured);
+      DrawText(Layers::Compose, page.rows[r], 130, rowY[r], LabelColour,
+               TextTextured);
   }
   if (row == 0 || !page.rows[row - 1] || !page.highlighted[row - 1])
     return;
   UseTexture(w, TextureHover);
-  DrawText(1, page.rows[row - 1], 130, rowY[row - 1], LabelColour,
+  DrawText(Layers::Compose, page.rows[row - 1], 130, rowY[row - 1], LabelColour,
            TextTextured);
   UseTexture(w, TextureRest);
 }
@@ -62,18 +63,19 @@ void DrawPage(World& w, const Page& page, int16_t row) {
 // Returns the mission clicked, or `result` when none was.
 int16_t DrawMissionList(World& w, int16_t result) {
   const int16_t n = ReadCampaignLog()[0];
-  DrawText(1, "MISSIONS AVAILABLE", 120, 20, LabelColour, TextTextured);
+  DrawText(Layers::Compose, "MISSIONS AVAILABLE", 120, 20, LabelColour,
+           TextTextured);
   const int last = std::min<int>(n, LastReachableLabel);
   for (int m = 1; m <= last; ++m) {
     const std::string label = "M" + std::to_string(m);
     const int x = LabelX(m);
-    DrawText(1, label, x, LabelTop, LabelColour, TextTextured);
+    DrawText(Layers::Compose, label, x, LabelTop, LabelColour, TextTextured);
     // Bounds included: neighbouring labels share a column, and the later
     // one wins the click.
     if (w.MouseXv < x || w.MouseXv > x + 15 || w.MouseYv < LabelTop ||
         w.MouseYv > LabelTop + 6)
       continue;
-    DrawText(1, label, x, LabelTop, PickedColour, TextPlain);
+    DrawText(Layers::Compose, label, x, LabelTop, PickedColour, TextPlain);
     if (w.MouseLv != 0) {
       w.CampaignNo = 1;
       w.MissionNo = static_cast<int16_t>(m);
@@ -95,7 +97,7 @@ int16_t DrawSubPage(World& w, int16_t page) {
   }
   if (page >= 1 && page <= LastPage)
     DrawPage(w, pages[page], result);
-  else if (page == MissionList)
+  else if (page == MissionListPage)
     result = DrawMissionList(w, result);
   return result;
 }

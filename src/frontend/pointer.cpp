@@ -1,3 +1,4 @@
+#include "core/codes.h"
 #include "core/world.h"
 #include "frontend/frontend.h"
 #include "platform/kit.h"
@@ -10,5 +11,6 @@ void PollMouse(World& w) {
 }
 
 void DrawCursor(World& w) {
-  SpriteRotDraw(1, w.MouseXv - 6, w.MouseYv - 6, w.CursorSprites, 1, 224, 100);
+  SpriteRotDraw(Layers::Compose, w.MouseXv - 6, w.MouseYv - 6, w.CursorSprites,
+                1, 224, 100);
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/codes.h"
 #include "core/world.h"
 #include "platform/kit.h"
 
@@ -44,7 +45,7 @@ template <size_t N>
 void DrawButtons(World& w, const Button (&buttons)[N]) {
   UseTexture(w, TextureRest);
   for (const Button& b : buttons)
-    DrawText(1, b.label, b.x, b.y, b.colour, TextTextured);
+    DrawText(Layers::Compose, b.label, b.x, b.y, b.colour, TextTextured);
 }
 
 // Draws every button under the pointer again in the hover texture, in table
@@ -56,7 +57,7 @@ int16_t HighlightButtons(World& w, const Button (&buttons)[N]) {
     if (!Holds(b.area, w.MouseXv, w.MouseYv))
       continue;
     UseTexture(w, TextureHover);
-    DrawText(1, b.label, b.x, b.y, HoverColour, TextTextured);
+    DrawText(Layers::Compose, b.label, b.x, b.y, HoverColour, TextTextured);
     under = b.number;
   }
   return under;

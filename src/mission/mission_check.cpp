@@ -7,14 +7,15 @@
 
 #include "core/fatal.h"
 #include "core/numbers.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
 #include "mission/mission_file.h"
 #include "mission/text_file.h"
 
 namespace {
 
-constexpr int Hidden = 11;
-constexpr int MaxType = 11;
+constexpr int Hidden = InertType;
+constexpr int MaxType = InertType;
 
 const std::vector<std::string> OrderWords = {
     "IFDEAD", "MULTI", "ATTACK", "RETURN", "CREATE",   "SKIP",   "DOCKSHIP",
@@ -111,7 +112,7 @@ class Checker {
           "",
           "no DESTROY or COMPLETE objective: the mission completes in its "
           "first frame");
-    if (w_.PlayerClass < 1 || w_.PlayerClass > 4)
+    if (w_.PlayerClass < 1 || w_.PlayerClass > LastSmallCraft)
       Add(ClassFileLine, campaign_ ? Severity::Error : Severity::Warning, "",
           "the player's class " + Num(w_.PlayerClass) + " is outside 1 to 4");
     std::stable_sort(
@@ -149,7 +150,7 @@ class Checker {
       Error(line, where, text);
   }
 
-  bool Present(int s) const { return w_.ShipType[s] != 0; }
+  bool Present(int s) const { return w_.ShipType[s] != NoShip; }
   // A slot whose script the checker reads: a ship, or order lines that a
   // CREATE may bring to life.
   bool Scripted(int s) const {
@@ -235,7 +236,8 @@ class Checker {
     if (type == Hidden && !created_.count(s))
       Warning(SlotFieldLine(s, 3), where,
               "a hidden ship (type 11) that nothing creates");
-    const bool shootable = (type >= 1 && type <= 10) || type == Hidden;
+    const bool shootable =
+        (type >= 1 && type <= LastShipClass) || type == Hidden;
     if (shootable && w_.ShipHealth[s] <= 0) {
       if (campaign_)
         Error(SlotFieldLine(s, 28), where, "has no hull points");
@@ -295,7 +297,7 @@ class Checker {
   std::string Keyword(int line, const std::string& where,
                       const std::string& first,
                       const std::vector<std::string>& keywords, bool orders) {
-    const std::string word = Upper(first);
+    std::string word = Upper(first);
     if (first.empty())
       return "";  // a leading blank: the line waits, or does nothing
     if (Known(keywords, word)) {

@@ -1,7 +1,6 @@
 // The game kit: layers, drawing, text, pictures, palette, keyboard, mouse,
 // files and the frame timer. Game code talks to the machine only through
-// these operations; the names and argument orders are the kit's own, so the
-// game code reads like it was written against the DOS kit.
+// these operations, under the kit's own names and argument orders.
 //
 // Two backends implement the parts that touch the machine (presenting layer
 // 0, input, time): an SDL2 window and a headless one that keeps everything in
@@ -70,8 +69,7 @@ void DrawEllipse(int layer, int x, int y, int rx, int ry,
 void DrawShadedTri(int layer, int x1, int y1, int c1, int x2, int y2, int c2,
                    int x3, int y3, int c3);
 
-// ---- text
-// --------------------------------------------------------------------
+// ---- text -------------------------------------------------------------------
 constexpr int TextTextured = 32;
 constexpr int TextTexturedItalic = 36;
 constexpr int TextPlain = 255;
@@ -85,11 +83,10 @@ int GlyphAdvance();
 // How far a text reaches to the right of its x.
 int TextWidth(const std::string& text);
 
-// ---- keyboard
-// ------------------------------------------------------------------ Input is
-// read from the devices once a tick (at each present and each pass of a waiting
-// loop), so that it stays the same for the whole of a frame and a recording
-// replays exactly.
+// ---- keyboard ---------------------------------------------------------------
+// Input is read from the devices once a tick (at each present and each pass of
+// a waiting loop), so that it stays the same for the whole of a frame and a
+// recording replays exactly.
 void KeyboardInstall();
 int KeyDown(int scanCode);  // non-zero while held
 // If a key other than Shift is held: waits for its release and returns its
@@ -134,8 +131,7 @@ const std::vector<int>& ActionScanCodes(FlightAction action);
 // Off (the menus, the editor, typing) every key is itself.
 void FlightKeys(bool on);
 
-// ---- mouse
-// -----------------------------------------------------------------------
+// ---- mouse ------------------------------------------------------------------
 int MouseDetect();  // -1 when a mouse is present
 int MouseX();
 int MouseY();
@@ -146,7 +142,7 @@ void MouseMove(int x, int y);
 // ---- files and timer --------------------------------------------------------
 // A non-empty mask starts a search of the current directory; an empty one
 // returns the next match; an empty result means no more. Names match the mask
-// without regard to case, as on DOS.
+// without regard to case.
 std::string FindFile(const std::string& mask, int attribute);
 void FrameRateSet(int framesPerSecond);
 
@@ -159,7 +155,7 @@ void KitWait();
 // clock in a live game, a virtual one that advances 1/30 s a frame otherwise.
 double TimeOfDay();
 
-// ---- sound -------------------------------------------------------------------
+// ---- sound ------------------------------------------------------------------
 // Sounds are 16-bit PCM WAV files of the current directory, known by their
 // number in the list given to SoundLoad and by their name. A file that is
 // missing or broken, or a machine with no audio device, leaves those sounds

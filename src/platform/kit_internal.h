@@ -64,6 +64,10 @@ struct KitState {
   double clockStart = 12 * 3600.0;
   bool virtualClock = true;
 
+  // Folders read after the current one when a file is not there, in order:
+  // an installed game's own files (see game_dirs.h).
+  std::vector<std::string> readFallback;
+
   // FindFile's running search.
   std::vector<std::string> findMatches;
   size_t findNext = 0;

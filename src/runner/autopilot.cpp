@@ -7,6 +7,7 @@
 
 #include "core/geometry.h"
 #include "core/numbers.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
 #include "platform/scan_codes.h"
 
@@ -129,7 +130,7 @@ HeldKeys PilotKeys(const World& w, int frame) {
     held[Scan::Equals] = 1;
     return held;
   }
-  const bool capital = w.ShipType[t] >= 5;
+  const bool capital = w.ShipType[t] >= FirstCapitalShip;
   if (capital && w.PlayerTorps > 0 && d < 600 && std::abs(off) < 40)
     held[Scan::Ctrl] = 1;
   else if (std::abs(off) < 6 && d < 650)

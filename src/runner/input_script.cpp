@@ -15,7 +15,8 @@ struct LineReader {
   int lineNo = 0;
 
   [[noreturn]] void Refuse(const std::string& reason) const {
-    throw FatalError{name + ":" + std::to_string(lineNo) + ": " + reason, 2};
+    throw FatalError{name + ":" + std::to_string(lineNo) + ": " + reason, 2,
+                     true};
   }
 };
 
@@ -198,7 +199,7 @@ Script ParseScript(const std::string& text, const std::string& name) {
 Script LoadScript(const std::string& file) {
   std::string text;
   if (const FileResult read = ReadWholeFile(file, text); !read)
-    throw FatalError{file + ": " + read.reason, 2};
+    throw FatalError{file + ": " + read.reason, 2, true};
   return ParseScript(text, file);
 }
 

@@ -62,12 +62,22 @@ const OptionRow Rows[] = {
        o.help = true;
        return true;
      }},
+    {"--version", nullptr, "show the version and end",
+     [](Options& o, const std::string&, std::string&) {
+       o.version = true;
+       return true;
+     }},
+    {"--where", nullptr, "show the folders the game reads and writes, and end",
+     [](Options& o, const std::string&, std::string&) {
+       o.where = true;
+       return true;
+     }},
     {"--headless", nullptr, "run without a window (tests and replays)",
      [](Options& o, const std::string&, std::string&) {
        o.headless = true;
        return true;
      }},
-    {"--data", "DIR", "the game's files (and --fly) are read from DIR",
+    {"--data", "DIR", "read and write every game file in DIR",
      [](Options& o, const std::string& v, std::string& p) {
        return Name(o.dataDir, v, p);
      }},
@@ -215,13 +225,13 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     }
     const OptionRow* row = FindRow(name);
     // The files after --check, up to the next option, are all checked.
-    if (!row && checking && arg.rfind("-", 0) != 0) {
+    if (!row && checking && arg.rfind('-', 0) != 0) {
       options.checkFiles.push_back(arg);
       continue;
     }
     checking = row && std::string(row->name) == "--check";
     if (!row) {
-      error = arg.rfind("-", 0) == 0 ? "unknown option " + name
+      error = arg.rfind('-', 0) == 0 ? "unknown option " + name
                                      : "unexpected argument " + arg;
       return false;
     }
@@ -251,7 +261,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
 std::string OptionsHelp() {
   std::string text =
       "usage: zorv [options]\n"
-      "Without options the game runs in a window in the current directory.\n"
+      "Without options the game runs in a window; zorv --where shows where\n"
+      "its files are read and written.\n"
       "\n";
   for (const OptionRow& row : Rows) {
     std::string left = row.name;
@@ -262,6 +273,10 @@ std::string OptionsHelp() {
     text += "  " + left + " " + row.help + "\n";
   }
   return text;
+}
+
+std::string VersionText() {
+  return std::string("zorv ") + ZORV_VERSION + "\n";
 }
 
 void AnchorRunFiles(Options& options) {

@@ -1,6 +1,5 @@
-// The command line. `zorv` alone is the game as it always was, in the
-// current directory; the options serve testing, recording and mission
-// authors.
+// The command line. `zorv` alone starts the game in the current directory;
+// the options serve testing, recording and mission authors.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +9,10 @@
 
 struct Options {
   bool help = false;
+  bool version = false;  // --version
+  bool where = false;    // --where: show the folders and end
   bool headless = false;
-  std::string dataDir;     // --data DIR: run in DIR
+  std::string dataDir;     // --data DIR: every file in DIR
   bool noMouse = false;    // --no-mouse: the kit reports no mouse
   bool noSound = false;    // --no-sound: no audio device, nothing started
   int gfxError = 0;        // --gfx-error N: GfxInit answers N
@@ -39,8 +40,10 @@ struct Options {
 // Parses argv; on a bad option returns false with a message naming it.
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 std::string OptionsHelp();
+// "zorv 1.0.0" and a line end.
+std::string VersionText();
 
-// Before the move into the data directory: scripts, recordings, screenshots
+// Before the move into the game's folder: scripts, recordings, screenshots
 // and dumps are named from the directory zorv was started in, as a shell user
 // expects, and become absolute. A --fly mission is named like any mission the
 // game loads, from the data directory, and is left alone.

@@ -27,7 +27,7 @@ constexpr uint64_t DigestEvery = 30;
 // cannot be written is refused, before the game starts.
 void OpenOutput(OutputFile& out, const std::string& file) {
   if (const FileResult opened = out.Open(file); !opened)
-    throw FatalError{file + ": " + opened.reason, 2};
+    throw FatalError{file + ": " + opened.reason, 2, true};
 }
 
 bool CloseOutput(OutputFile& out, std::string& error) {
@@ -149,14 +149,14 @@ void CheckDigests(Session& s, uint64_t tick) {
       continue;
     s.drifted = true;
     throw FatalError{Drift(s, recorded, now, "at tick " + std::to_string(tick)),
-                     1};
+                     1, true};
   }
 }
 
 void Screenshot(const std::string& file) {
   std::string error;
   if (!WritePng(file, ScreenRgb(Kit().layers[0], Kit().shown), error))
-    throw FatalError{error, 1};
+    throw FatalError{error, 1, true};
 }
 
 // F12: a picture that cannot be written is not worth the game (or the
@@ -234,28 +234,27 @@ void CheckOptions(const Options& o) {
   int sources = !o.input.empty() + !o.playdemo.empty() + !o.timedemo.empty();
   if (sources > 1)
     throw FatalError{
-        "zorv: --input, --playdemo and --timedemo exclude each other", 2};
+        "zorv: --input, --playdemo and --timedemo exclude each other", 2, true};
   if (!o.record.empty() && (!o.playdemo.empty() || !o.timedemo.empty()))
-    throw FatalError{"zorv: --record cannot record a playback", 2};
+    throw FatalError{"zorv: --record cannot record a playback", 2, true};
   if (o.frames == 0)
-    throw FatalError{"zorv: --frames 0: a run shows at least one frame", 2};
+    throw FatalError{"zorv: --frames 0: a run shows at least one frame", 2,
+                     true};
   if (o.dumpEvery > 0 && o.dumpState.empty())
-    throw FatalError{"zorv: --dump-every needs --dump-state FILE", 2};
+    throw FatalError{"zorv: --dump-every needs --dump-state FILE", 2, true};
   // A screenshot is written in the middle of the run: a name that cannot
   // take it is refused before the game starts, as the other outputs are.
   for (const auto& shot : o.screenshots)
     if (const FileResult can = CheckOutput(shot.second); !can)
-      throw FatalError{shot.second + ": " + can.reason, 2};
+      throw FatalError{shot.second + ": " + can.reason, 2, true};
 }
 
 void SetUpClock(Session& s, Options& o) {
   KitState& kit = Kit();
   kit.virtualClock = !s.windowed || s.scripted || s.recording;
-  if (o.haveClock) {
-    kit.clockStart = o.clock;
-  } else if (s.script.clock) {
+  if (!o.haveClock && s.script.clock) {
     kit.clockStart = *s.script.clock;
-  } else if (s.windowed && !s.scripted && s.recording) {
+  } else if (!o.haveClock && s.windowed && !s.scripted && s.recording) {
     // A recorded game runs on a virtual clock so that its mission clock can
     // be replayed; it starts at the real time of day, in whole seconds.
     kit.clockStart = std::floor(s.inner->liveTimeOfDay());
@@ -424,5 +423,5 @@ void RunnerFinish(World& w, const Options& options) {
   SelectAudio(nullptr);
   session.reset();
   if (!failures.empty())
-    throw FatalError{failures, 1};
+    throw FatalError{failures, 1, true};
 }

@@ -89,7 +89,7 @@ void VisitState(const World& w, uint64_t tick, V& v) {
   FIELD(NextSecond);
   FIELD(MsgText);
   FIELD(MsgTime);
-  FIELD(StepLen);
+  v("StepLen", w.CurrentShipStep);  // the key the dumps have always used
   FIELD(PreviewAngle);
 
   FIELD(CampaignNo);

@@ -124,6 +124,7 @@ Placement PlaceSound(const World& w, Sound sound, float x, float y) {
 
 void LoadSounds() {
   std::vector<std::string> names;
+  names.reserve(SoundTable.size());
   for (const SoundInfo& s : SoundTable)
     names.emplace_back(s.name);
   SoundLoad(names);

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "core/fatal.h"
-#include "runner/options.h"
 #include "app/startup.h"
-#include "support/temp_dir.h"
+#include "core/fatal.h"
 #include "core/world.h"
 #include "mission/mission_file.h"
 #include "platform/kit_internal.h"
 #include "platform/scan_codes.h"
+#include "runner/options.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -32,8 +32,12 @@ std::string Slurp(const std::filesystem::path& file) {
 class ProgramTest : public ::testing::Test {
  protected:
   // Runs the program in the test's directory; a run that hangs is stopped.
+  // Started where there is no game, the program reads the build's
+  // share/zorv and keeps the player's files in the test's own xdg/.
   Outcome Zorv(const std::string& args) {
-    std::string command = "cd '" + dir.Path().string() + "' && timeout 60 '" +
+    std::string command = "cd '" + dir.Path().string() +
+                          "' && XDG_DATA_HOME='" +
+                          (dir.Path() / "xdg").string() + "' timeout 60 '" +
                           ZORV_BINARY + "' " + args + " >out.txt 2>err.txt";
     int raw = std::system(command.c_str());
     Outcome run;
@@ -119,7 +123,10 @@ TEST_F(ProgramTest, ScriptsThatCannotBeReadAreRefused) {
   std::filesystem::create_directory(dir.Path() / "DIR");
   for (const char* option : {"--input", "--playdemo", "--timedemo"}) {
     Outcome run = Zorv(std::string("--headless ") + option + " DIR");
-    EXPECT_EQ(run.out, "DIR: Is a directory\n") << option;
+    // The program's own complaint, not the game's: on standard error.
+    EXPECT_EQ(run.err, (dir.Path() / "DIR").string() + ": Is a directory\n")
+        << option;
+    EXPECT_EQ(run.out, "") << option;
     EXPECT_EQ(run.status, 2) << option;
   }
 }
@@ -132,7 +139,7 @@ TEST_F(ProgramTest, OutputsThatCannotBeWrittenAreRefusedBeforeTheGame) {
   const std::string here = dir.Path().string() + "/";
   const struct {
     std::string args;
-    std::string out;
+    std::string err;
   } cases[] = {
       {"--screenshot 1:nowhere/a.png",
        here + "nowhere/a.png: No such file or directory\n"},
@@ -146,7 +153,8 @@ TEST_F(ProgramTest, OutputsThatCannotBeWrittenAreRefusedBeforeTheGame) {
   };
   for (const auto& c : cases) {
     Outcome run = Zorv("--headless --data game --frames 3 " + c.args);
-    EXPECT_EQ(run.out, c.out) << c.args;
+    EXPECT_EQ(run.err, c.err) << c.args;
+    EXPECT_EQ(run.out, "") << c.args;
     EXPECT_EQ(run.status, 2) << c.args;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "ok.png"));
@@ -171,15 +179,15 @@ TEST_F(ProgramTest, OutputsAreWrittenThroughLinksFifosAndDevices) {
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 
   Outcome full = Zorv(run + "--dump-state /dev/full");
-  EXPECT_NE(full.out.find("/dev/full: No space left on device\n"),
+  EXPECT_NE(full.err.find("/dev/full: No space left on device\n"),
             std::string::npos)
-      << full.out;
+      << full.err;
   EXPECT_EQ(full.status, 1);
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 
   ASSERT_EQ(mkfifo((dir.Path() / "pipe").c_str(), 0644), 0);
   Outcome unheard = Zorv(run + "--dump-state pipe");
-  EXPECT_EQ(unheard.out,
+  EXPECT_EQ(unheard.err,
             dir.Path().string() + "/pipe: a FIFO that nobody reads\n");
   EXPECT_EQ(unheard.status, 2);
   // The reader is this test; the dump fits in the pipe's buffer.

@@ -5,13 +5,14 @@
 #include <sstream>
 #include <string>
 
-#include "core/fatal.h"
-#include "runner/options.h"
 #include "app/startup.h"
-#include "core/world_init.h"
-#include "support/temp_dir.h"
+#include "core/fatal.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "platform/kit_internal.h"
+#include "runner/options.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(StartUpTest, SuccessLeavesTheWorldReadyForTheMainLoop) {
   EXPECT_EQ(w->MissionNo, 1);
   EXPECT_EQ(w->PlayerClass, 1);
   EXPECT_EQ(w->ShipX[4], 0);  // the tables start empty
-  EXPECT_EQ(w->ClassStats[8][3], 840);
+  EXPECT_EQ(w->ClassStats[8][StatsFullHull], 840);
   EXPECT_NEAR(w->SinTab[360], -0.0031853, 1e-6);
   EXPECT_EQ(w->ShapeTable[1][1][6], 6);
   EXPECT_EQ(Kit().shown, w->Pal);

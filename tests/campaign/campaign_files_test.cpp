@@ -15,9 +15,9 @@
 #include "core/world.h"
 #include "core/world_init.h"
 #include "makemission/mission_source.h"
+#include "mission/in_temp_dir.h"
 #include "mission/mission_check.h"
 #include "mission/mission_file.h"
-#include "mission/temp_dir.h"
 #include "mission/text_file.h"
 
 namespace {

@@ -24,8 +24,8 @@
 #include "core/world.h"
 #include "core/world_init.h"
 #include "flight/flight.h"
+#include "mission/in_temp_dir.h"
 #include "mission/mission_file.h"
-#include "mission/temp_dir.h"
 #include "platform/kit_internal.h"
 
 namespace fs = std::filesystem;

@@ -3,10 +3,11 @@
 #include <memory>
 
 #include "core/banks.h"
-#include "core/world_init.h"
-#include "support/temp_dir.h"
+#include "core/codes.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "platform/kit_internal.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -36,8 +37,9 @@ class BanksTest : public ::testing::Test {
     // are, so the pictures are cut from this pattern.
     for (int y = 0; y < ScreenH; ++y)
       for (int x = 0; x < ScreenW; ++x)
-        Kit().layers[1][y * ScreenW + x] = static_cast<uint8_t>(Pattern(x, y));
-    Kit().layers[2].fill(3);
+        Kit().layers[Layers::Compose][y * ScreenW + x] =
+            static_cast<uint8_t>(Pattern(x, y));
+    Kit().layers[Layers::Cockpit].fill(3);
   }
   void TearDown() override { KitReset(); }
 
@@ -89,7 +91,7 @@ TEST_F(BanksTest, PicturesAreCutFromTheirRectanglesToTheirOffsets) {
   }
   EXPECT_EQ(w->PlayerClass, 1);
   EXPECT_EQ(Kit().shown, w->Pal);
-  EXPECT_EQ(Kit().layers[2][0], 3);
+  EXPECT_EQ(Kit().layers[Layers::Cockpit][0], 3);
 }
 
 }  // namespace

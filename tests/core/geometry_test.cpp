@@ -4,6 +4,7 @@
 #include <limits>
 #include <random>
 
+#include "core/codes.h"
 #include "core/geometry.h"
 #include "core/world.h"
 #include "core/world_init.h"
@@ -238,23 +239,24 @@ TEST_F(ShapeTest, DrawShapeFillsTheTrianglesThatReachTheScreen) {
   // A small triangle around the centre, all corners colour 9.
   SetTriangle(1, 1, {0, 20, 9, 120, 20, 9, 240, 20, 9});
   DrawShape(w, 160, 100, 1.0f, 0, 1);
-  EXPECT_EQ(Kit().layers[1][100 * ScreenW + 160], 9);
-  EXPECT_EQ(Kit().layers[0][100 * ScreenW + 160], 0);  // layer 1 only
+  EXPECT_EQ(Kit().layers[Layers::Compose][100 * ScreenW + 160], 9);
+  // Only the compose layer is drawn on.
+  EXPECT_EQ(Kit().layers[Layers::Screen][100 * ScreenW + 160], 0);
 
   // The huge triangle with every corner off screen is skipped, though it
   // would cover the centre.
   KitReset();
   SetTriangle(2, 1, {270, 200, 9, 90, 200, 9, 180, 200, 9});
   DrawShape(w, 160, 100, 1.0f, 0, 2);
-  EXPECT_EQ(Kit().layers[1], Layer{});
+  EXPECT_EQ(Kit().layers[Layers::Compose], Layer{});
 
   // Triangles are drawn in file order: the later one covers the earlier.
   KitReset();
   SetTriangle(3, 1, {0, 20, 9, 120, 20, 9, 240, 20, 9});
   SetTriangle(3, 2, {0, 10, 4, 120, 10, 4, 240, 10, 4});
   DrawShape(w, 160, 100, 1.0f, 0, 3);
-  EXPECT_EQ(Kit().layers[1][100 * ScreenW + 160], 4);
-  EXPECT_EQ(Kit().layers[1][85 * ScreenW + 160], 9);
+  EXPECT_EQ(Kit().layers[Layers::Compose][100 * ScreenW + 160], 4);
+  EXPECT_EQ(Kit().layers[Layers::Compose][85 * ScreenW + 160], 9);
   KitReset();
 }
 

@@ -5,9 +5,9 @@
 #include "core/banks.h"
 #include "core/fatal.h"
 #include "core/geometry.h"
+#include "core/world.h"
 #include "core/world_init.h"
 #include "support/temp_dir.h"
-#include "core/world.h"
 
 namespace {
 

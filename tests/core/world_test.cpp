@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/world_init.h"
 #include "core/world.h"
+#include "core/world_init.h"
 
 TEST(World, PerDegreeTablesUse314ForPi) {
   static World w;

@@ -2,6 +2,7 @@
 // the property pages.
 #include <gtest/gtest.h>
 
+#include "core/codes.h"
 #include "editor/editor_test_util.h"
 #include "platform/scan_codes.h"
 
@@ -233,7 +234,7 @@ TEST_F(EditorPanel, NameCommandsWaitWhileTheObjectivesAreShown) {
 
 int CountColour(int colour) {
   int n = 0;
-  for (uint8_t p : Kit().layers[1])
+  for (uint8_t p : Kit().layers[Layers::Compose])
     n += p == colour;
   return n;
 }

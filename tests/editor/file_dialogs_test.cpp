@@ -136,10 +136,8 @@ TEST_F(FileDialogs, HoldingAScrollButtonMovesTheListANameAFrame) {
   for (int i = 1; i <= 25; ++i)
     dir.Write("F" + std::to_string(10 + i) + ".ZMS", "");
   std::vector<int> tops;
-  std::vector<Step> steps;
+  std::vector<Step> steps(8, [&](KitInput&) { tops.push_back(w.ListTop); });
   HoldLeft(92, 116);
-  for (int i = 0; i < 8; ++i)
-    steps.push_back([&](KitInput&) { tops.push_back(w.ListTop); });
   steps.push_back([&](KitInput& in) {
     tops.push_back(w.ListTop);
     in.mouseY = 2;

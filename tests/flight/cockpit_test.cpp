@@ -1,8 +1,10 @@
 #include <string>
 
+#include "core/codes.h"
 #include "core/numbers.h"
+#include "core/ship_classes.h"
 #include "flight/cockpit.h"
-#include "flight2_fixture.h"
+#include "flight_fixture.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ class FighterCondition : public FlightTest,
 // 3, "DISABLED" at 2 and below; the gauge is critical at 5 and below.
 TEST_P(FighterCondition, TextPlaceTextureAndGaugeColours) {
   ConditionCase c = GetParam();
-  int full = w.ClassStats[1][3];
+  int full = w.ClassStats[1][StatsFullHull];
   TargetCondition got = ConditionOf(c.hull, full);
   EXPECT_STREQ(got.text, c.text);
   EXPECT_EQ(got.x, c.x);
@@ -46,18 +48,19 @@ void BlockFontAndTextures(World& w) {
 TEST_P(FighterCondition, DrawnOnTheTargetPanel) {
   ConditionCase c = GetParam();
   BlockFontAndTextures(w);
-  PlaceShip(3, 1, 0, -300, 2, c.hull);
+  PlaceShip(w, 3, {.type = 1, .y = -300, .health = c.hull});
+  w.ShipName[3].clear();  // its blocks would reach the condition's row
   w.TargetSlot = 3;
   DrawCockpit(w);
   if (c.hull > 0) {
-    EXPECT_EQ(Pixel(1, c.x, 130), 200 + c.texture);
-    EXPECT_EQ(Pixel(1, c.x - 1, 130), 0);
+    EXPECT_EQ(Pixel(Layers::Compose, c.x, 130), 200 + c.texture);
+    EXPECT_EQ(Pixel(Layers::Compose, c.x - 1, 130), 0);
     // The gauge: base corner and tip in the normal or the critical colours.
-    EXPECT_EQ(Pixel(1, 5, 186), c.critical ? 51 : 91);
-    EXPECT_EQ(Pixel(1, c.hull + 5, 188), c.critical ? 46 : 86);
-    EXPECT_EQ(Pixel(1, c.hull + 6, 188), 0);
+    EXPECT_EQ(Pixel(Layers::Compose, 5, 186), c.critical ? 51 : 91);
+    EXPECT_EQ(Pixel(Layers::Compose, c.hull + 5, 188), c.critical ? 46 : 86);
+    EXPECT_EQ(Pixel(Layers::Compose, c.hull + 6, 188), 0);
   } else {
-    EXPECT_EQ(Pixel(1, c.x, 130), 0);  // no hull: no target panel
+    EXPECT_EQ(Pixel(Layers::Compose, c.x, 130), 0);  // no hull: no target panel
   }
 }
 
@@ -100,13 +103,14 @@ class TargetChoice : public FlightTest,
 
 TEST_P(TargetChoice, GoneTargetIsReplaced) {
   TargetCase c = GetParam();
-  PlaceShip(5, static_cast<float>(c.targetType), 0, 0, 2, c.targetHull);
+  PlaceShip(w, 5,
+            {.type = static_cast<float>(c.targetType), .health = c.targetHull});
   if (c.validAt3)
-    PlaceShip(3, 1, 0, 0, 2, 50);
+    PlaceShip(w, 3, {.type = 1});
   if (c.validAt8)
-    PlaceShip(8, 1, 0, 0, 2, 50);
-  PlaceShip(6, 11, 0, 0, 2, 50);  // inert: never chosen
-  PlaceShip(7, 1, 0, 0, 2, 0);    // no hull left: never chosen
+    PlaceShip(w, 8, {.type = 1});
+  PlaceShip(w, 6, {.type = 11});              // inert: never chosen
+  PlaceShip(w, 7, {.type = 1, .health = 0});  // no hull left: never chosen
   w.TargetSlot = static_cast<int16_t>(c.slot);
   DrawCockpit(w);
   EXPECT_EQ(w.TargetSlot, c.slotAfter);
@@ -127,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{-4, 0, 0, true, true, 3}));
 
 TEST_F(FlightTest, PreviewTurnsOneDegreeAFrameAndWraps) {
-  PlaceShip(2, 1, 0, 0, 1, 50);
+  PlaceShip(w, 2, {.type = 1, .alleg = 1});
   w.TargetSlot = 2;
   w.PreviewAngle = 359;
   DrawCockpit(w);
@@ -154,7 +158,7 @@ TEST_P(AutoZoom, FollowsTheTargetsDirectionAndDistance) {
   w.CamX = 1000;
   w.CamY = -400;
   w.Zoom = c.zoomBefore;
-  PlaceShip(2, 5, w.CamX + c.dx, w.CamY + c.dy, 2, 50);
+  PlaceShip(w, 2, {.type = 5, .x = w.CamX + c.dx, .y = w.CamY + c.dy});
   w.TargetSlot = 2;
   DrawCockpit(w);
   EXPECT_FLOAT_EQ(w.Zoom, c.zoomAfter);
@@ -208,16 +212,16 @@ TEST_F(FlightTest, MessageLineCountsDownAndCompletionBannerHolds) {
 
 TEST_F(FlightTest, ZeroesOpenObjectivesAndShowsTheFrame) {
   w.OpenObjectives = 4;
-  Kit().layers[1][5] = 33;
+  Kit().layers[Layers::Compose][5] = 33;
   uint64_t tick = Kit().tick;
   DrawCockpit(w);
   EXPECT_EQ(w.OpenObjectives, 0);
-  EXPECT_EQ(Kit().layers[0][5], 33);
+  EXPECT_EQ(Kit().layers[Layers::Screen][5], 33);
   EXPECT_EQ(Kit().tick, tick + 1);
 }
 
 TEST_F(FlightTest, TargetOfUnknownTypeShowsWithoutCrashing) {
-  PlaceShip(2, 40, 0, 0, 9, 50);
+  PlaceShip(w, 2, {.type = 40, .alleg = 9});
   w.TargetSlot = 2;
   w.PlayerClass = 99;
   DrawCockpit(w);
@@ -275,12 +279,12 @@ class Cargo : public FlightTest,
 // The cargo ends near x = 19 whatever its length; no cargo reads "NONE".
 TEST_P(Cargo, StartsAtNineteenLessItsLength) {
   BlockFontAndTextures(w);
-  PlaceShip(3, 6, 0, -300, 1, 150);
+  PlaceShip(w, 3, {.type = 6, .y = -300, .alleg = 1, .health = 150});
   w.ShipCargo[3] = GetParam().cargo;
   w.TargetSlot = 3;
   DrawCockpit(w);
-  EXPECT_EQ(Pixel(1, GetParam().x, 180), 202);
-  EXPECT_EQ(Pixel(1, GetParam().x - 1, 180), 0);
+  EXPECT_EQ(Pixel(Layers::Compose, GetParam().x, 180), 202);
+  EXPECT_EQ(Pixel(Layers::Compose, GetParam().x - 1, 180), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, Cargo,
@@ -292,8 +296,8 @@ INSTANTIATE_TEST_SUITE_P(Words, Cargo,
 TEST_F(FlightTest, TextsTakeTheirTextures) {
   BlockFontAndTextures(w);
   for (int alleg : {1, 2, 3}) {
-    LayerClear(1);
-    PlaceShip(3, 8, 0, -300, alleg, 840);
+    LayerClear(Layers::Compose);
+    PlaceShip(w, 3, {.type = 8, .y = -300, .alleg = alleg, .health = 840});
     w.ShipName[3] = "N";
     w.TargetSlot = 3;
     w.PlayerSpeed = 12;
@@ -301,12 +305,14 @@ TEST_F(FlightTest, TextsTakeTheirTextures) {
     w.MsgTime = 5;
     DrawCockpit(w);
     int texture = alleg == 1 ? 4 : alleg == 2 ? 2 : 1;
-    EXPECT_EQ(Pixel(1, 15, 115), 200 + texture) << alleg;  // "ROYAL"
-    EXPECT_EQ(Pixel(1, 3, 123), 200 + texture) << alleg;   // the name
-    EXPECT_EQ(Pixel(1, 288, 19), 203);                     // " 12", texture 3
-    EXPECT_EQ(Pixel(1, 287, 19), 0);
-    EXPECT_EQ(Pixel(1, 83, 190), 202);  // the message, leaning right
-    EXPECT_EQ(Pixel(1, 80, 197), 202);
+    // "ROYAL", then the name.
+    EXPECT_EQ(Pixel(Layers::Compose, 15, 115), 200 + texture) << alleg;
+    EXPECT_EQ(Pixel(Layers::Compose, 3, 123), 200 + texture) << alleg;
+    EXPECT_EQ(Pixel(Layers::Compose, 288, 19), 203);  // " 12", texture 3
+    EXPECT_EQ(Pixel(Layers::Compose, 287, 19), 0);
+    // The message, leaning right.
+    EXPECT_EQ(Pixel(Layers::Compose, 83, 190), 202);
+    EXPECT_EQ(Pixel(Layers::Compose, 80, 197), 202);
   }
 }
 

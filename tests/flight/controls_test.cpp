@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "orders_fixture.h"
+#include "core/codes.h"
+#include "flight_fixture.h"
 
 namespace {
 constexpr int Up = 72, Down = 80, Right = 77, Left = 75, Minus = 12,
@@ -15,9 +16,9 @@ void RunControls(World& w, int frames) {
 
 TEST(PlayerControls, ClearsTheFrameLayer) {
   auto w = MakeFlightWorld();
-  DrawPixel(1, 10, 10, 99);
+  DrawPixel(Layers::Compose, 10, 10, 99);
   PlayerControls(*w);
-  EXPECT_EQ(Kit().layers[1][10 * ScreenW + 10], 0);
+  EXPECT_EQ(Kit().layers[Layers::Compose][10 * ScreenW + 10], 0);
 }
 
 TEST(PlayerControls, SpeedRisesInTwosToTheClassLimit) {

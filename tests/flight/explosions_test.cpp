@@ -1,4 +1,5 @@
-#include "flight2_fixture.h"
+#include "core/codes.h"
+#include "flight_fixture.h"
 
 namespace {
 
@@ -96,12 +97,12 @@ class ExplosionPicture : public FlightTest {
 TEST_F(ExplosionPicture, BoxCornerLies25LeftAndAboveAtAnyZoom) {
   w.BoomFrame[4] = 3;
   UpdateExplosions(w);
-  EXPECT_EQ(Pixel(1, 135, 75), 103);
-  EXPECT_EQ(Pixel(1, 185, 134), 103);
-  EXPECT_EQ(Pixel(1, 134, 75), 0);
-  EXPECT_EQ(Pixel(1, 135, 74), 0);
-  EXPECT_EQ(Pixel(1, 186, 134), 0);
-  EXPECT_EQ(Pixel(1, 185, 135), 0);
+  EXPECT_EQ(Pixel(Layers::Compose, 135, 75), 103);
+  EXPECT_EQ(Pixel(Layers::Compose, 185, 134), 103);
+  EXPECT_EQ(Pixel(Layers::Compose, 134, 75), 0);
+  EXPECT_EQ(Pixel(Layers::Compose, 135, 74), 0);
+  EXPECT_EQ(Pixel(Layers::Compose, 186, 134), 0);
+  EXPECT_EQ(Pixel(Layers::Compose, 185, 135), 0);
 }
 
 TEST_F(ExplosionPicture, ZoomedAndShrunkenAboutTheBoxCentre) {
@@ -113,14 +114,14 @@ TEST_F(ExplosionPicture, ZoomedAndShrunkenAboutTheBoxCentre) {
   };
   for (Case c : {Case{0.3f, 0, {160, 105}, {150, 105}},
                  Case{1, 10, {139, 80}, {136, 76}}}) {
-    LayerClear(1);
+    LayerClear(Layers::Compose);
     w.Zoom = c.zoom;
     w.BoomShrink[4] = c.shrink;
     w.BoomFrame[4] = 2;
     w.BoomTick = 0;
     UpdateExplosions(w);
-    EXPECT_EQ(Pixel(1, c.lit[0], c.lit[1]), 102) << c.zoom;
-    EXPECT_EQ(Pixel(1, c.dark[0], c.dark[1]), 0) << c.zoom;
+    EXPECT_EQ(Pixel(Layers::Compose, c.lit[0], c.lit[1]), 102) << c.zoom;
+    EXPECT_EQ(Pixel(Layers::Compose, c.dark[0], c.dark[1]), 0) << c.zoom;
   }
 }
 
@@ -128,11 +129,11 @@ TEST_F(ExplosionPicture, StartingAsTheTickReachesTwoShowsItsFirstPictureOnce) {
   w.BoomTick = 1;
   w.BoomFrame[4] = 4;
   UpdateExplosions(w);
-  EXPECT_EQ(Pixel(1, 160, 100), 104);
+  EXPECT_EQ(Pixel(Layers::Compose, 160, 100), 104);
   for (int frame = 0; frame < 2; ++frame) {
-    LayerClear(1);
+    LayerClear(Layers::Compose);
     UpdateExplosions(w);
-    EXPECT_EQ(Pixel(1, 160, 100), 105) << frame;
+    EXPECT_EQ(Pixel(Layers::Compose, 160, 100), 105) << frame;
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "orders_fixture.h"
+#include "core/codes.h"
+#include "flight_fixture.h"
 
 namespace {
 constexpr int Esc = 1;
@@ -69,11 +70,11 @@ TEST(RunMission, StartValuesByClass) {
 
 TEST(RunMission, EndsCompletedAfterTheCountdownAndClearsTheScreen) {
   auto w = MakeFlightWorld();
-  DrawPixel(0, 5, 5, 77);
+  DrawPixel(Layers::Screen, 5, 5, 77);
   RunMission(*w);
   EXPECT_EQ(w->MissionOutcome, 1);
   EXPECT_EQ(w->DoneCountdown, 101);
-  for (uint8_t p : Kit().layers[0])
+  for (uint8_t p : Kit().layers[Layers::Screen])
     ASSERT_EQ(p, 0);
 }
 

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "flight2_fixture.h"
+#include "flight_fixture.h"
 
 namespace {
 
@@ -160,7 +160,7 @@ TEST_F(FlightTest, MissionWithNoObjectivesCompletesAfter101Frames) {
 // destroys it, the DESTROY objective is met, the countdown runs and the
 // mission ends as completed.
 TEST_F(FlightTest, TorpedoRoad) {
-  PlaceShip(1, 1, 200, 0, 2, 30);
+  PlaceShip(w, 1, {.type = 1, .x = 200, .health = 30});
   w.ShipPc[1] = 1;
   w.PlayerClass = 1;
   w.Objective[1] = "DESTROY 1";

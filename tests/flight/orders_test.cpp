@@ -2,11 +2,12 @@
 
 #include <vector>
 
-#include "orders_fixture.h"
+#include "core/codes.h"
+#include "flight_fixture.h"
 
 namespace {
 
-// ---- SplitLine
+// ---- SplitWords
 // ----------------------------------------------------------------
 
 struct SplitCase {
@@ -15,14 +16,14 @@ struct SplitCase {
   std::vector<std::string> words;  // Tok(1), Tok(2), ...; the rest empty
 };
 
-class SplitLineTest : public ::testing::TestWithParam<SplitCase> {};
+class SplitWordsTest : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitLineTest, FillsTheTenWords) {
+TEST_P(SplitWordsTest, FillsTheTenWords) {
   auto w = MakeFlightWorld();
   for (int n = 1; n <= MaxWords; ++n)
     w->Tok[n] = "OLD";
   const SplitCase& c = GetParam();
-  EXPECT_EQ(SplitLine(*w, c.line), c.empty);
+  EXPECT_EQ(SplitWords(*w, c.line), c.empty);
   for (int n = 1; n <= MaxWords; ++n) {
     std::string want =
         n <= static_cast<int>(c.words.size()) ? c.words[n - 1] : "";
@@ -31,7 +32,7 @@ TEST_P(SplitLineTest, FillsTheTenWords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, SplitLineTest,
+    Lines, SplitWordsTest,
     ::testing::Values(
         SplitCase{"", true, {}}, SplitCase{" ", false, {}},
         SplitCase{"MOVE 100 200", false, {"MOVE", "100", "200"}},
@@ -77,7 +78,7 @@ void PutCraftPicture(World& w, int k, int colour) {
 }
 
 int Pixel(int x, int y) {
-  return Kit().layers[1][y * ScreenW + x];
+  return Kit().layers[Layers::Compose][y * ScreenW + x];
 }
 
 TEST(UpdateShips, DrawsCraftBeforeTheMoveWithTheirAllegiancesPicture) {

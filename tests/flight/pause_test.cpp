@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/codes.h"
 #include "core/numbers.h"
-#include "orders_fixture.h"
+#include "flight_fixture.h"
 #include "platform/scan_codes.h"
 
 namespace {
@@ -48,7 +49,7 @@ int LitInBand(int colour) {
   int n = 0;
   for (int y = 95; y <= 106; ++y)
     for (int x = 0; x < ScreenW; ++x)
-      n += Kit().layers[0][y * ScreenW + x] == colour;
+      n += Kit().layers[Layers::Screen][y * ScreenW + x] == colour;
   return n;
 }
 

@@ -1,7 +1,8 @@
 #include <cmath>
 
+#include "core/codes.h"
 #include "core/random.h"
-#include "flight2_fixture.h"
+#include "flight_fixture.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ class ShotSides : public FlightTest,
 // Each side spares the allegiance that fires it and hurts every other.
 TEST_P(ShotSides, HurtOnlyOtherAllegiances) {
   SideCase c = GetParam();
-  PlaceShip(4, 1, 300, 0, c.alleg, 50);
+  PlaceShip(w, 4, {.type = 1, .x = 300, .alleg = c.alleg});
   int p = Launch(c.side, 300, 0, 90, 0);
   UpdateShots(w);
   EXPECT_EQ(w.ShipHealth[4] < 50, c.hits);
@@ -59,9 +60,9 @@ TEST_F(FlightTest, AllegianceTwoBoltPassesItsOwnShipsAndHitsTheFirstOther) {
   // A bolt of an allegiance-2 ship flies right through three of its own
   // and takes the allegiance-1 ship behind them.
   for (int s = 1; s <= 3; ++s)
-    PlaceShip(s, 1, 100.0f * s, -500, 2, 50);
-  PlaceShip(4, 1, 500, -500, 1, 50);
-  PlaceShip(5, 1, 600, -500, 3, 50);
+    PlaceShip(w, s, {.type = 1, .x = 100.0f * s, .y = -500});
+  PlaceShip(w, 4, {.type = 1, .x = 500, .y = -500, .alleg = 1});
+  PlaceShip(w, 5, {.type = 1, .x = 600, .y = -500, .alleg = 3});
   int p = Launch(3, 0, -500, 90, 10);
   for (int frame = 0; frame < 60 && w.ShotSide[p] != 0; ++frame)
     UpdateShots(w);
@@ -73,8 +74,8 @@ TEST_F(FlightTest, AllegianceTwoBoltPassesItsOwnShipsAndHitsTheFirstOther) {
 }
 
 TEST_F(FlightTest, LowestSlotInReachTakesTheHit) {
-  PlaceShip(7, 1, 300, 0, 2, 50);
-  PlaceShip(3, 1, 310, 0, 2, 50);
+  PlaceShip(w, 7, {.type = 1, .x = 300});
+  PlaceShip(w, 3, {.type = 1, .x = 310});
   Launch(1, 300, 0, 0, 0);
   UpdateShots(w);
   EXPECT_EQ(w.ShipHealth[3], 40);
@@ -84,8 +85,8 @@ TEST_F(FlightTest, LowestSlotInReachTakesTheHit) {
 TEST_F(FlightTest, HitRadiusIsStrictAndFollowsTheType) {
   // A fighter (radius 40) at 40 is out of reach; a cruiser (radius 80) at 79
   // is in.
-  PlaceShip(1, 1, 340, 0, 2, 50);
-  PlaceShip(2, 6, 300, 279, 2, 200);
+  PlaceShip(w, 1, {.type = 1, .x = 340});
+  PlaceShip(w, 2, {.type = 6, .x = 300, .y = 279, .health = 200});
   Launch(1, 300, 0, 0, 0);
   Launch(1, 300, 200, 0, 0);
   UpdateShots(w);
@@ -94,9 +95,9 @@ TEST_F(FlightTest, HitRadiusIsStrictAndFollowsTheType) {
 }
 
 TEST_F(FlightTest, EmptyAndInertSlotsAreNeverHit) {
-  PlaceShip(1, 0, 300, 0, 2, 50);
-  PlaceShip(2, 11, 300, 0, 2, 50);
-  PlaceShip(3, 12, 300, 0, 2, 50);  // a type the tables do not know
+  PlaceShip(w, 1, {.type = 0, .x = 300});
+  PlaceShip(w, 2, {.type = 11, .x = 300});
+  PlaceShip(w, 3, {.type = 12, .x = 300});  // a type the tables do not know
   int p = Launch(1, 300, 0, 0, 0);
   UpdateShots(w);
   for (int s = 1; s <= 3; ++s)
@@ -119,8 +120,17 @@ class Damage : public FlightTest,
 
 TEST_P(Damage, HullAndShieldAfterOneHit) {
   DamageCase c = GetParam();
-  PlaceShip(9, 1, 300, 0, c.alleg, c.hull, c.shield);
-  PlaceShip(20, 1, 5000, 5000, c.alleg, 50);  // the torpedo's far target
+  PlaceShip(w, 9,
+            {.type = 1,
+             .x = 300,
+             .alleg = c.alleg,
+             .health = c.hull,
+             .shield = c.shield});
+  PlaceShip(w, 20,
+            {.type = 1,
+             .x = 5000,
+             .y = 5000,
+             .alleg = c.alleg});  // the torpedo's far target
   Launch(c.side, 300, 0, 0, 0, c.target);
   UpdateShots(w);
   EXPECT_EQ(w.ShipHealth[9], c.hullAfter);
@@ -149,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{1, 20, 2, -32760, 0, -32768, 0}));
 
 TEST_F(FlightTest, FullShieldFighterHitTwice) {
-  PlaceShip(2, 1, 300, 0, 1, 50, 100);
+  PlaceShip(w, 2, {.type = 1, .x = 300, .alleg = 1, .shield = 100});
   Launch(2, 300, 0, 0, 0);
   UpdateShots(w);
   EXPECT_EQ(w.ShipHealth[2], 50);
@@ -181,7 +191,7 @@ TEST_F(FlightTest, PlayerIsHitWithinFortyAndNotBeyond) {
 }
 
 TEST_F(FlightTest, PlayerHitSpendsTheShotBeforeAnyShip) {
-  PlaceShip(1, 8, 0, 0, 1, 840);
+  PlaceShip(w, 1, {.type = 8, .alleg = 1, .health = 840});
   w.PlayerHull = 50;
   w.PlayerShield = 0;
   Launch(2, 0, 10, 0, 0);
@@ -210,7 +220,7 @@ class LastFrame : public FlightTest,
 TEST_P(LastFrame, EndsBeforeItCanHit) {
   w.PlayerHull = 50;
   w.PlayerShield = 0;
-  PlaceShip(1, 1, 0, -20, 3, 50);
+  PlaceShip(w, 1, {.type = 1, .y = -20, .alleg = 3});
   Launch(2, 0, -10, 0, 0, 0, GetParam().ttl);
   Launch(1, 0, -20, 0, 0, 0, GetParam().ttl);
   UpdateShots(w);
@@ -235,7 +245,7 @@ TEST_F(FlightTest, HundredFramesOfFlight) {
 
 TEST_F(FlightTest, TorpedoSteersFromTheNextFrameOn) {
   // The target lies straight above; the torpedo leaves heading right.
-  PlaceShip(6, 5, 0, -600, 2, 50);
+  PlaceShip(w, 6, {.type = 5, .y = -600});
   int p = Launch(1, 0, 0, 90, 8, 6);
   UpdateShots(w);
   EXPECT_FLOAT_EQ(w.ShotX[p], 160 + 8 * w.SinTab[90]);  // flew the old heading
@@ -247,9 +257,11 @@ TEST_F(FlightTest, TorpedoSteersFromTheNextFrameOn) {
 }
 
 TEST_F(FlightTest, TorpedoTakesAnotherEnemyInItsPath) {
-  PlaceShip(5, 1, 0, -900, 2, 50);  // the target, far above
-  PlaceShip(9, 1, 0, -200, 3, 50);  // an enemy in the way
-  PlaceShip(2, 1, 0, -100, 1, 50);  // a friend in the way is passed
+  PlaceShip(w, 5, {.type = 1, .y = -900});              // the target, far above
+  PlaceShip(w, 9, {.type = 1, .y = -200, .alleg = 3});  // an enemy in the way
+  PlaceShip(
+      w, 2,
+      {.type = 1, .y = -100, .alleg = 1});  // a friend in the way is passed
   int p = Launch(1, 0, 0, 0, 8, 5);
   for (int frame = 0; frame < 99 && w.ShotSide[p] != 0; ++frame)
     UpdateShots(w);
@@ -260,14 +272,14 @@ TEST_F(FlightTest, TorpedoTakesAnotherEnemyInItsPath) {
 }
 
 TEST_F(FlightTest, TorpedoKeepsFlyingAtAGoneTargetsLastPlace) {
-  PlaceShip(5, 0, 0, -300, 2, -4);  // destroyed, type 0
+  PlaceShip(w, 5, {.type = 0, .y = -300, .health = -4});  // destroyed, type 0
   int p = Launch(1, 0, 0, 90, 8, 5);
   UpdateShots(w);
   EXPECT_FLOAT_EQ(w.ShotAngle[p], 358);
 }
 
 TEST_F(FlightTest, TorpedoAimedAtNoSlotKeepsItsHeading) {
-  PlaceShip(1, 1, 40, -300, 2, 50);
+  PlaceShip(w, 1, {.type = 1, .x = 40, .y = -300});
   for (int target : {51, 100, 32767}) {
     int p = Launch(1, 0, 0, 90, 8, target);
     UpdateShots(w);
@@ -289,7 +301,7 @@ TEST_F(FlightTest, HeadingOutsideTheTablesIsFoldedIn) {
 }
 
 TEST_F(FlightTest, DestroyedFighterLeavesThreeExplosions) {
-  PlaceShip(4, 1, 500, 200, 2, 5);
+  PlaceShip(w, 4, {.type = 1, .x = 500, .y = 200, .health = 5});
   w.TargetSlot = 4;
   Launch(1, 500, 200, 0, 0);
   UpdateShots(w);
@@ -300,7 +312,7 @@ TEST_F(FlightTest, DestroyedFighterLeavesThreeExplosions) {
 }
 
 TEST_F(FlightTest, ExplosionsDrawAngleDistanceAndPictureInOrder) {
-  PlaceShip(4, 8, 500, 200, 2, 10);
+  PlaceShip(w, 4, {.type = 8, .x = 500, .y = 200, .health = 10});
   w.Rnd.Seed(12345);
   Random expected = w.Rnd;
   Launch(1, 500, 200, 0, 0, 4);  // a torpedo: 10 - 35 destroys it
@@ -323,7 +335,7 @@ TEST_F(FlightTest, RoyalGetsOnlyTheFreeExplosionSlots) {
     w.BoomFrame[e] = 7;
     w.BoomX[e] = -1;
   }
-  PlaceShip(4, 8, 500, 200, 2, 10);
+  PlaceShip(w, 4, {.type = 8, .x = 500, .y = 200, .health = 10});
   Launch(1, 500, 200, 0, 0, 4);
   UpdateShots(w);
   EXPECT_EQ(CountBooms(), 50);
@@ -333,7 +345,7 @@ TEST_F(FlightTest, RoyalGetsOnlyTheFreeExplosionSlots) {
   }
   // With every slot taken, a second destruction places none and draws no
   // random numbers.
-  PlaceShip(5, 8, 0, 900, 2, 10);
+  PlaceShip(w, 5, {.type = 8, .y = 900, .health = 10});
   Launch(1, 0, 900, 0, 0, 5);
   uint32_t before = w.Rnd.State;
   UpdateShots(w);
@@ -359,7 +371,7 @@ class ShotLine : public FlightTest,
 // frame's move, put on the screen like the ships.
 TEST_P(ShotLine, DrawnBeforeTheMove) {
   LineCase c = GetParam();
-  PlaceShip(9, 5, 9000, 9000, 2, 50);
+  PlaceShip(w, 9, {.type = 5, .x = 9000, .y = 9000});
   w.CamX = 300;
   w.CamY = -200;
   w.Zoom = c.zoom;
@@ -367,7 +379,7 @@ TEST_P(ShotLine, DrawnBeforeTheMove) {
   UpdateShots(w);
   for (int x = c.fromX - 2; x <= c.toX + 2; ++x) {
     bool on = x >= c.fromX && x <= c.toX;
-    EXPECT_EQ(Pixel(1, x, c.row), on ? c.colour : 0) << x;
+    EXPECT_EQ(Pixel(Layers::Compose, x, c.row), on ? c.colour : 0) << x;
   }
 }
 

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "orders_fixture.h"
+#include "core/codes.h"
+#include "flight_fixture.h"
 
 namespace {
 int PixelAt(int x, int y) {
-  return Kit().layers[1][y * ScreenW + x];
+  return Kit().layers[Layers::Compose][y * ScreenW + x];
 }
 
 int LitPixels() {
   int n = 0;
-  for (uint8_t p : Kit().layers[1])
+  for (uint8_t p : Kit().layers[Layers::Compose])
     n += p != 0;
   return n;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/codes.h"
 #include "core/world.h"
 #include "frontend/frontend.h"
 #include "frontend/screen_fixture.h"
@@ -302,10 +303,12 @@ TEST_F(Briefing, SectionOrListTopOutsideTheTablesDrawOnlyTheArrows) {
         w->BriefText[line][s] = "T";
     w->BriefLines = {60, 60, 60, 60};
     w->ListTop = c.top;
-    LayerClear(1);
+    LayerClear(Layers::Compose);
     DrawBriefingText(*w, c.section);
-    EXPECT_EQ(Count(Kit().layers[1], Rest), 0);
-    EXPECT_GT(Count(Kit().layers[1], Info) + Count(Kit().layers[1], Hover), 0);
+    EXPECT_EQ(Count(Kit().layers[Layers::Compose], Rest), 0);
+    EXPECT_GT(Count(Kit().layers[Layers::Compose], Info) +
+                  Count(Kit().layers[Layers::Compose], Hover),
+              0);
   }
 }
 

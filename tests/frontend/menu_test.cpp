@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codes.h"
 #include "core/world.h"
 #include "frontend/frontend.h"
 #include "frontend/screen_fixture.h"
@@ -340,10 +341,10 @@ TEST_F(MainMenu, SubPageReportsTheRowOnEveryPage) {
       w->MouseYv = static_cast<int16_t>(p.y);
       w->MouseLv = 1;
       EXPECT_EQ(DrawSubPage(*w, page), p.row);
-      EXPECT_EQ(Count(Kit().layers[1], Hover), 0);
+      EXPECT_EQ(Count(Kit().layers[Layers::Compose], Hover), 0);
       // Pages 2 and 4 draw their text; the others nothing at all.
       if (page != 2 && page != 4) {
-        EXPECT_EQ(Count(Kit().layers[1], 0), ScreenW * ScreenH);
+        EXPECT_EQ(Count(Kit().layers[Layers::Compose], 0), ScreenW * ScreenH);
       }
       EXPECT_EQ(w->MissionPicked, 0);
     }

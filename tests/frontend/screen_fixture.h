@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "core/codes.h"
 #include "core/world.h"
-#include "mission/temp_dir.h"
+#include "mission/in_temp_dir.h"
 #include "platform/kit_internal.h"
 
 constexpr int Background = 7;  // layer 3, where the menu picture would be
@@ -57,7 +58,7 @@ class ScreenTest : public InTempDir {
       for (int i = 0; i < 32; ++i)
         w->TextTextures[35 * k + 2 + i] = colour | colour << 8;
     }
-    Kit().layers[3].fill(Background);
+    Kit().layers[Layers::Background].fill(Background);
     frames.clear();
     onTick = nullptr;
   }
@@ -80,7 +81,7 @@ class ScreenTest : public InTempDir {
     for (uint64_t f = 0; f <= 1; ++f)
       apply(f);
     Kit().afterTick = [&](uint64_t tick) {
-      frames.push_back(Kit().layers[0]);
+      frames.push_back(Kit().layers[Layers::Screen]);
       if (onTick)
         onTick(tick);
       if (tick >= limit)

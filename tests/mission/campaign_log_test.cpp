@@ -11,7 +11,7 @@
 
 #include "core/fatal.h"
 #include "core/world.h"
-#include "mission/temp_dir.h"
+#include "mission/in_temp_dir.h"
 
 namespace {
 

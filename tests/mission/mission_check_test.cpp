@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/world.h"
+#include "mission/in_temp_dir.h"
 #include "mission/mission_file.h"
-#include "mission/temp_dir.h"
 #include "mission/text_file.h"
 
 namespace {

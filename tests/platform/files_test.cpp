@@ -24,7 +24,7 @@ TEST_F(Files, MatchesMasksWithoutRegardToCaseInNameOrder) {
   EXPECT_EQ(All("C?M1.*"), (Names{"C1M1.ZMS", "C1M1.ZMS.BAK", "c2m1.Zms"}));
   EXPECT_EQ(All("c1m1.zms"), (Names{"C1M1.ZMS"}));
   EXPECT_EQ(All("*.TXT"), (Names{"notes.txt"}));
-  EXPECT_EQ(All("*.*").size(), 7u);  // names without a dot too, as on DOS
+  EXPECT_EQ(All("*.*").size(), 7u);  // names without a dot too
   EXPECT_EQ(All("*"), All("*.*"));
   EXPECT_TRUE(All("*.PCX").empty());
   EXPECT_TRUE(All("?.ZMS").empty());

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "flight/orders_fixture.h"
+#include "flight/flight_fixture.h"
 #include "platform/scan_codes.h"
 
 namespace {

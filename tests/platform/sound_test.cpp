@@ -18,6 +18,7 @@ namespace {
 
 std::vector<std::string> GameSoundNames() {
   std::vector<std::string> names;
+  names.reserve(SoundTable.size());
   for (const SoundInfo& s : SoundTable)
     names.emplace_back(s.name);
   return names;

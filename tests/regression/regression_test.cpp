@@ -576,9 +576,9 @@ TEST(RegressionStory, BusyBattleIsHeardWithinItsLimits) {
   // At most three of one sound sound at once: the fourth start of a sound
   // comes no sooner than one length after the first.
   for (const auto& [name, at] : startedAt) {
-    const auto info =
-        std::find_if(SoundTable.begin(), SoundTable.end(),
-                     [&](const SoundInfo& i) { return i.name == name; });
+    const auto info = std::find_if(
+        SoundTable.begin(), SoundTable.end(),
+        [&key = name](const SoundInfo& i) { return i.name == key; });
     ASSERT_NE(info, SoundTable.end()) << name;
     for (size_t i = MaxSameSound; i < at.size(); ++i)
       EXPECT_GE(at[i] - at[i - MaxSameSound], info->frames)
@@ -657,7 +657,7 @@ TEST(RegressionStory, ATestFlightLeavesTheEditorsTablesAsTheyWere) {
 
   const fs::path data = dir.path / "data";
   const std::string saved = Lines(data / "BEFORE.ZMS");
-  EXPECT_EQ(saved.size() > 0, true);
+  EXPECT_FALSE(saved.empty());
   EXPECT_TRUE(Lines(data / "AFTER.ZMS") == saved)
       << "the mission saved after the flight differs";
   EXPECT_FALSE(Lines(data / "CONVOY.ZMS") == saved) << "the change is kept";

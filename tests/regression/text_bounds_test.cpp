@@ -16,6 +16,7 @@
 
 #include "app/startup.h"
 #include "core/banks.h"
+#include "core/codes.h"
 #include "core/fatal.h"
 #include "core/world.h"
 #include "core/world_init.h"
@@ -176,6 +177,7 @@ void PlayRun(const ScreenRun& run, std::vector<Drawn>& drawn) {
       (regression / "scripts" / (std::string(run.script) + ".zin")).string()};
   args.insert(args.end(), run.args.begin(), run.args.end());
   std::vector<char*> argv;
+  argv.reserve(args.size());
   for (std::string& a : args)
     argv.push_back(a.data());
   Options options;
@@ -267,7 +269,8 @@ TEST(TextBounds, TheCockpitHoldsTheLongestNameAndMessage) {
     SetPalette(w->Pal);
     std::string error;
     EXPECT_TRUE(WritePng(std::string(docs) + "/cockpit-longest.png",
-                         ScreenRgb(Kit().layers[0], Kit().shown), error))
+                         ScreenRgb(Kit().layers[Layers::Screen], Kit().shown),
+                         error))
         << error;
   }
   const bool sawName =

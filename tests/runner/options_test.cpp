@@ -12,6 +12,7 @@ bool Parse(std::vector<std::string> args, Options& options,
            std::string& error) {
   args.insert(args.begin(), "zorv");
   std::vector<char*> argv;
+  argv.reserve(args.size());
   for (std::string& a : args)
     argv.push_back(a.data());
   return ParseOptions(static_cast<int>(argv.size()), argv.data(), options,
@@ -75,7 +76,7 @@ TEST(Options, EveryFieldIsFilledFromItsOption) {
   EXPECT_EQ(o.dumpEvery, 30);
 }
 
-TEST(Options, NothingGivenLeavesTheGameAsItWas) {
+TEST(Options, NothingGivenStartsThePlainGame) {
   Options o;
   std::string error;
   ASSERT_TRUE(Parse({}, o, error));

@@ -8,11 +8,12 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/codes.h"
 #include "core/fatal.h"
-#include "runner/options.h"
-#include "core/world_init.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "platform/kit_internal.h"
+#include "runner/options.h"
 #include "runner/screenshot.h"
 
 namespace fs = std::filesystem;
@@ -60,9 +61,9 @@ void FakeGame(World& w, uint64_t driftFrom = UINT64_MAX) {
     if (Kit().tick >= driftFrom)
       w.ShipHealth[4] -= 1;
     w.CamX = static_cast<float>(TimeOfDay());
-    LayerClear(1);
-    DrawPixel(1, MouseX(), MouseY(), 7);
-    LayerCopy(1, 0);
+    LayerClear(Layers::Compose);
+    DrawPixel(Layers::Compose, MouseX(), MouseY(), 7);
+    LayerCopy(Layers::Compose, Layers::Screen);
   }
 }
 
@@ -117,19 +118,20 @@ TEST(Runner, EventsAreInForceFromTheirTickOnAndWaitsCountTicks) {
   RunnerSetUp(w, o);
   EXPECT_EQ(MouseX(), 10);  // stamped 0: in force before the first frame
   EXPECT_EQ(MouseY(), 20);
-  LayerCopy(1, 0);  // tick 1
+  LayerCopy(Layers::Compose, Layers::Screen);  // tick 1
   EXPECT_EQ(KeyDown(72), 0);
-  LayerCopy(1, 0);  // tick 2
+  LayerCopy(Layers::Compose, Layers::Screen);  // tick 2
   EXPECT_EQ(KeyDown(72), 1);
   MouseMove(100, 100);  // the game moves the pointer: it stays until changed
   KitWait();            // tick 3: a waiting loop's pass is a tick too
   EXPECT_EQ(Kit().tick, 3u);
   EXPECT_EQ(KeyDown(72), 1);
   EXPECT_EQ(MouseX(), 100);
-  LayerCopy(1, 0);  // tick 4
+  LayerCopy(Layers::Compose, Layers::Screen);  // tick 4
   EXPECT_EQ(KeyDown(72), 0);
   EXPECT_EQ(MouseX(), 5);
-  EXPECT_THROW(LayerCopy(1, 0), ProgramQuit);  // tick 5
+  // Tick 5.
+  EXPECT_THROW(LayerCopy(Layers::Compose, Layers::Screen), ProgramQuit);
   EXPECT_EQ(Kit().tick, 5u);
   RunnerFinish(w, o);
   EXPECT_FALSE(Kit().afterTick);
@@ -296,10 +298,10 @@ TEST(Runner, RecordingFixesSeedAndClockForTheReplay) {
   EXPECT_EQ(o.seed, 777u);
   EXPECT_TRUE(Kit().virtualClock);
   EXPECT_EQ(Kit().clockStart, 8 * 3600 + 19 * 60 + 58.0);
-  LayerCopy(1, 0);
+  LayerCopy(Layers::Compose, Layers::Screen);
   EXPECT_DOUBLE_EQ(TimeOfDay(), 29998.0 + 1.0 / 30.0);
-  LayerCopy(1, 0);
-  EXPECT_THROW(LayerCopy(1, 0), ProgramQuit);
+  LayerCopy(Layers::Compose, Layers::Screen);
+  EXPECT_THROW(LayerCopy(Layers::Compose, Layers::Screen), ProgramQuit);
   RunnerFinish(w, o);
 }
 

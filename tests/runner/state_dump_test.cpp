@@ -18,7 +18,7 @@ TEST(StateDump, KeyedByTheWorldsNamesWithFloatsExact) {
   World& w = Fresh();
   w.ShipX[7] = 0.1f;
   w.ShipY[7] = -123456.789f;
-  w.ShipName[7] = "ZORV \xC9";  // a byte from a DOS file, not UTF-8
+  w.ShipName[7] = "ZORV \xC9";  // a Latin-1 byte, not UTF-8
   w.ShipOrders[7][20] = "ATTACK 3";
   w.ShotTtl[100] = 99;
   w.BoomFrame[50] = 4;

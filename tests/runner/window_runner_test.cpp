@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/codes.h"
 #include "core/fatal.h"
 #include "core/world.h"
 #include "core/world_init.h"
@@ -64,7 +65,7 @@ class WindowRunner : public ::testing::Test {
           w.ShipX[1] += w.Rnd.Next();
         w.CamY = static_cast<float>(TimeOfDay());
         before(f);
-        LayerCopy(1, 0);
+        LayerCopy(Layers::Compose, Layers::Screen);
       }
     } catch (const ProgramQuit&) {
     }

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "flight/orders_fixture.h"
+#include "flight/flight_fixture.h"
 #include "platform/kit_internal.h"
 #include "platform/scan_codes.h"
 #include "support/temp_dir.h"

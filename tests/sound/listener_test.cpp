@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "flight/orders_fixture.h"
+#include "flight/flight_fixture.h"
 #include "platform/scan_codes.h"
 #include "runner/state_dump.h"
 #include "sound/listener.h"

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "core/banks.h"
+#include "core/codes.h"
 #include "core/geometry.h"
-#include "core/world_init.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
 
@@ -36,8 +37,8 @@ class ArtInKit : public ::testing::Test {
   }
 
   int LitOnLayer1() const {
-    return static_cast<int>(std::count_if(Kit().layers[1].begin(),
-                                          Kit().layers[1].end(),
+    return static_cast<int>(std::count_if(Kit().layers[Layers::Compose].begin(),
+                                          Kit().layers[Layers::Compose].end(),
                                           [](uint8_t c) { return c != 0; }));
   }
 
@@ -47,10 +48,10 @@ class ArtInKit : public ::testing::Test {
 
 TEST_F(ArtInKit, PicturesAndFontLoad) {
   Palette display{};
-  ASSERT_EQ(LoadImage(2, "DISPLAY.PCX", display), 0);
+  ASSERT_EQ(LoadImage(Layers::Cockpit, "DISPLAY.PCX", display), 0);
   for (const char* name : kPictures) {
     Palette pal{};
-    ASSERT_EQ(LoadImage(1, name, pal), 0) << name;
+    ASSERT_EQ(LoadImage(Layers::Compose, name, pal), 0) << name;
     EXPECT_EQ(pal, display) << name;
     EXPECT_GT(LitOnLayer1(), 0) << name;
   }
@@ -96,12 +97,13 @@ TEST_F(ArtInKit, StartUpCutsEveryPicture) {
 // its tip must be at the pointer, and nothing of it above or left of it.
 TEST_F(ArtInKit, CursorPointsAtThePointer) {
   BuildSpriteBanks(*w);
-  LayerClear(1);
-  SpriteRotDraw(1, 100 - 6, 80 - 6, w->CursorSprites, 1, 224, 100);
+  LayerClear(Layers::Compose);
+  SpriteRotDraw(Layers::Compose, 100 - 6, 80 - 6, w->CursorSprites, 1, 224,
+                100);
   int nearest = 1000, beyond = 0;
   for (int y = 0; y < ScreenH; ++y)
     for (int x = 0; x < ScreenW; ++x) {
-      if (Kit().layers[1][y * ScreenW + x] == 0)
+      if (Kit().layers[Layers::Compose][y * ScreenW + x] == 0)
         continue;
       nearest = std::min(nearest, std::abs(x - 100) + std::abs(y - 80));
       if (x < 99 || y < 79)
@@ -116,14 +118,14 @@ TEST_F(ArtInKit, CapitalShipsMatchTheirHitRadius) {
   LoadShapes(*w);
   const int radius[6] = {50, 80, 90, 200, 70, 70};
   for (int s = 1; s <= 6; ++s) {
-    LayerClear(1);
+    LayerClear(Layers::Compose);
     // The royal ship does not fit the screen at zoom 1: measure it at half.
     float zoom = s == 4 ? 0.45f : 1.0f;
     DrawShape(*w, 160, 100, zoom, 0, s);
     float far = 0;
     for (int y = 0; y < ScreenH; ++y)
       for (int x = 0; x < ScreenW; ++x)
-        if (Kit().layers[1][y * ScreenW + x] != 0)
+        if (Kit().layers[Layers::Compose][y * ScreenW + x] != 0)
           far = std::max(far, std::hypot(static_cast<float>(x - 160),
                                          static_cast<float>(y - 100)));
     EXPECT_NEAR(far / zoom, static_cast<float>(radius[s - 1]),

@@ -12,4 +12,9 @@ void WritePng(const std::string& path, int w, int h,
               const std::vector<uint8_t>& indexes, const uint8_t* palette768,
               int scale);
 
+// Writes w x h pixels of red, green, blue and alpha, row by row, as an RGBA
+// PNG.
+void WritePngRgba(const std::string& path, int w, int h,
+                  const std::vector<uint8_t>& rgba);
+
 }  // namespace art

@@ -14,11 +14,13 @@
 
 #include "../common/png_out.h"
 #include "core/banks.h"
+#include "core/codes.h"
 #include "core/fatal.h"
 #include "core/geometry.h"
 #include "core/numbers.h"
-#include "core/world_init.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
+#include "core/world_init.h"
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
 #include "sound_sheet.h"
@@ -38,7 +40,7 @@ Sheet Compose(int w, int h, const std::function<void(int, int)>& draw) {
   Sheet s{w, h, std::vector<uint8_t>(static_cast<size_t>(w * h), 0)};
   for (int ty = 0; ty < h; ty += ScreenH) {
     for (int tx = 0; tx < w; tx += ScreenW) {
-      DrawBox(1, 0, 0, ScreenW - 1, ScreenH - 1, kBackdrop);
+      DrawBox(Layers::Compose, 0, 0, ScreenW - 1, ScreenH - 1, kBackdrop);
       draw(-tx, -ty);
       const Layer& layer = Kit().layers[1];
       for (int y = 0; y < ScreenH && ty + y < h; ++y)
@@ -58,18 +60,15 @@ void Save(const std::string& path, const Sheet& s, const Palette& pal,
 
 void Label(const World& w, int texture, const std::string& text, int x, int y) {
   SetTextTexture(w.TextTextures, 35 * texture);
-  DrawText(1, text, x, y, 71, TextTextured);
+  DrawText(Layers::Compose, text, x, y, 71, TextTextured);
 }
 
 // Craft picture k centred at (cx, cy), as the game turns and scales them.
 void Craft(const World& w, int k, int cx, int cy, int heading, int zoom) {
-  SpriteRotDraw(1, cx - 34, cy - 34, w.ShipSprites, w.ShipSpriteOfs[k],
+  SpriteRotDraw(Layers::Compose, cx - 34, cy - 34, w.ShipSprites,
+                w.ShipSpriteOfs[k],
                 static_cast<int>(RoundHalfEven(heading / 1.406)), zoom);
 }
-
-const char* const kClass[11] = {"",      "DEF",     "LIF",     "GUN",
-                                "BSL",   "BTL-SHP", "LGT-CRS", "DRP-CRY",
-                                "ROYAL", "CON",     "WARHOG"};
 
 Sheet CraftSheet(const World& w) {
   return Compose(320, 250, [&](int dx, int dy) {
@@ -77,7 +76,7 @@ Sheet CraftSheet(const World& w) {
       int col = (k - 1) % 4, row = (k - 1) / 4;
       Craft(w, k, dx + 44 + 77 * col, dy + 44 + 80 * row, 0, 100);
       if (row == 0)
-        Label(w, 4, kClass[k], dx + 32 + 77 * col, dy + 4);
+        Label(w, 4, ShipClasses[k].label, dx + 32 + 77 * col, dy + 4);
     }
     // Headings in steps of 45 degrees, and the 30% zoom of a wide view.
     for (int i = 0; i < 8; ++i) {
@@ -97,8 +96,8 @@ Sheet CapitalSheet(const World& w) {
   return Compose(960, 560, [&](int dx, int dy) {
     for (int s = 1; s <= 6; ++s) {
       DrawShape(w, dx + big[s - 1].x, dy + big[s - 1].y, 1.0f, 0, s);
-      int len = static_cast<int>(std::string(kClass[s + 4]).size());
-      Label(w, 4, kClass[s + 4], dx + big[s - 1].x - 4 * len,
+      int len = static_cast<int>(std::string(ShipClasses[s + 4].label).size());
+      Label(w, 4, ShipClasses[s + 4].label, dx + big[s - 1].x - 4 * len,
             dy + big[s - 1].y +
                 (s == 4   ? 205
                  : s >= 5 ? 80
@@ -117,12 +116,13 @@ Sheet ExplosionSheet(const World& w) {
   return Compose(600, 150, [&](int dx, int dy) {
     for (int k = 1; k <= 10; ++k) {
       int x = dx + 6 + 59 * (k - 1);
-      SpriteRotDraw(1, x, dy + 14, w.BoomSprites, w.BoomSpriteOfs[k], 0, 100);
+      SpriteRotDraw(Layers::Compose, x, dy + 14, w.BoomSprites,
+                    w.BoomSpriteOfs[k], 0, 100);
       Label(w, 4, NumText(k), x + 14, dy + 2);
       // A burst of five at 30% zoom, as a destroyed fighter shows far out.
       for (int b = 0; b < 3; ++b)
-        SpriteRotDraw(1, x + 8 * b - 8, dy + 95 + 6 * (b % 2), w.BoomSprites,
-                      w.BoomSpriteOfs[k], 0, 40);
+        SpriteRotDraw(Layers::Compose, x + 8 * b - 8, dy + 95 + 6 * (b % 2),
+                      w.BoomSprites, w.BoomSpriteOfs[k], 0, 40);
     }
   });
 }
@@ -134,49 +134,49 @@ void Cockpit(World& w, int dx, int dy, int type, int alleg, int health,
   const int starColour[4] = {0, 130, 124, 118};
   for (int i = 1; i <= 40; ++i) {
     int z = 1 + i % 3;
-    DrawPixel(1, dx + (i * 97) % 320, dy + (i * 61) % 200, starColour[z]);
+    DrawPixel(Layers::Compose, dx + (i * 97) % 320, dy + (i * 61) % 200,
+              starColour[z]);
   }
-  int target = type <= 4 ? type + (alleg > 2 ? 4 : 0) : 0;
-  if (type <= 4) {
+  const ShipClass& cls = ShipClasses[type];
+  int target = cls.craftPicture + (alleg > 2 ? OtherSidePictures : 0);
+  if (type <= LastSmallCraft) {
     Craft(w, target, dx + 230, dy + 150, 300, 100);
   } else {
-    DrawShape(w, dx + 250, dy + 150, 1.0f, 300, type - 4);
+    DrawShape(w, dx + 250, dy + 150, 1.0f, 300, cls.shape);
   }
-  SpriteRotDraw(1, dx + 210, dy + 120, w.BoomSprites, w.BoomSpriteOfs[6], 0,
-                100);
-  DrawLine(1, dx + 150, dy + 80, dx + 147, dy + 76, 51);
-  DrawLine(1, dx + 140, dy + 60, dx + 138, dy + 56, 91);
+  SpriteRotDraw(Layers::Compose, dx + 210, dy + 120, w.BoomSprites,
+                w.BoomSpriteOfs[6], 0, 100);
+  DrawLine(Layers::Compose, dx + 150, dy + 80, dx + 147, dy + 76, 51);
+  DrawLine(Layers::Compose, dx + 140, dy + 60, dx + 138, dy + 56, 91);
   Craft(w, w.PlayerClass, dx + 160, dy + 100, 20, 100);
-  SpriteGrab(2, 1, 1, 100, 100, w.HudSprites, 1);
-  SpriteRotDraw(1, dx - 24, dy + 105, w.HudSprites, 1, 0, 100);
-  SpriteRotDraw(1, dx + 230, dy - 60, w.HudSprites, 1, 128, 100);
+  SpriteGrab(Layers::Cockpit, 1, 1, 100, 100, w.HudSprites, 1);
+  SpriteRotDraw(Layers::Compose, dx - 24, dy + 105, w.HudSprites, 1, 0, 100);
+  SpriteRotDraw(Layers::Compose, dx + 230, dy - 60, w.HudSprites, 1, 128, 100);
   int speed = 44, shield = 80, hull = 38;
   Label(w, 3, NumText(speed), dx + 280, dy + 19);
-  DrawShadedTri(1, dx + 260, dy + 18, 91, dx + 260, dy + 22, 81,
+  DrawShadedTri(Layers::Compose, dx + 260, dy + 18, 91, dx + 260, dy + 22, 81,
                 dx + 260 + speed / 3, dy + 20, 76);
-  DrawShadedTri(1, dx + 256, dy + 11, 71, dx + 256, dy + 15, 61,
+  DrawShadedTri(Layers::Compose, dx + 256, dy + 11, 71, dx + 256, dy + 15, 61,
                 dx + 256 + shield / 2, dy + 13, 56);
-  DrawShadedTri(1, dx + 255, dy + 3, 51, dx + 255, dy + 7, 41,
+  DrawShadedTri(Layers::Compose, dx + 255, dy + 3, 51, dx + 255, dy + 7, 41,
                 dx + 255 + hull / 2, dy + 5, 36);
-  if (type <= 4) {
-    SpriteRotDraw(1, dx - 10, dy + 125, w.ShipSprites, w.ShipSpriteOfs[target],
-                  30, 80);
+  if (type <= LastSmallCraft) {
+    SpriteRotDraw(Layers::Compose, dx - 10, dy + 125, w.ShipSprites,
+                  w.ShipSpriteOfs[target], 30, 80);
   } else {
-    const float scale[6] = {0.4f, 0.2f, 0.15f, 0.05f, 0.3f, 0.3f};
-    DrawShape(w, dx + 25, dy + 160, scale[type - 5], 40, type - 4);
+    DrawShape(w, dx + 25, dy + 160, cls.previewScale, 40, cls.shape);
   }
   int texture = alleg == 1 ? 4 : alleg == 2 ? 2 : 1;
-  const int classX[11] = {0, 20, 20, 20, 20, 5, 5, 5, 15, 20, 8};
-  Label(w, texture, kClass[type], dx + classX[type], dy + 115);
-  int full = w.ClassStats[type][3];
+  Label(w, texture, cls.label, dx + cls.labelX, dy + 115);
+  int full = cls.fullHull;
   float s = full / 50.0f;
   int tip = static_cast<int>(RoundHalfEven(health / s + 5));
   if (health > RoundHalfEven(full / 10.0))
-    DrawShadedTri(1, dx + 5, dy + 186, 91, dx + 5, dy + 190, 81, dx + tip,
-                  dy + 188, 86);
+    DrawShadedTri(Layers::Compose, dx + 5, dy + 186, 91, dx + 5, dy + 190, 81,
+                  dx + tip, dy + 188, 86);
   else
-    DrawShadedTri(1, dx + 5, dy + 186, 51, dx + 5, dy + 190, 41, dx + tip,
-                  dy + 188, 46);
+    DrawShadedTri(Layers::Compose, dx + 5, dy + 186, 51, dx + 5, dy + 190, 41,
+                  dx + tip, dy + 188, 46);
   Label(w, 2, cargo, dx + 19 - static_cast<int>(cargo.size()), dy + 180);
   if (health > RoundHalfEven(full / 5.0))
     Label(w, 4, "OK", dx + 25, dy + 130);
@@ -184,10 +184,11 @@ void Cockpit(World& w, int dx, int dy, int type, int alleg, int health,
     Label(w, 1, "HULL DMG", dx + 3, dy + 130);
   Label(w, texture, name, dx + 3, dy + 123);
   SetTextTexture(w.TextTextures, 35 * 2);
-  DrawText(1, "ENEMY FIGHTERS INBOUND", dx + 80, dy + 190, 91,
+  DrawText(Layers::Compose, "ENEMY FIGHTERS INBOUND", dx + 80, dy + 190, 91,
            TextTexturedItalic);
   int b = 118;  // bearing of the target from the centre
-  SpriteRotDraw(1, dx + static_cast<int>(RoundHalfEven(50 * w.SinTab[b] + 140)),
+  SpriteRotDraw(Layers::Compose,
+                dx + static_cast<int>(RoundHalfEven(50 * w.SinTab[b] + 140)),
                 dy + static_cast<int>(RoundHalfEven(80 - w.CosTab[b] * 50)),
                 w.CursorSprites, 1, static_cast<int>(RoundHalfEven(b / 1.406)),
                 50);
@@ -207,8 +208,8 @@ Sheet FontSheet(World& w) {
       if (c >= 4 && c < 8)
         continue;
       std::string one(1, static_cast<char>(code));
-      DrawText(1, one, dx + 8 + 12 * (c % 26), dy + 6 + 10 * (c / 26), 15,
-               TextPlain);
+      DrawText(Layers::Compose, one, dx + 8 + 12 * (c % 26),
+               dy + 6 + 10 * (c / 26), 15, TextPlain);
     }
     const char* names[5] = {"TEXTURE 0 UNUSED", "TEXTURE 1 HIGHLIGHT",
                             "TEXTURE 2 INFORMATION", "TEXTURE 3 SPEED 60",
@@ -216,14 +217,16 @@ Sheet FontSheet(World& w) {
     for (int k = 0; k < 5; ++k)
       Label(w, k, names[k], dx + 8, dy + 54 + 10 * k);
     SetTextTexture(w.TextTextures, 35 * 2);
-    DrawText(1, "ITALIC MESSAGE LINE", dx + 8, dy + 106, 91,
+    DrawText(Layers::Compose, "ITALIC MESSAGE LINE", dx + 8, dy + 106, 91,
              TextTexturedItalic);
-    DrawText(1, "PLAIN 51 - M1 M2 M3", dx + 8, dy + 118, 51, TextPlain);
-    DrawText(1, "PLAIN 255 - 12  7  31", dx + 8, dy + 128, 255, TextPlain);
-    DrawText(1, "The quick brown fox jumps over", dx + 8, dy + 142, 15,
+    DrawText(Layers::Compose, "PLAIN 51 - M1 M2 M3", dx + 8, dy + 118, 51,
              TextPlain);
-    DrawText(1, "the lazy dog: 0123456789 (ok?)", dx + 8, dy + 152, 15,
+    DrawText(Layers::Compose, "PLAIN 255 - 12  7  31", dx + 8, dy + 128, 255,
              TextPlain);
+    DrawText(Layers::Compose, "The quick brown fox jumps over", dx + 8,
+             dy + 142, 15, TextPlain);
+    DrawText(Layers::Compose, "the lazy dog: 0123456789 (ok?)", dx + 8,
+             dy + 152, 15, TextPlain);
     const char* lines[4] = {"LINES SIX PIXELS APART", "IN THE BRIEFING AND",
                             "THE MENU INFORMATION", "NEVER TOUCH."};
     for (int i = 0; i < 4; ++i)
@@ -235,13 +238,13 @@ Sheet FontSheet(World& w) {
 // the briefing window, drawn over their pictures as the screens draw them.
 Sheet ScreenSheet(World& w) {
   return Compose(640, 200, [&](int dx, int dy) {
-    LoadImage(3, "MAINMENU.PCX", w.Pal);
+    LoadImage(Layers::Background, "MAINMENU.PCX", w.Pal);
     const Layer& menu = Kit().layers[3];
     for (int y = 0; y < ScreenH; ++y)
       for (int x = 0; x < ScreenW; ++x) {
         int c = menu[static_cast<size_t>(y * ScreenW + x)];
-        DrawPixel(1, dx + x, dy + y, c);
-        DrawPixel(1, dx + 320 + x, dy + y, c);
+        DrawPixel(Layers::Compose, dx + x, dy + y, c);
+        DrawPixel(Layers::Compose, dx + 320 + x, dy + y, c);
       }
     const char* labels[7] = {"NEW GAME", "LOAD GAME", "  HELP", "SHIP INFO",
                              " OPTIONS", " EDITOR",   "  QUIT"};
@@ -257,7 +260,8 @@ Sheet ScreenSheet(World& w) {
         "CLICK FOR MORE INFORMATION", "READ ZORVDOC.TXT FOR HELP"};
     for (int i = 0; i < 6; ++i)
       Label(w, 2, info[i], dx + 130, dy + 120 + 6 * i);
-    SpriteRotDraw(1, dx + 180 - 6, dy + 47 - 6, w.CursorSprites, 1, 224, 100);
+    SpriteRotDraw(Layers::Compose, dx + 180 - 6, dy + 47 - 6, w.CursorSprites,
+                  1, 224, 100);
     // The briefing.
     const char* buttons[5] = {" BRIEFING", " BACKROUND", "OBJECTIVES", "  BACK",
                               "  START"};
@@ -276,8 +280,8 @@ Sheet ScreenSheet(World& w) {
                             "SAFELY OUT OF THE AREA."};
     for (int i = 0; i < 8; ++i)
       Label(w, 4, brief[i], dx + 320 + 120, dy + 30 + 6 * i);
-    SpriteRotDraw(1, dx + 320 + 60 - 6, dy + 93 - 6, w.CursorSprites, 1, 224,
-                  100);
+    SpriteRotDraw(Layers::Compose, dx + 320 + 60 - 6, dy + 93 - 6,
+                  w.CursorSprites, 1, 224, 100);
   });
 }
 
@@ -288,7 +292,7 @@ Sheet PictureSheet() {
   Sheet s{960, 400, std::vector<uint8_t>(960 * 400, 0)};
   Palette pal{};
   for (int i = 0; i < 6; ++i) {
-    LoadImage(4, files[i], pal);
+    LoadImage(Layers::Spare, files[i], pal);
     const Layer& layer = Kit().layers[4];
     int ox = 320 * (i % 3), oy = 200 * (i / 3);
     for (int y = 0; y < ScreenH; ++y)

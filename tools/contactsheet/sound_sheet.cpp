@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codes.h"
 #include "core/sounds.h"
 #include "platform/file_io.h"
 #include "platform/kit_internal.h"
@@ -69,7 +70,7 @@ std::vector<double> Spectrum(const std::vector<int16_t>& s) {
 }
 
 void DrawRow(int dx, int y, const std::string& name) {
-  DrawText(1, name, dx + 4, y + 8, TextColour, TextPlain);
+  DrawText(Layers::Compose, name, dx + 4, y + 8, TextColour, TextPlain);
   std::string content;
   std::vector<int16_t> s;
   int rate = 0;
@@ -77,7 +78,8 @@ void DrawRow(int dx, int y, const std::string& name) {
   if (!ReadWholeFile(name + ".WAV", content) ||
       !DecodeWav(std::vector<uint8_t>(content.begin(), content.end()), s, rate,
                  error)) {
-    DrawText(1, "MISSING", dx + WaveX, y + 8, TextColour, TextPlain);
+    DrawText(Layers::Compose, "MISSING", dx + WaveX, y + 8, TextColour,
+             TextPlain);
     return;
   }
   // The waveform over the longest sound's time, so lengths compare.
@@ -86,7 +88,8 @@ void DrawRow(int dx, int y, const std::string& name) {
     longest = std::max(longest, i.frames);
   const double perColumn = static_cast<double>(longest) * rate / 30 / WaveW;
   const int mid = y + RowH / 2;
-  DrawLine(1, dx + WaveX, mid, dx + WaveX + WaveW - 1, mid, AxisColour);
+  DrawLine(Layers::Compose, dx + WaveX, mid, dx + WaveX + WaveW - 1, mid,
+           AxisColour);
   for (int x = 0; x < WaveW; ++x) {
     const auto from = static_cast<size_t>(x * perColumn);
     const auto to =
@@ -98,7 +101,7 @@ void DrawRow(int dx, int y, const std::string& name) {
     // Full scale is the row's height.
     const int a = mid - *hi * (RowH / 2 - 1) / 32768;
     const int b = mid - *lo * (RowH / 2 - 1) / 32768;
-    DrawLine(1, dx + WaveX + x, a, dx + WaveX + x, b, WaveColour);
+    DrawLine(Layers::Compose, dx + WaveX + x, a, dx + WaveX + x, b, WaveColour);
   }
   // The spectrum, 0 to half the rate, from -60 dB at the foot.
   const std::vector<double> power = Spectrum(s);
@@ -106,18 +109,19 @@ void DrawRow(int dx, int y, const std::string& name) {
     const size_t band = static_cast<size_t>(x) * power.size() / SpecW;
     const double db = std::max(power[band], -60.0);
     const int h = static_cast<int>((db + 60) / 60 * (RowH - 3));
-    DrawLine(1, dx + SpecX + x, y + RowH - 2, dx + SpecX + x, y + RowH - 2 - h,
-             SpectrumColour);
+    DrawLine(Layers::Compose, dx + SpecX + x, y + RowH - 2, dx + SpecX + x,
+             y + RowH - 2 - h, SpectrumColour);
   }
 }
 
 }  // namespace
 
 void DrawSoundSheet(int dx, int dy) {
-  DrawText(1, "SOUND", dx + 4, dy + 2, TextColour, TextPlain);
-  DrawText(1, "WAVEFORM, 0 TO 2.2 S", dx + WaveX, dy + 2, TextColour,
+  DrawText(Layers::Compose, "SOUND", dx + 4, dy + 2, TextColour, TextPlain);
+  DrawText(Layers::Compose, "WAVEFORM, 0 TO 2.2 S", dx + WaveX, dy + 2,
+           TextColour, TextPlain);
+  DrawText(Layers::Compose, "SPECTRUM 0-11 KHZ", dx + SpecX, dy + 2, TextColour,
            TextPlain);
-  DrawText(1, "SPECTRUM 0-11 KHZ", dx + SpecX, dy + 2, TextColour, TextPlain);
   for (int k = 0; k < SoundCount; ++k)
     DrawRow(dx, dy + Top + k * RowH, SoundTable[static_cast<size_t>(k)].name);
 }

@@ -134,6 +134,22 @@ std::vector<Material> Livery(bool third) {
 
 }  // namespace
 
+Canvas MakeIconCraft(int size) {
+  // The defender drawn afresh at the icon's size rather than enlarged, so
+  // that its plates stay crisp; its relief keeps its proportions.
+  const float s = size / 68.0f;
+  std::vector<Part> parts = Defender();
+  for (Part& p : parts) {
+    for (Pt& q : p.poly)
+      q = {q.x * s, q.y * s};
+    p.centre = {p.centre.x * s, p.centre.y * s};
+    p.radii = {p.radii.x * s, p.radii.y * s};
+    p.height *= s;
+    p.bevel *= s;
+  }
+  return Sculpt(size, size, parts, Livery(false));
+}
+
 Canvas MakeCraftSheet() {
   Canvas sheet;
   std::vector<Part> designs[4] = {Defender(), Lifeboat(), Gunship(), Heavy()};

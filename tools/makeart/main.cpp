@@ -2,6 +2,7 @@
 //   makeart OUTDIR             the picture files and "BOX.FNT"
 //   makeart OUTDIR --preview   also a PNG of each picture, enlarged
 //   makeart --shapes FILE      the ship-shape text (kept in data/)
+//   makeart --icons DIR        the desktop icons, DIR/zorv-N.png
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -10,6 +11,7 @@
 #include "capital_ships.h"
 #include "files.h"
 #include "font.h"
+#include "icons.h"
 #include "palette.h"
 #include "pictures.h"
 
@@ -23,6 +25,15 @@ int main(int argc, char** argv) {
       std::string text = art::MakeShapeText();
       art::WriteFileAtomically(argv[2],
                                std::vector<uint8_t>(text.begin(), text.end()));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "makeart: %s\n", e.what());
+      return 1;
+    }
+    return 0;
+  }
+  if (std::string(argv[1]) == "--icons" && argc > 2) {
+    try {
+      art::WriteIcons(argv[2], art::MakePalette());
     } catch (const std::exception& e) {
       std::fprintf(stderr, "makeart: %s\n", e.what());
       return 1;

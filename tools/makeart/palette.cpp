@@ -108,6 +108,8 @@ int RampAt(const Ramp& r, float f) {
     f = 0;
   if (f > 1)
     f = 1;
+  // f lies in 0..1 here, so adding a half rounds to the nearest step.
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings)
   return r.first + static_cast<int>(f * (r.last - r.first) + 0.5f);
 }
 

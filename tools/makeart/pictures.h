@@ -14,4 +14,8 @@ Canvas MakeCockpit(const FontBytes& font);     // "DISPLAY.PCX"
 Canvas MakeMainMenu(const FontBytes& font);    // "MAINMENU.PCX"
 Canvas MakeHelpScreen(const FontBytes& font);  // "HELPSCRN.PCX"
 
+// The player's defender filling a size x size square, colour 0 around it:
+// the desktop icon.
+Canvas MakeIconCraft(int size);
+
 }  // namespace art

@@ -6,6 +6,7 @@
 
 #include "core/fatal.h"
 #include "core/numbers.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
 
 namespace {
@@ -13,10 +14,6 @@ namespace {
 // The longest briefing line that still fits the window, which starts at
 // x = 120 in an 8-pixel font on a 320-pixel screen.
 constexpr size_t BriefingWidth = 24;
-
-const char* const TypeNames[] = {"",      "DEF",     "LIF",     "GUN",
-                                 "BSL",   "BTL-SHP", "LGT-CRS", "DRP-CRY",
-                                 "ROYAL", "CON",     "WARHOG"};
 
 std::string Trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r");
@@ -175,15 +172,15 @@ class Compiler {
 
   void Type(const std::string& rest) {
     Ship();
-    for (int t = 1; t <= 10; ++t) {
-      if (rest == TypeNames[t]) {
+    for (int t = 1; t <= LastShipClass; ++t) {
+      if (rest == ShipClasses[t].label) {
         type_ = t;
         return;
       }
     }
     char* end = nullptr;
     long t = std::strtol(rest.c_str(), &end, 10);
-    if (rest.empty() || *end != '\0' || t < 1 || t > 10)
+    if (rest.empty() || *end != '\0' || t < 1 || t > LastShipClass)
       Fail("a ship type is 1..10 or its name (use \"hidden\" for 11)");
     type_ = static_cast<int>(t);
   }
@@ -208,9 +205,9 @@ class Compiler {
       line_ = shipLine_;
       Fail("ship " + std::to_string(ship_) + " has no type");
     }
-    w_.ShipType[ship_] = static_cast<float>(hidden_ ? 11 : type_);
+    w_.ShipType[ship_] = static_cast<float>(hidden_ ? InertType : type_);
     if (!hullGiven_)
-      w_.ShipHealth[ship_] = w_.ClassStats[type_][3];
+      w_.ShipHealth[ship_] = ShipClasses[type_].fullHull;
     ship_ = 0;
     type_ = 0;
     orders_ = 0;

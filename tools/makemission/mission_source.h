@@ -40,7 +40,7 @@ struct MissionSource {
 };
 
 // Compiles a source into the tables of a world that InitWorld has prepared
-// (ClassStats gives the default hulls). Slots without a block stay empty.
+// (ShipClasses gives the default hulls). Slots without a block stay empty.
 // A problem throws FatalError "fileName:line: what is wrong".
 MissionSource CompileMissionSource(World& w, const std::string& text,
                                    const std::string& fileName);

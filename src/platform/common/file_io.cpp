@@ -11,6 +11,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/game_dirs.h"
+
 namespace {
 
 constexpr const char* TempMarker = ".zorv-";
@@ -190,10 +192,11 @@ long TemporaryOwner(const std::string& name) {
 }  // namespace
 
 FileResult ReadWholeFile(const std::string& path, std::string& content) {
-  // Non-blocking, so that opening a FIFO returns at once; what it is decides
-  // whether it is read.
-  const int fd =
-      ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // The player's folder (the current one) first, then an installed game's
+  // own files. Non-blocking, so that opening a FIFO returns at once; what it
+  // is decides whether it is read.
+  const int fd = ::open(GameFilePath(path).c_str(),
+                        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0)
     return Failure(errno);
   FileResult result;

@@ -430,6 +430,8 @@ RampPath Widest() {
 }  // namespace
 
 bool RampPathAvailable(RampPath path) {
+  // Which branches are alike depends on the instruction sets of the build.
+  // NOLINTBEGIN(bugprone-branch-clone)
   switch (path) {
     case RampPath::Scalar:
       return true;
@@ -446,6 +448,7 @@ bool RampPathAvailable(RampPath path) {
       return false;
 #endif
   }
+  // NOLINTEND(bugprone-branch-clone)
   return false;
 }
 

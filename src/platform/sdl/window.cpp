@@ -224,12 +224,62 @@ void DestroyAll() {
   SDL_Quit();
 }
 
-bool Open(std::string& error) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+// SDL's drivers that show nothing on any screen. Left to itself SDL falls
+// back to one of them when no display can be reached, and the game would run
+// on in a window nobody sees; they serve only when asked for by name
+// (SDL_VIDEODRIVER), as the tests do.
+bool Invisible(const char* driver) {
+  for (const char* name : {"offscreen", "dummy", "evdev"})
+    if (SDL_strcasecmp(driver, name) == 0)
+      return true;
+  return false;
+}
+
+// Starts SDL's video on the first driver that reaches a real display; false
+// with every driver's reason when none does.
+bool StartVideo(std::string& error) {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked != nullptr && asked[0] != '\0') {
+    if (SDL_Init(SDL_INIT_VIDEO) == 0)
+      return true;
     error = std::string("cannot start the display: ") + SDL_GetError();
     SDL_Quit();
     return false;
   }
+  std::string reasons;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    const char* driver = name.c_str();
+    if (Invisible(driver))
+      continue;
+    std::string reason;
+    // Without a runtime folder there is no Wayland socket to find, and the
+    // Wayland library would print its own complaint into the start-up line.
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    if (SDL_strcasecmp(driver, "wayland") == 0 &&
+        (runtime == nullptr || runtime[0] == '\0')) {
+      reason = "wayland not available (XDG_RUNTIME_DIR is not set)";
+    } else {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+        return true;
+      reason = SDL_GetError();
+      const char* display = SDL_getenv("DISPLAY");
+      if (SDL_strcasecmp(driver, "x11") == 0 &&
+          (display == nullptr || display[0] == '\0'))
+        reason += " (DISPLAY is not set)";
+    }
+    reasons += (reasons.empty() ? "" : "; ") + reason;
+  }
+  error = "cannot open a window: " +
+          (reasons.empty() ? std::string("no video driver") : reasons);
+  SDL_Quit();
+  return false;
+}
+
+bool Open(std::string& error) {
+  if (!StartVideo(error))
+    return false;
   win.window = SDL_CreateWindow(
       "zorv", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -2,7 +2,7 @@
 // but the squares, their sum and the root stay wide until the result is
 // rounded: a distance a hair under a half stays under it.
 #include "core/geometry.h"
-#include "flight2_fixture.h"
+#include "flight_fixture.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ TEST(DistanceWide, AHairUnderAHalfRoundsDown) {
 }
 
 TEST_F(FlightTest, BoltJustUnderFortyAndAHalfAwayHitsAFighter) {
-  PlaceShip(3, 1, 0, 0, 2, 50);
+  PlaceShip(w, 3, {.type = 1});
   int p = Launch(1, 0, 0, 0, 0);
   w.ShotX[p] = 0x1.8eff98p+7f;
   w.ShotY[p] = 100.25f;

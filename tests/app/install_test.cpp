@@ -1,0 +1,254 @@
+// The installed game, as a player gets it: `cmake --install` into a fresh
+// DESTDIR, then the installed program started from an empty folder with an
+// empty home. It must find its own files beside itself, keep the player's in
+// $XDG_DATA_HOME/zorv, and write nothing under the prefix. A campaign
+// mission is flown to completion through the menus by its own autopilot.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "runner/options.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int Shell(const std::string& command) {
+  int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// Every file under a folder with its content, to see that nothing changed.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(entry.path(), root).string();
+    files[name] = entry.is_regular_file() ? Slurp(entry.path()) : "(folder)";
+  }
+  return files;
+}
+
+// The width and height in a PNG's header.
+std::pair<int, int> PngSize(const fs::path& file) {
+  const std::string b = Slurp(file);
+  if (b.size() < 24 || b.compare(1, 3, "PNG") != 0)
+    return {0, 0};
+  auto word = [&](size_t at) {
+    return (static_cast<uint8_t>(b[at]) << 24) |
+           (static_cast<uint8_t>(b[at + 1]) << 16) |
+           (static_cast<uint8_t>(b[at + 2]) << 8) |
+           static_cast<uint8_t>(b[at + 3]);
+  };
+  return {static_cast<int>(word(16)), static_cast<int>(word(20))};
+}
+
+// The menus into campaign 1, mission 1 and START, as a player clicks them;
+// the program's own autopilot then flies the mission. Once it is won the
+// next briefing waits for a click that never comes, until the quit.
+constexpr const char* CampaignScript =
+    "seed 4242\n"
+    "0 mouse 60 35\n5 button left down\n6 button left up\n"
+    "8 mouse 180 35\n10 button left down\n11 button left up\n"
+    "14 mouse 127 43\n16 button left down\n17 button left up\n"
+    "20 mouse 60 95\n25 button left down\n26 button left up\n"
+    "20000 quit\n";
+
+class InstalledGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dest = dir.Path() / "dest";
+    prefix = dest / "usr";
+    const std::string command = "DESTDIR='" + dest.string() +
+                                "' cmake --install '" ZORV_BUILD_DIR
+                                "' --prefix /usr >install.txt 2>&1";
+    ASSERT_EQ(Shell(command), 0) << Slurp(dir.Path() / "install.txt");
+    for (const char* folder : {"home", "data-home", "start"})
+      fs::create_directory(dir.Path() / folder);
+  }
+
+  // The installed program from the empty start folder, with an empty home;
+  // `env` goes first to the env command (unsetting comes before settings).
+  int Zorv(const std::string& args, const std::string& env = "") {
+    const std::string command =
+        "cd '" + (dir.Path() / "start").string() + "' && env " + env +
+        " HOME='" + (dir.Path() / "home").string() + "' XDG_DATA_HOME='" +
+        (dir.Path() / "data-home").string() + "' timeout 120 '" +
+        (prefix / "bin" / "zorv").string() + "' " + args + " >'" +
+        (dir.Path() / "out.txt").string() + "' 2>'" +
+        (dir.Path() / "err.txt").string() + "'";
+    return Shell(command);
+  }
+  std::string Out() { return Slurp(dir.Path() / "out.txt"); }
+  std::string Err() { return Slurp(dir.Path() / "err.txt"); }
+
+  TempDir dir;
+  fs::path dest, prefix;
+};
+
+TEST_F(InstalledGame, LaysOutTheFilesWhereDebianKeepsThem) {
+  for (const char* file :
+       {"bin/zorv", "share/zorv/CAPITOL.SHP", "share/zorv/MISSION.LOG",
+        "share/zorv/C1M1.ZMS", "share/zorv/C1M10.ZMS", "share/zorv/ZORVB1.TX1",
+        "share/zorv/MAINMENU.PCX", "share/zorv/BOX.FNT",
+        "share/applications/zorv.desktop",
+        "share/metainfo/org.zorv.zorv.metainfo.xml",
+        "share/man/man6/zorv.6.gz"})
+    EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    const std::string px = std::to_string(size);
+    const fs::path icon =
+        prefix / "share/icons/hicolor" / (px + "x" + px) / "apps/zorv.png";
+    EXPECT_EQ(PngSize(icon), std::make_pair(size, size)) << icon;
+  }
+}
+
+TEST_F(InstalledGame, DesktopEntryAndMetainfoPassTheirValidators) {
+  const fs::path desktop = prefix / "share/applications/zorv.desktop";
+  EXPECT_EQ(Shell("desktop-file-validate '" + desktop.string() + "' >" +
+                  (dir.Path() / "v.txt").string() + " 2>&1"),
+            0)
+      << Slurp(dir.Path() / "v.txt");
+  const fs::path metainfo =
+      prefix / "share/metainfo/org.zorv.zorv.metainfo.xml";
+  EXPECT_EQ(Shell("appstreamcli validate --no-net '" + metainfo.string() +
+                  "' >" + (dir.Path() / "v.txt").string() + " 2>&1"),
+            0)
+      << Slurp(dir.Path() / "v.txt");
+}
+
+TEST_F(InstalledGame, WhereNamesTheInstalledAndThePlayersFolders) {
+  ASSERT_EQ(Zorv("--where"), 0) << Err();
+  EXPECT_EQ(Out(), "game files:     " + (prefix / "share/zorv").string() +
+                       " (installed)\nplayer's files: " +
+                       (dir.Path() / "data-home/zorv").string() + "\n");
+  // Asking makes nothing.
+  EXPECT_FALSE(fs::exists(dir.Path() / "data-home/zorv"));
+}
+
+TEST_F(InstalledGame, FliesACampaignMissionAndRaisesThePlayersLog) {
+  std::ofstream(dir.Path() / "c1m1.zin") << CampaignScript;
+
+  const auto before = Snapshot(dest);
+  const int status = Zorv(
+      "--headless --autopilot --input '" + (dir.Path() / "c1m1.zin").string() +
+      "' --dump-state '" + (dir.Path() / "end.json").string() + "'");
+  ASSERT_EQ(status, 0) << Out() << Err();
+  const std::string end = Slurp(dir.Path() / "end.json");
+  // Won and on to the next mission's briefing.
+  EXPECT_NE(end.find("\"CurrentScreen\": \"Briefing\""), std::string::npos);
+  EXPECT_NE(end.find("\"MissionNo\": 2,"), std::string::npos);
+
+  const fs::path player = dir.Path() / "data-home/zorv";
+  EXPECT_EQ(Slurp(player / "MISSION.LOG"), " 2 \r\n 1 \r\n 1 \r\n");
+  EXPECT_EQ(Slurp(prefix / "share/zorv/MISSION.LOG"), " 1 \r\n 1 \r\n 1 \r\n");
+  EXPECT_EQ(Snapshot(dest), before) << "something was written under the prefix";
+  EXPECT_TRUE(fs::is_empty(dir.Path() / "start"));
+  EXPECT_TRUE(fs::is_empty(dir.Path() / "home"));
+}
+
+TEST_F(InstalledGame, WithoutADisplayEndsAtOnceWithTheReason) {
+  fs::create_directory(dir.Path() / "runtime");
+  const auto started = std::chrono::steady_clock::now();
+  const int status = Zorv(
+      "", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR='" +
+              (dir.Path() / "runtime").string() + "'");
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
+          .count();
+  EXPECT_EQ(status, 1);
+  EXPECT_LT(seconds, 1.0);
+  const std::string out = Out();
+  EXPECT_EQ(
+      out.rfind("Initializing DirectQB...error!\ncannot open a window: ", 0),
+      0u)
+      << out;
+  EXPECT_NE(out.find("x11 not available"), std::string::npos) << out;
+  EXPECT_EQ(out.back(), '\n');
+  EXPECT_EQ(Err(), "");
+}
+
+// The lines a shell command prints, sorted and each once.
+std::set<std::string> Lines(const fs::path& dir, const std::string& command) {
+  const fs::path out = dir / "lines.txt";
+  Shell("(" + command + ") >'" + out.string() + "' 2>/dev/null");
+  std::set<std::string> lines;
+  std::istringstream text(Slurp(out));
+  for (std::string line; std::getline(text, line);)
+    if (!line.empty())
+      lines.insert(line);
+  return lines;
+}
+
+// The package's dependencies are the Debian packages of the libraries the
+// program names itself (not those they pull in), as dpkg-shlibdeps finds
+// them, and nothing else.
+TEST(DebianPackage, DependsOnExactlyTheLibrariesTheProgramLinks) {
+  TempDir dir;
+  ASSERT_EQ(Shell("cpack -G DEB --config '" ZORV_BUILD_DIR
+                  "/CPackConfig.cmake' -B '" +
+                  dir.Path().string() + "' >cpack.txt 2>&1"),
+            0)
+      << Slurp(dir.Path() / "cpack.txt");
+  fs::path deb;
+  for (const auto& entry : fs::directory_iterator(dir.Path()))
+    if (entry.path().extension() == ".deb")
+      deb = entry.path();
+  ASSERT_EQ(deb.filename().string().rfind("zorv_" ZORV_VERSION "_", 0), 0u)
+      << Slurp(dir.Path() / "cpack.txt");
+  const std::set<std::string> depends =
+      Lines(dir.Path(), "dpkg-deb -f '" + deb.string() +
+                            "' Depends | tr ',' '\\n' | sed 's/(.*//; s/ //g'");
+  const std::string zorv = ZORV_BINARY;
+  const std::set<std::string> linked =
+      Lines(dir.Path(),
+            "for lib in $(readelf -d '" + zorv +
+                "' | sed -n 's/.*Shared library: \\[\\(.*\\)\\]/\\1/p'); do "
+                "path=$(ldd '" +
+                zorv +
+                "' | awk -v l=\"$lib\" '$1 == l { print $3 }'); "
+                "dpkg -S \"$path\" || dpkg -S \"/usr$path\" || dpkg -S "
+                "\"${path#/usr}\"; done | cut -d: -f1");
+  EXPECT_GE(linked.count("libsdl2-2.0-0"), 1u);
+  EXPECT_EQ(depends, linked);
+}
+
+// Every option the program lists is in its manual page.
+TEST(ManualPage, ListsEveryOption) {
+  const std::string page =
+      Slurp(fs::path(ZORV_SOURCE_DIR) / "packaging" / "zorv.6.in");
+  std::istringstream help(OptionsHelp());
+  std::string line;
+  int options = 0;
+  while (std::getline(help, line)) {
+    if (line.rfind("  --", 0) != 0)
+      continue;
+    std::string name = line.substr(2, line.find(' ', 2) - 2);
+    std::string escaped;
+    for (char c : name)
+      escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_TRUE(page.find("\n.B " + escaped + "\n") != std::string::npos ||
+                page.find("\n.BI " + escaped + " ") != std::string::npos)
+        << name;
+    ++options;
+  }
+  EXPECT_GT(options, 10);
+}
+
+}  // namespace

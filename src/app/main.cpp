@@ -82,14 +82,19 @@ void Report(const FatalError& e) {
 }
 
 // The player's settings, read (or written with the defaults) in the folder
-// the game runs in. A fault is reported and the defaults are played.
-// The browser build has no reader of the file and plays the default keys.
-void LoadSettings(Settings& settings) {
+// the game runs in, by a game played live only. A fault is reported and the
+// defaults are played. The browser build has no reader of the file and plays
+// the default keys.
+void LoadSettings(Settings& settings, const Options& options) {
 #ifndef __EMSCRIPTEN__
-  std::string message;
-  SettingsLoad(SettingsFile(), settings, message);
-  if (!message.empty())
-    std::cerr << message << "\n";
+  if (PlaysLive(options)) {
+    std::string message;
+    SettingsLoad(SettingsFile(), settings, message);
+    if (!message.empty())
+      std::cerr << message << "\n";
+  }
+#else
+  (void)options;
 #endif
   SetKeyBindings(settings.keys);
   SetRunnerSound(settings.sound);
@@ -100,9 +105,7 @@ void LoadSettings(Settings& settings) {
 // the player's settings.
 void RememberSound(Settings& settings, const Options& options) {
 #ifndef __EMSCRIPTEN__
-  const bool live = options.input.empty() && options.playdemo.empty() &&
-                    options.timedemo.empty() && !options.noSound;
-  if (!live || RunnerSound() == settings.sound)
+  if (!PlaysLive(options) || options.noSound || RunnerSound() == settings.sound)
     return;
   settings.sound = RunnerSound();
   std::string error;
@@ -115,7 +118,7 @@ void RememberSound(Settings& settings, const Options& options) {
 }
 
 int Play(World& w, const Options& options, Settings& settings) {
-  LoadSettings(settings);
+  LoadSettings(settings, options);
   if (!StartUp(w, options, std::cout))
     return 1;
   if (options.fly.empty()) {

@@ -292,3 +292,8 @@ void AnchorRunFiles(Options& options) {
   for (auto& shot : options.screenshots)
     anchor(shot.second);
 }
+
+bool PlaysLive(const Options& options) {
+  return !options.headless && options.input.empty() &&
+         options.playdemo.empty() && options.timedemo.empty();
+}

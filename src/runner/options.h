@@ -43,6 +43,12 @@ std::string OptionsHelp();
 // "zorv 1.0.0" and a line end.
 std::string VersionText();
 
+// A game played live: a window that no input script or recording drives.
+// Only such a game reads and writes the player's settings; a headless run,
+// a script and a replay play the defaults, so that they give the same
+// frames on every machine and leave the player's folder as it was.
+bool PlaysLive(const Options& options);
+
 // Before the move into the game's folder: scripts, recordings, screenshots
 // and dumps are named from the directory zorv was started in, as a shell user
 // expects, and become absolute. A --fly mission is named like any mission the

@@ -189,6 +189,19 @@ TEST(CampaignStartingLog, OpensOnlyTheFirstMission) {
   EXPECT_EQ(ReadData(DataDir / "MISSION.LOG"), " 1 \r\n 1 \r\n 1 \r\n");
 }
 
+// The menu's help text sends the player to ZORVDOC.TXT: it lies beside the
+// campaign, a plain text of lines that fit a terminal.
+TEST(CampaignPlayersGuide, IsTheFileTheHelpTextNames) {
+  const std::string name = (DataDir / "ZORVDOC.TXT").string();
+  const std::vector<std::string> lines = CrLfLines(ReadData(name), name);
+  ASSERT_GT(lines.size(), 20u);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_LE(lines[i].size(), 78u) << name << ": line " << i + 1;
+    for (char c : lines[i])
+      EXPECT_TRUE(c >= ' ' && c <= '~') << name << ": line " << i + 1;
+  }
+}
+
 // Every source makes one of the ten missions and nothing else lies about.
 TEST(CampaignSources, AreTheTenMissions) {
   std::vector<std::string> names;

@@ -164,6 +164,18 @@ TEST_F(KitSound, ANoticeShowsOverTheWindowForItsFramesAndNeverInLayerZero) {
   }
   for (uint8_t c : Kit().layers[0])
     ASSERT_EQ(c, 3);
+
+  // A font of narrow glyphs sets the notice as close as the game's texts.
+  Kit().font['O'].fill(0xF0);
+  Kit().font['N'].fill(0x90);
+  ASSERT_EQ(GlyphAdvance(), 5);
+  ShowNotice("ON", 1);
+  LayerToPixels(Kit().layers[0], grey, pixels.data());
+  DrawNotice(pixels.data());
+  EXPECT_EQ(pixels[3 * ScreenW + 7], 0xFFFFFFFFu) << "N, 5 pixels on";
+  EXPECT_EQ(pixels[3 * ScreenW + 10], 0xFFFFFFFFu) << "N's right column";
+  EXPECT_EQ(pixels[3 * ScreenW + 13], 0xFF000000u) << "the band's end";
+  EXPECT_EQ(pixels[3 * ScreenW + 14], 0xFF404040u) << "past the band";
 }
 
 }  // namespace

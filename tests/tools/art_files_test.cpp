@@ -251,6 +251,16 @@ TEST(ArtFiles, FontHasEveryCharacterWithinItsRows) {
   for (int c : {24, 25})
     for (int r = 0; r < 8; ++r)
       EXPECT_EQ(f[static_cast<size_t>(8 * c + r)] & 0x07, 0) << c;
+  // The down arrow is the up arrow upside down, and the up arrow is widest
+  // above its middle: the two are told apart and point the right way.
+  auto lit = [&](int c, int r) {
+    return __builtin_popcount(f[static_cast<size_t>(8 * c + r)]);
+  };
+  for (int r = 0; r < 5; ++r)
+    EXPECT_EQ(f[static_cast<size_t>(8 * 25 + r)],
+              f[static_cast<size_t>(8 * 24 + 4 - r)])
+        << "row " << r;
+  EXPECT_GT(lit(24, 1), lit(24, 3));
   // Capitals are told apart.
   for (char a : tall) {
     for (char b : tall) {

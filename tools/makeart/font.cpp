@@ -16,8 +16,10 @@ struct Glyph {
 
 // clang-format off
 const Glyph kGlyphs[] = {
-    {24, {".X..", "XXX.", "XXX.", ".X.."}},
-    {25, {".X..", "XXX.", "XXX.", ".X.."}},
+    // The scroll arrows: a head and a shaft, so that up and down are told
+    // apart; they fill the height of the editor's 5 x 5 scroll buttons.
+    {24, {".XX.", "XXXX", ".XX.", ".XX.", ".XX."}},
+    {25, {".XX.", ".XX.", ".XX.", "XXXX", ".XX."}},
     {26, {"..X.", "XXXX", "..X."}},
     {27, {".X..", "XXXX", ".X.."}},
     {' ', {}},

@@ -143,8 +143,9 @@ void DrawNotice(uint32_t* pixels) {
   if (kit.noticeFrames <= 0)
     return;
   --kit.noticeFrames;
-  const int w =
-      std::min(static_cast<int>(kit.noticeText.size()) * 8 + 4, ScreenW);
+  // Set like every text of the game, at the font's own advance.
+  const int advance = GlyphAdvance();
+  const int w = std::min(TextWidth(kit.noticeText) + 4, ScreenW);
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < w; ++x)
       pixels[y * ScreenW + x] = 0xFF000000u;
@@ -152,7 +153,7 @@ void DrawNotice(uint32_t* pixels) {
     const auto& glyph = kit.font[static_cast<uint8_t>(kit.noticeText[c])];
     for (int row = 0; row < 8; ++row)
       for (int col = 0; col < 8; ++col) {
-        const int x = 2 + static_cast<int>(c) * 8 + col;
+        const int x = 2 + static_cast<int>(c) * advance + col;
         if (x < ScreenW && (glyph[row] & (0x80 >> col)))
           pixels[(2 + row) * ScreenW + x] = 0xFFFFFFFFu;
       }

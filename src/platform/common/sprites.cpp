@@ -411,13 +411,18 @@ void SpriteGrab(int layer, int x1, int y1, int x2, int y2, WordBank& bank,
 
   bank[at] = static_cast<uint16_t>(w * 8);
   bank[at + 1] = static_cast<uint16_t>(h);
-  std::fill(bank.begin() + at + 2, bank.begin() + at + words, 0);
-  // Parts of the rectangle off the layer are grabbed as colour 0.
   uint8_t* out = reinterpret_cast<uint8_t*>(bank.data() + at + 2);
   const int64_t cx0 = std::max<int64_t>(left, 0);
   const int64_t cx1 = std::min<int64_t>(left + w, ScreenW);
   const int64_t cy0 = std::max<int64_t>(top, 0);
   const int64_t cy1 = std::min<int64_t>(top + h, ScreenH);
+  // Parts of the rectangle off the layer are grabbed as colour 0, and so is
+  // the byte that pads an odd count; a rectangle wholly on the layer is
+  // copied over every other byte.
+  if (cx0 == left && cx1 == left + w && cy0 == top && cy1 == top + h)
+    bank[at + words - 1] = 0;
+  else
+    std::fill(bank.begin() + at + 2, bank.begin() + at + words, 0);
   if (cx0 >= cx1)
     return;
   for (int64_t y = cy0; y < cy1; ++y)

@@ -1,7 +1,12 @@
 #!/bin/sh
 # Sets up, builds and runs zorv on Debian 12.
 #   sh build.sh play   builds the game and starts it with its own campaign
-#   sh build.sh test   builds everything and runs every test
+#   sh build.sh test   builds everything and runs every test, then the same
+#                      tests again under AddressSanitizer and
+#                      UndefinedBehaviorSanitizer, and each fuzz target 30 s
+#   sh build.sh fuzz [SECONDS]   builds the fuzz targets and runs each for
+#                      SECONDS (default 300), as many at once as there are
+#                      cores
 #   sh build.sh web    builds the browser version and serves it on 127.0.0.1
 #   sh build.sh check  checks the formatting and runs clang-tidy (.clang-tidy)
 # Missing Debian packages are installed with apt-get when run as root;
@@ -9,9 +14,9 @@
 set -e
 cd "$(dirname "$0")"
 case "$1" in
-  play | test | web | check) ;;
+  play | test | web | check | fuzz) ;;
   *)
-    echo "usage: sh build.sh play|test|web|check" >&2
+    echo "usage: sh build.sh play|test|web|check|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac
@@ -23,8 +28,13 @@ libinih-dev libsdl2-mixer-dev desktop-file-utils appstream dpkg-dev file"
 # later; one that is there already is kept).
 WEB_PACKAGES="emscripten chromium"
 command -v npm >/dev/null 2>&1 || WEB_PACKAGES="$WEB_PACKAGES nodejs npm"
+# The sanitizer build and the fuzz targets (clang with its runtimes, and the
+# symbolizer that turns a finding's addresses into lines).
+SANITIZE_PACKAGES="clang libclang-rt-14-dev llvm-14"
 case "$1" in
-  test|web) PACKAGES="$PACKAGES $WEB_PACKAGES" ;;
+  test) PACKAGES="$PACKAGES $WEB_PACKAGES $SANITIZE_PACKAGES" ;;
+  web) PACKAGES="$PACKAGES $WEB_PACKAGES" ;;
+  fuzz) PACKAGES="$PACKAGES $SANITIZE_PACKAGES" ;;
   check) PACKAGES="$PACKAGES clang-format clang-tidy" ;;
 esac
 
@@ -52,7 +62,22 @@ fi
 werror=OFF
 [ -n "$CI" ] && werror=ON
 jobs=$(nproc 2>/dev/null || echo 2)
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_WERROR=$werror >/dev/null
+
+# The sanitizer build: clang, every program and test under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and the fuzz targets. Any finding (a bad
+# read or write, undefined behaviour, a leak) ends the program with status
+# 99, so that no test that expects a failure of its own can pass on it.
+sanitize_build() {
+  CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZORV_WERROR=$werror -DZORV_FUZZ=ON -DZORV_BENCH=OFF \
+    -DZORV_FUZZ_SECONDS="$1" -DZORV_FUZZ_KEEP_CORPUS="$2" >/dev/null
+  cmake --build build-sanitize -j "$jobs"
+  export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:exitcode=99:detect_stack_use_after_return=1:check_initialization_order=1
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=99
+  export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-14
+}
 
 # The browser version in build-web/, from the campaign's files of build/.
 build_web() {
@@ -105,8 +130,15 @@ case "$1" in
   test)
     cmake --build build -j "$jobs"
     (cd build && ctest -j "$jobs" --output-on-failure)
+    sanitize_build 30 OFF
+    (cd build-sanitize && ctest -j "$jobs" --output-on-failure)
     build_web
     ZORV_WEB_BUILD="$PWD/build-web" ZORV_BINARY="$PWD/build/zorv" \
       ZORV_WEB_DATA="$PWD/build-web/data" exec node --test web/test/page_test.mjs
+    ;;
+  fuzz)
+    sanitize_build "${2:-300}" ON
+    cd build-sanitize
+    exec ctest -j "$jobs" -L fuzz --output-on-failure
     ;;
 esac

@@ -41,6 +41,12 @@ enum class Screen : uint8_t {
 };
 
 struct World {
+  // Defined out of line, so that a `static World` or `new World` is set up by
+  // a call at run time: compilers that try to evaluate this initialiser at
+  // compile time (clang 14 does) run out of stack on it. Every field still
+  // starts from its initialiser below.
+  World();
+
   // ---- per-degree tables, 0..360 --------------------------------------------
   std::array<float, 361> CosTab{};
   std::array<float, 361> SinTab{};

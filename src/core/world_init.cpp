@@ -7,6 +7,8 @@
 #include "core/ship_classes.h"
 #include "core/world.h"
 
+World::World() = default;
+
 void InitWorld(World& w) {
   w = World{};
   // 3.14 stands for pi, by the rules: SinTab(360) is about -0.0032.

@@ -7,17 +7,35 @@
 #include "core/numbers.h"
 #include "platform/kit.h"
 
-int16_t Distance(float x1, float y1, float x2, float y2) {
-  // The differences are single-precision values like the coordinates; the
-  // squares, their sum and the root are kept wide until the result is
-  // rounded, as the machine's floating-point unit kept them, so a distance a
-  // hair under a half stays under it.
-  double dx = static_cast<float>(x1 - x2);
-  double dy = static_cast<float>(y1 - y2);
+namespace {
+
+// The differences are single-precision values like the coordinates; the
+// squares, their sum and the root are kept wide until the result is rounded,
+// as the machine's floating-point unit kept them, so a distance a hair under
+// a half stays under it.
+int16_t DistanceOf(double dx, double dy) {
   double d = std::sqrt(dx * dx + dy * dy);
   if (std::isnan(d))
     return 32767;
   return ToInt16(d);
+}
+
+}  // namespace
+
+int16_t Distance(float x1, float y1, float x2, float y2) {
+  return DistanceOf(static_cast<float>(x1 - x2), static_cast<float>(y1 - y2));
+}
+
+bool NearerThan(float x1, float y1, float x2, float y2, int reach) {
+  const double dx = static_cast<float>(x1 - x2);
+  const double dy = static_cast<float>(y1 - y2);
+  // The square of a single is exact in a double, the rounded sum is at least
+  // either square and the rounded root of a square is exact, so the distance
+  // is never below |dx| or |dy|, and rounding it keeps it at or above a whole
+  // reach. Most pairs are told apart here without the root.
+  if (reach <= 32767 && (std::fabs(dx) >= reach || std::fabs(dy) >= reach))
+    return false;
+  return DistanceOf(dx, dy) < reach;
 }
 
 int AngleTo(int x1, int y1, int x2, int y2) {

@@ -12,6 +12,10 @@
 // callers compare it with small thresholds, and it must never look near.
 int16_t Distance(float x1, float y1, float x2, float y2);
 
+// Distance(x1, y1, x2, y2) < reach, to the bit, but without the root for
+// points that are plainly apart.
+bool NearerThan(float x1, float y1, float x2, float y2, int reach);
+
 // Screen angle from (x1, y1) towards (x2, y2): 0 right, 90 down, in -90..270.
 // The differences are taken exactly, never wrapped to 16 bits, so points far
 // apart still give their true bearing.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #include <immintrin.h>
@@ -28,17 +29,6 @@ double RoundPortable(double value) {
   return half == std::floor(half) ? whole : whole + 1;
 }
 
-// 16-bit storage of a value already rounded.
-inline int16_t StoreInt16(double r) {
-  if (std::isnan(r))
-    return 0;
-  if (r < -32768.0)
-    return -32768;
-  if (r > 32767.0)
-    return 32767;
-  return static_cast<int16_t>(r);
-}
-
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define ZORV_ROUND_SSE41 1
 
@@ -57,18 +47,27 @@ inline int16_t StoreInt16(double r) {
   return r == 0 && value != 0 ? 0.0 : r;
 }
 
-[[gnu::target("sse4.1")]] int16_t ToInt16Sse41(double value) {
-  return StoreInt16(RoundSse41(value));
-}
-
 bool HasSse41() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("sse4.1");
 }
-bool fastRounding = HasSse41();
 #endif
 
 }  // namespace
+
+namespace numbers_detail {
+#if defined(ZORV_ROUND_SSE41)
+bool fastRounding = HasSse41();
+#else
+bool fastRounding = false;
+#endif
+
+int16_t ToInt16Portable(double value) {
+  return StoreInt16(RoundPortable(value));
+}
+}  // namespace numbers_detail
+
+using numbers_detail::fastRounding;
 
 bool FastRoundingAvailable() {
 #if defined(ZORV_ROUND_SSE41)
@@ -92,14 +91,6 @@ double RoundHalfEven(double value) {
     return RoundHalfEvenSse41(value);
 #endif
   return RoundPortable(value);
-}
-
-int16_t ToInt16(double value) {
-#if defined(ZORV_ROUND_SSE41)
-  if (fastRounding)
-    return ToInt16Sse41(value);
-#endif
-  return StoreInt16(RoundPortable(value));
 }
 
 double IntPart(double value) {
@@ -173,7 +164,7 @@ double ClampToSingle(double v) {
 // most fifteen digits, without the library: its digits make a whole number
 // below 2^53 and its power of ten is exact, so one division rounds exactly
 // as strtod does. False for anything else.
-bool ExactDecimal(const std::string& number, double& out) {
+bool ExactDecimal(std::string_view number, double& out) {
   static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3, 1e4,  1e5,
                                       1e6,  1e7,  1e8,  1e9, 1e10, 1e11,
                                       1e12, 1e13, 1e14, 1e15};
@@ -206,41 +197,42 @@ double WordValue(const std::string& word) {
   size_t i = 0;
   while (i < word.size() && (word[i] == ' ' || word[i] == '\t'))
     ++i;
-  std::string number;
+  // The number's sign, digits and point stand together in the word, so they
+  // are read in place; only a number with an exponent is copied out.
+  const size_t start = i;
   if (i < word.size() && (word[i] == '-' || word[i] == '+'))
-    number += word[i++];
+    ++i;
   bool digits = false;
   while (i < word.size() && std::isdigit(static_cast<unsigned char>(word[i]))) {
-    number += word[i++];
+    ++i;
     digits = true;
   }
   if (i < word.size() && word[i] == '.') {
-    number += word[i++];
+    ++i;
     while (i < word.size() &&
            std::isdigit(static_cast<unsigned char>(word[i]))) {
-      number += word[i++];
+      ++i;
       digits = true;
     }
   }
   if (!digits)
     return 0;
+  const std::string_view mantissa(word.data() + start, i - start);
+  std::string exponent;
   if (i < word.size() &&
       (word[i] == 'E' || word[i] == 'e' || word[i] == 'D' || word[i] == 'd')) {
-    std::string exponent = "e";
     size_t j = i + 1;
     if (j < word.size() && (word[j] == '-' || word[j] == '+'))
-      exponent += word[j++];
-    bool expDigits = false;
-    while (j < word.size() &&
-           std::isdigit(static_cast<unsigned char>(word[j]))) {
-      exponent += word[j++];
-      expDigits = true;
-    }
-    if (expDigits)
-      number += exponent;
+      ++j;
+    const size_t expDigits = j;
+    while (j < word.size() && std::isdigit(static_cast<unsigned char>(word[j])))
+      ++j;
+    if (j > expDigits)
+      exponent = "e" + word.substr(i + 1, j - i - 1);
   }
   double exact = 0;
-  if (ExactDecimal(number, exact))
+  if (exponent.empty() && ExactDecimal(mantissa, exact))
     return ClampToSingle(exact);
+  const std::string number = std::string(mantissa) + exponent;
   return ClampToSingle(std::strtod(number.c_str(), nullptr));
 }

@@ -10,15 +10,49 @@
 double RoundHalfEven(double value);
 
 // Rounds half to even and stores into a 16-bit variable. Values beyond the
-// 16-bit range are clamped to -32768 or 32767 instead of overflowing.
-int16_t ToInt16(double value);
+// 16-bit range are clamped to -32768 or 32767 instead of overflowing; not a
+// number is 0.
+inline int16_t ToInt16(double value);
 
-// Rounding takes the processor's own instruction where it has one that
+// RoundHalfEven takes the processor's own instruction where it has one that
 // rounds halves to even whatever its rounding mode (SSE4.1 on x86), and the
 // portable way otherwise; both give the same numbers to the bit. Tests turn
 // the fast way off to compare the two.
 bool FastRoundingAvailable();
 void UseFastRounding(bool on);  // on only where available
+
+namespace numbers_detail {
+// Whether the processor's rounding is in use (set once at start-up).
+extern bool fastRounding;
+int16_t ToInt16Portable(double value);
+
+// 16-bit storage of a value already rounded.
+inline int16_t StoreInt16(double r) {
+  if (r != r)
+    return 0;
+  if (r < -32768.0)
+    return -32768;
+  if (r > 32767.0)
+    return 32767;
+  return static_cast<int16_t>(r);
+}
+}  // namespace numbers_detail
+
+// Every frame stores thousands of values, so the processor's way is inline:
+// roundsd with its rounding named in the instruction (nearest, halves to
+// even, whatever mode the processor is left in), written as assembly so
+// that no part of the game has to be built for SSE4.1; it only runs where
+// the processor has it.
+inline int16_t ToInt16(double value) {
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+  if (numbers_detail::fastRounding) {
+    double r = value;
+    asm("roundsd $8, %0, %0" : "+x"(r));
+    return numbers_detail::StoreInt16(r);
+  }
+#endif
+  return numbers_detail::ToInt16Portable(value);
+}
 
 // The largest whole number not above the value (-1.5 -> -2).
 double IntPart(double value);

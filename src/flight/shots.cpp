@@ -1,5 +1,8 @@
 // The projectile pool, once a frame: draw, move, steer torpedoes, age, and
 // test every live projectile against the player and the ships.
+#include <algorithm>
+#include <cmath>
+
 #include "core/codes.h"
 #include "core/geometry.h"
 #include "core/numbers.h"
@@ -91,15 +94,27 @@ void DestroyShip(World& w, int h) {
   w.ShipType[h] = NoShip;
 }
 
+// The largest hit radius of any type: a ship at least that far off on
+// either axis is out of reach whatever its type (see NearerThan).
+constexpr int LargestHitRadius = [] {
+  int most = 0;
+  for (const auto& c : ShipClasses)
+    most = std::max<int>(most, c.hitRadius);
+  return most;
+}();
+
 void HitShips(World& w, int p) {
+  const float x = w.ShotX[p], y = w.ShotY[p];
   for (int h = 1; h <= MaxShips; ++h) {
+    if (std::fabs(x - (w.ShipX[h] + 160)) >= LargestHitRadius ||
+        std::fabs(y - (w.ShipY[h] + 100)) >= LargestHitRadius)
+      continue;
     if (w.ShipType[h] == NoShip || w.ShipType[h] == InertType)
       continue;
     if (!SideHurts(w.ShotSide[p], w.ShipAlleg[h]))
       continue;
-    int d =
-        Distance(w.ShotX[p], w.ShotY[p], w.ShipX[h] + 160, w.ShipY[h] + 100);
-    if (d >= HitRadius(w.ShipType[h]))
+    if (!NearerThan(x, y, w.ShipX[h] + 160, w.ShipY[h] + 100,
+                    HitRadius(w.ShipType[h])))
       continue;
     const int16_t hull = w.ShipHealth[h];
     const float type = w.ShipType[h];
@@ -157,8 +172,8 @@ void UpdateShots(World& w) {
     }
 
     if (w.ShotSide[p] == Side::Alleg3 || w.ShotSide[p] == Side::Alleg2) {
-      int d = Distance(w.ShotX[p], w.ShotY[p], w.CamX + 160, w.CamY + 100);
-      if (d <= PlayerReach) {
+      if (NearerThan(w.ShotX[p], w.ShotY[p], w.CamX + 160, w.CamY + 100,
+                     PlayerReach + 1)) {
         const int16_t hull = w.PlayerHull;
         w.PlayerHull = ToInt16(static_cast<float>(w.PlayerHull - 5) +
                                0.05f * w.PlayerShield);

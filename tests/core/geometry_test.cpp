@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
 
 #include "core/codes.h"
 #include "core/geometry.h"
@@ -29,6 +31,35 @@ TEST(Distance, RoundsHalvesToEvenAndNeverComesOutNegative) {
   for (const auto& c : cases) {
     EXPECT_EQ(Distance(c.x1, c.y1, c.x2, c.y2), c.out)
         << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+  }
+}
+
+// The quick refusal of NearerThan must never disagree with the rounded
+// distance: points on and a hair around every reach (halves round to even,
+// so 2.5 is within 3 but 3.5 is not within 4), on the axes and off them, far
+// apart, not a number and infinite, and reaches of 0, below 0 and beyond the
+// 16-bit range; then random points around the hit radii the game uses.
+TEST(Distance, NearerThanIsDistanceBelowTheReach) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float points[] = {0,          0.5f,          1,     2.5f,  3.5f,
+                          39.5f,      40.5f,         41,    -2.5f, -40.5f,
+                          29.999998f, 30.5f,         32767, 32768, -32769,
+                          1e30f,      std::nanf(""), inf,   -inf};
+  const int reaches[] = {-5, 0, 1, 2, 3, 4, 30, 40, 41, 32767, 40000};
+  for (float x : points)
+    for (float y : points)
+      for (int reach : reaches)
+        EXPECT_EQ(NearerThan(0, 0, x, y, reach), Distance(0, 0, x, y) < reach)
+            << x << "," << y << " reach " << reach;
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> near(-60, 60);
+  for (int i = 0; i < 200000; ++i) {
+    const float x1 = near(rng) + 160, y1 = near(rng) + 100;
+    const float x2 = 160.25f, y2 = 100.75f;
+    const int reach = static_cast<int>(rng() % 50);
+    ASSERT_EQ(NearerThan(x1, y1, x2, y2, reach),
+              Distance(x1, y1, x2, y2) < reach)
+        << x1 << "," << y1 << " reach " << reach;
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstring>
@@ -67,14 +68,9 @@ TEST(Numbers, ToInt16RoundsAndClampsInsteadOfOverflowing) {
   }
 }
 
-// The processor's rounding and the portable one agree on halves, their
-// neighbours, the 16-bit edges, huge, tiny and special values, and on values
-// spread over the whole range: to the bit (the sign of a zero included) in
-// the mode the game runs in, and by value in every other mode (there the
-// portable way's own zeros take the mode's sign).
-TEST(Numbers, FastRoundingGivesThePortableResultsToTheBit) {
-  if (!FastRoundingAvailable())
-    GTEST_SKIP() << "no fast rounding on this machine";
+// Halves, their neighbours, the 16-bit edges, huge, tiny and special values,
+// and values spread over the whole range.
+std::vector<double> RoundingCases() {
   std::vector<double> values = {0.0,
                                 -0.0,
                                 0.5,
@@ -113,6 +109,17 @@ TEST(Numbers, FastRoundingGivesThePortableResultsToTheBit) {
     values.push_back(static_cast<double>(static_cast<int64_t>(rng()) >> 40) /
                      (1 << (rng() % 12)));
   }
+  return values;
+}
+
+// The processor's rounding and the portable one agree on every case: to the
+// bit (the sign of a zero included) in the mode the game runs in, and by
+// value in every other mode (there the portable way's own zeros take the
+// mode's sign).
+TEST(Numbers, FastRoundingGivesThePortableResultsToTheBit) {
+  if (!FastRoundingAvailable())
+    GTEST_SKIP() << "no fast rounding on this machine";
+  const std::vector<double> values = RoundingCases();
   const auto bitsOf = [](double d) {
     uint64_t b;
     std::memcpy(&b, &d, sizeof b);
@@ -129,17 +136,41 @@ TEST(Numbers, FastRoundingGivesThePortableResultsToTheBit) {
     for (double v : values) {
       UseFastRounding(false);
       const double slow = RoundHalfEven(v);
-      const int16_t slow16 = ToInt16(v);
       UseFastRounding(true);
       const double fast = RoundHalfEven(v);
-      const int16_t fast16 = ToInt16(v);
       if (std::isnan(v))
         ASSERT_TRUE(std::isnan(fast));
       else if (mode == FE_TONEAREST)
         ASSERT_EQ(bitsOf(fast), bitsOf(slow)) << v;
       else
         ASSERT_EQ(fast, slow) << v << " mode " << mode;
-      ASSERT_EQ(fast16, slow16) << v << " mode " << mode;
+    }
+  }
+}
+
+// ToInt16, the processor's way inline and the portable way, stores in every
+// rounding mode what the portable rounding gives, clamped to 16 bits.
+TEST(Numbers, ToInt16IsThePortableRoundingClampedInEveryMode) {
+  const std::vector<double> values = RoundingCases();
+  struct ModeGuard {
+    ~ModeGuard() {
+      std::fesetround(FE_TONEAREST);
+      UseFastRounding(true);
+    }
+  } guard;
+  const auto stored = [](double r) -> int16_t {
+    if (std::isnan(r))
+      return 0;
+    return static_cast<int16_t>(std::clamp(r, -32768.0, 32767.0));
+  };
+  for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    std::fesetround(mode);
+    for (double v : values) {
+      UseFastRounding(false);
+      const int16_t expected = stored(RoundHalfEven(v));
+      ASSERT_EQ(ToInt16(v), expected) << v << " mode " << mode;
+      UseFastRounding(true);
+      ASSERT_EQ(ToInt16(v), expected) << v << " mode " << mode << " fast";
     }
   }
 }

@@ -2,6 +2,7 @@
 // drawing a record turned and scaled about the centre of its box.
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -150,6 +151,61 @@ class AxisClip {
   FloorTrack low_, high_;
 };
 
+// The rows of a box that a turned picture can reach. A box pixel shows a
+// picture pixel only where its doubled offset (u2, v2) from the box centre,
+// turned and scaled, lands inside the picture: X = u2 c + v2 s and
+// Y = -u2 s + v2 c within half the picture's size (w and h times 2^16) each.
+// Since s X + c Y = (c^2 + s^2) v2, a row whose |v2| (c^2 + s^2) exceeds
+// |s| w 2^16 + |c| h 2^16 shows nothing. Narrows [from, end).
+void ReachedRows(int64_t c, int64_t s, const Picture& p, int64_t by,
+                 int64_t& from, int64_t& end) {
+  const int64_t norm = c * c + s * s;
+  if (norm == 0)
+    return;
+  const int64_t reach = (std::abs(s) * p.w + std::abs(c) * p.h) << 16;
+  const int64_t most = reach / norm;  // the largest |v2| that can show
+  // v2 = 2 (dy - by) + 1 - h, so dy - by runs from (h - 1 - most) / 2
+  // rounded up to (h - 1 + most) / 2 rounded down.
+  from = std::max(from, by - FloorDiv(most + 1 - p.h, 2));
+  end = std::min(end, by + FloorDiv(p.h - 1 + most, 2) + 1);
+}
+
+// The rows of a turned picture's box that it reaches, as the turned paths
+// draw them.
+struct TurnedBox {
+  uint8_t* first = nullptr;  // the box's first pixel in its first row
+  const uint8_t* layerEnd = nullptr;
+  int64_t width = 0, rows = 0;
+  Picture p;
+  int64_t sx = 0, sy = 0;        // the sample at `first`
+  int64_t rowX = 0, rowY = 0;    // its move from row to row
+  int64_t stepX = 0, stepY = 0;  // and from pixel to pixel
+};
+
+// The part of each row, one row after the other, whose samples fall inside
+// the picture.
+class RowClip {
+ public:
+  explicit RowClip(const TurnedBox& b)
+      : x_(b.sx, b.rowX, b.stepX, b.p.w << 17),
+        y_(b.sy, b.rowY, b.stepY, b.p.h << 17),
+        width_(b.width) {}
+  // The next row's [lo, hi); false when it is empty.
+  bool Next(int64_t& lo, int64_t& hi) {
+    lo = 0;
+    hi = width_;
+    x_.Narrow(lo, hi);
+    y_.Narrow(lo, hi);
+    x_.Step();
+    y_.Step();
+    return lo < hi;
+  }
+
+ private:
+  AxisClip x_, y_;
+  int64_t width_;
+};
+
 SpritePath path = SpritePath::Avx2;
 
 #if defined(__SSE2__)
@@ -217,6 +273,17 @@ void TurnedRun(uint8_t* __restrict row, int64_t lo, int64_t hi,
   }
 }
 
+void TurnedRows(const TurnedBox& b) {
+  RowClip clip(b);
+  int64_t sx = b.sx, sy = b.sy;
+  for (int64_t r = 0; r < b.rows; ++r, sx += b.rowX, sy += b.rowY) {
+    int64_t lo, hi;
+    if (clip.Next(lo, hi))
+      TurnedRun(b.first + r * ScreenW, lo, hi, b.p, sx + lo * b.stepX,
+                sy + lo * b.stepY, b.stepX, b.stepY);
+  }
+}
+
 // A picture upright or upside down (no quarter of a turn in it) at any
 // zoom: every column of the box samples the same picture column in every
 // row, and every row one picture row. The columns are worked out once; the
@@ -256,46 +323,72 @@ bool HasAvx2() {
   return has;
 }
 
-// TurnedRun eight pixels at a time: the eight picture pixels fetched by one
-// gather. A gather reads four bytes from each place, so the caller makes
-// sure the three bytes past the picture's end are still in its bank.
-ZORV_AVX2 void TurnedRunAvx2(uint8_t* __restrict row, int64_t lo, int64_t hi,
-                             const Picture& p, int64_t sx, int64_t sy,
-                             int64_t stepX, int64_t stepY) {
-  const auto dx = static_cast<int32_t>(stepX), dy = static_cast<int32_t>(stepY);
-  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  __m256i x = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(sx)),
-                               _mm256_mullo_epi32(lane, _mm256_set1_epi32(dx)));
-  __m256i y = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(sy)),
-                               _mm256_mullo_epi32(lane, _mm256_set1_epi32(dy)));
-  const __m256i x8 = _mm256_set1_epi32(8 * dx), y8 = _mm256_set1_epi32(8 * dy);
-  const __m256i w = _mm256_set1_epi32(static_cast<int32_t>(p.w));
+// Eight pixels of a turned row onto the layer at `out`: the picture pixels
+// at the positions (x, y) fetched by one gather, those of the lanes left out
+// of `take` read as colour 0, and colour 0 leaves the layer's pixel as it
+// was. A gather reads four bytes from each place, so the caller makes sure
+// the three bytes past the picture's end are still in its bank.
+ZORV_AVX2 inline void Turned8(uint8_t* out, const int* pixels, __m256i x,
+                              __m256i y, __m256i w, __m256i take) {
   // Byte 0 of each value, four to a 128-bit half, then the halves together.
   const __m256i firstBytes = _mm256_setr_epi8(
       0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12,
       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
   const __m256i halves = _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1);
-  const auto* base = reinterpret_cast<const int*>(p.pixels);
-  int64_t t = lo;
-  for (; t + 8 <= hi; t += 8) {
-    const __m256i at =
-        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(y, 17), w),
-                         _mm256_srai_epi32(x, 17));
-    const __m256i got = _mm256_permutevar8x32_epi32(
-        _mm256_shuffle_epi8(_mm256_i32gather_epi32(base, at, 1), firstBytes),
-        halves);
-    const __m128i colour = _mm256_castsi256_si128(got);
-    const __m128i under =
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + t));
-    const __m128i clear = _mm_cmpeq_epi8(colour, _mm_setzero_si128());
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + t),
-                     _mm_blendv_epi8(colour, under, clear));
-    x = _mm256_add_epi32(x, x8);
-    y = _mm256_add_epi32(y, y8);
+  const __m256i at =
+      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(y, 17), w),
+                       _mm256_srai_epi32(x, 17));
+  const __m256i got =
+      _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), pixels, at, take, 1);
+  const __m128i colour = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+      _mm256_shuffle_epi8(got, firstBytes), halves));
+  const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out));
+  const __m128i clear = _mm_cmpeq_epi8(colour, _mm_setzero_si128());
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                   _mm_blendv_epi8(colour, under, clear));
+}
+
+// TurnedRows eight pixels at a time. A row's last few pixels are fetched as
+// eight with the lanes past its end left out, which writes the layer's own
+// pixels back there, wherever eight bytes are left in the layer.
+ZORV_AVX2 void TurnedRowsAvx2(const TurnedBox& b) {
+  const auto dx = static_cast<int32_t>(b.stepX);
+  const auto dy = static_cast<int32_t>(b.stepY);
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i laneX = _mm256_mullo_epi32(lane, _mm256_set1_epi32(dx));
+  const __m256i laneY = _mm256_mullo_epi32(lane, _mm256_set1_epi32(dy));
+  const __m256i x8 = _mm256_set1_epi32(8 * dx), y8 = _mm256_set1_epi32(8 * dy);
+  const __m256i w = _mm256_set1_epi32(static_cast<int32_t>(b.p.w));
+  const __m256i all = _mm256_set1_epi32(-1);
+  const auto* pixels = reinterpret_cast<const int*>(b.p.pixels);
+  RowClip clip(b);
+  int64_t sx = b.sx, sy = b.sy;
+  for (int64_t r = 0; r < b.rows; ++r, sx += b.rowX, sy += b.rowY) {
+    int64_t lo, hi;
+    if (!clip.Next(lo, hi))
+      continue;
+    uint8_t* row = b.first + r * ScreenW;
+    // Every position in the row is inside the picture: 32 bits hold them.
+    __m256i x = _mm256_add_epi32(
+        _mm256_set1_epi32(static_cast<int32_t>(sx + lo * b.stepX)), laneX);
+    __m256i y = _mm256_add_epi32(
+        _mm256_set1_epi32(static_cast<int32_t>(sy + lo * b.stepY)), laneY);
+    int64_t t = lo;
+    for (; t + 8 <= hi; t += 8) {
+      Turned8(row + t, pixels, x, y, w, all);
+      x = _mm256_add_epi32(x, x8);
+      y = _mm256_add_epi32(y, y8);
+    }
+    if (t == hi)
+      continue;
+    if (row + t + 8 <= b.layerEnd) {
+      const __m256i left = _mm256_set1_epi32(static_cast<int32_t>(hi - t));
+      Turned8(row + t, pixels, x, y, w, _mm256_cmpgt_epi32(left, lane));
+    } else {
+      TurnedRun(row, t, hi, b.p, sx + t * b.stepX, sy + t * b.stepY, b.stepX,
+                b.stepY);
+    }
   }
-  if (t < hi)
-    TurnedRun(row, t, hi, p, sx + (t - lo) * stepX, sy + (t - lo) * stepY,
-              stepX, stepY);
 }
 #endif
 
@@ -318,13 +411,18 @@ void SpriteGrab(int layer, int x1, int y1, int x2, int y2, WordBank& bank,
 
   bank[at] = static_cast<uint16_t>(w * 8);
   bank[at + 1] = static_cast<uint16_t>(h);
-  std::fill(bank.begin() + at + 2, bank.begin() + at + words, 0);
-  // Parts of the rectangle off the layer are grabbed as colour 0.
   uint8_t* out = reinterpret_cast<uint8_t*>(bank.data() + at + 2);
   const int64_t cx0 = std::max<int64_t>(left, 0);
   const int64_t cx1 = std::min<int64_t>(left + w, ScreenW);
   const int64_t cy0 = std::max<int64_t>(top, 0);
   const int64_t cy1 = std::min<int64_t>(top + h, ScreenH);
+  // Parts of the rectangle off the layer are grabbed as colour 0, and so is
+  // the byte that pads an odd count; a rectangle wholly on the layer is
+  // copied over every other byte.
+  if (cx0 == left && cx1 == left + w && cy0 == top && cy1 == top + h)
+    bank[at + words - 1] = 0;
+  else
+    std::fill(bank.begin() + at + 2, bank.begin() + at + words, 0);
   if (cx0 >= cx1)
     return;
   for (int64_t y = cy0; y < cy1; ++y)
@@ -380,42 +478,48 @@ void SpriteRotDraw(int layer, int x, int y, const WordBank& bank, int offset,
     return;
   }
 
+  if (path != SpritePath::Reference) {
+    int64_t from = y0, end = y1;
+    ReachedRows(c, s, p, by, from, end);
+    if (from >= end)
+      return;
+    v2 += 2 * (from - y0);
+    TurnedBox b;
+    b.first = dst + from * ScreenW + x0;
+    b.layerEnd = dst + ScreenW * ScreenH;
+    b.width = x1 - x0;
+    b.rows = end - from;
+    b.p = p;
+    b.sx = u2 * c + v2 * s + (p.w << 16);
+    b.sy = -u2 * s + v2 * c + (p.h << 16);
+    b.rowX = 2 * s;
+    b.rowY = 2 * c;
+    b.stepX = stepX;
+    b.stepY = stepY;
 #if defined(ZORV_SPRITE_AVX2)
-  // The gather reads up to three bytes past a pixel: the picture must be
-  // followed by that much of its bank.
-  const bool gather = path == SpritePath::Avx2 && HasAvx2() &&
-                      (bank.size() - static_cast<size_t>(offset) - 2) * 2 >=
-                          static_cast<size_t>(p.w * p.h + 3);
+    // The gather reads up to three bytes past a pixel: the picture must be
+    // followed by that much of its bank.
+    if (path == SpritePath::Avx2 && HasAvx2() &&
+        (bank.size() - static_cast<size_t>(offset) - 2) * 2 >=
+            static_cast<size_t>(p.w * p.h + 3)) {
+      TurnedRowsAvx2(b);
+      return;
+    }
 #endif
-  AxisClip clipX(u2 * c + v2 * s + (p.w << 16), 2 * s, stepX, lengthX);
-  AxisClip clipY(-u2 * s + v2 * c + (p.h << 16), 2 * c, stepY, lengthY);
+    TurnedRows(b);
+    return;
+  }
+
   for (int64_t dy = y0; dy < y1; ++dy, v2 += 2) {
     const int64_t sx0 = u2 * c + v2 * s + (p.w << 16);
     const int64_t sy0 = -u2 * s + v2 * c + (p.h << 16);
     int64_t lo = 0, hi = x1 - x0;
-    if (path != SpritePath::Reference) {
-      clipX.Narrow(lo, hi);
-      clipY.Narrow(lo, hi);
-      clipX.Step();
-      clipY.Step();
-    } else {
-      Narrow(sx0, stepX, lengthX, lo, hi);
-      Narrow(sy0, stepY, lengthY, lo, hi);
-    }
+    Narrow(sx0, stepX, lengthX, lo, hi);
+    Narrow(sy0, stepY, lengthY, lo, hi);
     if (lo >= hi)
       continue;
     uint8_t* row = dst + dy * ScreenW + x0;
     int64_t sx = sx0 + lo * stepX, sy = sy0 + lo * stepY;
-#if defined(ZORV_SPRITE_AVX2)
-    if (gather) {
-      TurnedRunAvx2(row, lo, hi, p, sx, sy, stepX, stepY);
-      continue;
-    }
-#endif
-    if (path != SpritePath::Reference) {
-      TurnedRun(row, lo, hi, p, sx, sy, stepX, stepY);
-      continue;
-    }
     for (int64_t t = lo; t < hi; ++t, sx += stepX, sy += stepY) {
       const uint8_t colour = p.pixels[(sy >> 17) * p.w + (sx >> 17)];
       if (colour)

@@ -90,6 +90,11 @@ build_web() {
   emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
     -DZORV_WEB_DATA="$PWD/build-web/data" >/dev/null
   cmake --build build-web -j "$jobs"
+  # The browser tests' driver (playwright-core) needs Node.js 20 or later.
+  node -e 'process.exit(+process.versions.node.split(".")[0] >= 20 ? 0 : 1)' || {
+    echo "the browser tests need Node.js 20 or later; this is $(node --version)" >&2
+    exit 1
+  }
   (cd web && npm ci --no-audit --no-fund --silent)
 }
 

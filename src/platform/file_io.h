@@ -12,8 +12,10 @@
 // through, since it cannot be replaced by a rename.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // How a file operation went: error 0 when it worked, otherwise the system's
 // error number (ENOENT when the file does not exist) and the reason in words,
@@ -35,6 +37,13 @@ FileResult ReadWholeFile(const std::string& path, std::string& content);
 
 // Replaces path's content with content, as described at the top.
 FileResult WriteWholeFile(const std::string& path, std::string_view content);
+// The same for bytes made by an encoder (pictures).
+inline FileResult WriteWholeFile(const std::string& path,
+                                 const std::vector<uint8_t>& bytes) {
+  return WriteWholeFile(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                             bytes.size()));
+}
 
 // What WriteWholeFile would say before anything is written: whether path can
 // be written (its folder exists and may be written; it is not a folder, a

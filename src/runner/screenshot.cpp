@@ -27,9 +27,7 @@ bool WritePng(const std::string& file, const std::vector<uint8_t>& rgb,
     error = file + ": the picture could not be encoded";
     return false;
   }
-  const FileResult written = WriteWholeFile(
-      file, std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                             bytes.size()));
+  const FileResult written = WriteWholeFile(file, bytes);
   if (!written)
     error = file + ": " + written.reason;
   return static_cast<bool>(written);

@@ -67,6 +67,23 @@ inline int ShotsInFlight(const World& w) {
   return n;
 }
 
+// A projectile at world point (x, y), stored with the pool's (160, 100)
+// offset, in the lowest free slot; returns the slot.
+inline int LaunchShot(World& w, float side, float x, float y, float angle,
+                      float speed, int target = 0, float ttl = 100) {
+  int p = 1;
+  while (w.ShotSide[p] != 0)
+    ++p;
+  w.ShotSide[p] = side;
+  w.ShotX[p] = x + 160;
+  w.ShotY[p] = y + 100;
+  w.ShotAngle[p] = angle;
+  w.ShotSpeed[p] = speed;
+  w.ShotTtl[p] = ttl;
+  w.ShotTarget[p] = static_cast<int16_t>(target);
+  return p;
+}
+
 inline void Hold(int scanCode, bool held = true) {
   Kit().input.held[scanCode] = held ? 1 : 0;
 }
@@ -81,21 +98,9 @@ struct FlightTest : ::testing::Test {
     InitWorld(w);
   }
 
-  // A projectile at world point (x, y), stored with the pool's (160, 100)
-  // offset, in the lowest free slot; returns the slot.
   int Launch(float side, float x, float y, float angle, float speed,
              int target = 0, float ttl = 100) {
-    int p = 1;
-    while (w.ShotSide[p] != 0)
-      ++p;
-    w.ShotSide[p] = side;
-    w.ShotX[p] = x + 160;
-    w.ShotY[p] = y + 100;
-    w.ShotAngle[p] = angle;
-    w.ShotSpeed[p] = speed;
-    w.ShotTtl[p] = ttl;
-    w.ShotTarget[p] = static_cast<int16_t>(target);
-    return p;
+    return LaunchShot(w, side, x, y, angle, speed, target, ttl);
   }
 
   // A solid picture record in a bank: width x 8, height, pixels two to a

@@ -47,17 +47,7 @@ struct Heard : ::testing::Test {
     return nullptr;
   }
   int Shot(float side, float x, float y, int target = 0) {
-    int p = 1;
-    while (w.ShotSide[p] != 0)
-      ++p;
-    w.ShotSide[p] = side;
-    w.ShotX[p] = x + 160;
-    w.ShotY[p] = y + 100;
-    w.ShotAngle[p] = 90;
-    w.ShotSpeed[p] = 0;
-    w.ShotTtl[p] = 100;
-    w.ShotTarget[p] = static_cast<int16_t>(target);
-    return p;
+    return LaunchShot(w, side, x, y, 90, 0, target);
   }
 };
 

@@ -124,9 +124,7 @@ std::vector<uint8_t> EncodePcx(const Layer& picture, const Palette& palette) {
 bool SavePcx(const std::string& path, const Layer& picture,
              const Palette& palette, std::string& error) {
   const std::vector<uint8_t> bytes = EncodePcx(picture, palette);
-  const FileResult result = WriteWholeFile(
-      path, std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                             bytes.size()));
+  const FileResult result = WriteWholeFile(path, bytes);
   if (!result)
     error = path + ": " + result.reason;
   return static_cast<bool>(result);

@@ -94,7 +94,8 @@ void Close() {
 // browser gets its turn even when the frame is late, or the page would stop
 // drawing and taking input. A stall starts the schedule afresh.
 void Pace() {
-  const int fps = Kit().framesPerSecond > 0 ? Kit().framesPerSecond : 30;
+  const int fps = Kit().framesPerSecond > 0 ? Kit().framesPerSecond
+                                            : DefaultFramesPerSecond;
   const double period = 1000.0 / fps;
   const double now = emscripten_get_now();
   if (page.nextFrame == 0 || now > page.nextFrame + 4 * period)

@@ -6,6 +6,7 @@
 #include "core/codes.h"
 #include "core/numbers.h"
 #include "core/ship_classes.h"
+#include "core/upper_case.h"
 #include "core/world.h"
 #include "editor/editor.h"
 #include "editor/map_view.h"
@@ -200,13 +201,6 @@ constexpr int FindingColour = 15;
 constexpr size_t FindingWidth = 40;  // characters across the screen
 constexpr int FindingRows = 3;
 
-std::string Capitals(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 struct PageKey {
   int scanCode;
   int16_t page;
@@ -217,10 +211,7 @@ constexpr PageKey PageKeys[] = {{20, 1}, {35, 2}, {46, 3},
 }  // namespace
 
 int TypeInto(std::string& text) {
-  std::string c = KeyTyped();
-  for (char& ch : c)
-    if (ch >= 'a' && ch <= 'z')
-      ch = static_cast<char>(ch - 'a' + 'A');
+  const std::string c = UpperCase(KeyTyped());
   const int code = c.empty() ? 0 : static_cast<unsigned char>(c[0]);
   if (code != 13 && code != 8 && code != 0 && text.size() < MaxTypedLength)
     text += c;
@@ -261,14 +252,14 @@ void DrawMarkedFinding(const World& w) {
   // An error before a warning of the same line.
   const Finding* shown = nullptr;
   for (const Finding& f : found)
-    if (f.line == line && (!shown || (f.severity == Severity::Error &&
-                                      shown->severity != Severity::Error)))
+    if (!shown ||
+        (f.severity == Severity::Error && shown->severity != Severity::Error))
       shown = &f;
   if (!shown)
     return;
   std::string text =
       (shown->severity == Severity::Error ? "ERROR: " : "WARNING: ") +
-      Capitals(shown->text);
+      UpperCase(shown->text);
   for (int row = 0; row < FindingRows && !text.empty(); ++row) {
     size_t cut = text.size();
     if (cut > FindingWidth) {

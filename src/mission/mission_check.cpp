@@ -8,14 +8,12 @@
 #include "core/fatal.h"
 #include "core/numbers.h"
 #include "core/ship_classes.h"
+#include "core/upper_case.h"
 #include "core/world.h"
 #include "mission/mission_file.h"
 #include "mission/text_file.h"
 
 namespace {
-
-constexpr int Hidden = InertType;
-constexpr int MaxType = InertType;
 
 const std::vector<std::string> OrderWords = {
     "IFDEAD", "MULTI", "ATTACK", "RETURN", "CREATE",   "SKIP",   "DOCKSHIP",
@@ -34,13 +32,6 @@ std::vector<std::string> Words(const std::string& line) {
       words.back() += c;
   }
   return words;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-  return text;
 }
 
 bool HasLowerCase(const std::string& text) {
@@ -96,9 +87,10 @@ class Checker {
   std::vector<Finding> Run() {
     Gather();
     for (int s = 1; s <= MaxShips; ++s)
-      Slot(s);
+      if (Asked(s))
+        Slot(s);
     for (int s = 1; s <= MaxShips; ++s) {
-      if (!Scripted(s))
+      if (!Asked(s) || !Scripted(s))
         continue;
       for (int k = 1; k <= MaxOrderLines; ++k)
         OrderLine(s, k);
@@ -131,6 +123,13 @@ class Checker {
     if (typed_ && typed_->slot == 0 && typed_->line == b)
       return typed_->text;
     return w_.Objective[b];
+  }
+
+  // Whether slot s's findings are wanted: everything a slot's checks find
+  // lies in its own block of lines, so a check of one line skips the rest.
+  bool Asked(int s) const {
+    return only_ == 0 ||
+           (only_ >= SlotFieldLine(s, 1) && only_ <= SlotFieldLine(s, 31));
   }
 
   void Add(int line, Severity severity, const std::string& where,
@@ -184,7 +183,7 @@ class Checker {
       for (int k = 1; k <= MaxOrderLines; ++k) {
         const std::string& text = Order(s, k);
         // Only these three orders tell; the others are not split.
-        const std::string order = Upper(text.substr(0, text.find(' ')));
+        const std::string order = UpperCase(text.substr(0, text.find(' ')));
         if (order != "WARP" && order != "CREATE" && order != "CALG")
           continue;
         std::vector<std::string> words = Words(text);
@@ -198,7 +197,7 @@ class Checker {
     }
     for (int b = 1; b <= MaxObjectives; ++b) {
       std::vector<std::string> words = Words(Objective(b));
-      if (Upper(words[0]) == "CREATE" && words.size() >= 4)
+      if (UpperCase(words[0]) == "CREATE" && words.size() >= 4)
         Created(SlotOf(words[2]), WordValue(words[3]));
     }
   }
@@ -212,7 +211,7 @@ class Checker {
   void Slot(int s) {
     const float type = w_.ShipType[s];
     const std::string where = ShipWhere(s);
-    if (type < 0 || type > MaxType) {
+    if (type < 0 || type > InertType) {
       Error(SlotFieldLine(s, 3), where,
             "type " + NumText(type).substr(type < 0 ? 0 : 1) +
                 " is outside 0 to 11");
@@ -233,15 +232,15 @@ class Checker {
     if (w_.ShipAlleg[s] < 1 || w_.ShipAlleg[s] > 3)
       Error(SlotFieldLine(s, 30), where,
             "allegiance " + Num(w_.ShipAlleg[s]) + " is outside 1 to 3");
-    if (type == Hidden && !created_.count(s))
+    if (type == InertType && !created_.count(s))
       Warning(SlotFieldLine(s, 3), where,
               "a hidden ship (type 11) that nothing creates");
     const bool shootable =
-        (type >= 1 && type <= LastShipClass) || type == Hidden;
+        (type >= 1 && type <= LastShipClass) || type == InertType;
     if (shootable && w_.ShipHealth[s] <= 0) {
       if (campaign_)
         Error(SlotFieldLine(s, 28), where, "has no hull points");
-      else if (type != Hidden)
+      else if (type != InertType)
         Warning(SlotFieldLine(s, 28), where,
                 "a ship that can be shot has no hull points");
     }
@@ -297,7 +296,7 @@ class Checker {
   std::string Keyword(int line, const std::string& where,
                       const std::string& first,
                       const std::vector<std::string>& keywords, bool orders) {
-    std::string word = Upper(first);
+    std::string word = UpperCase(first);
     if (first.empty())
       return "";  // a leading blank: the line waits, or does nothing
     if (Known(keywords, word)) {
@@ -344,7 +343,7 @@ class Checker {
   }
   void TypeWord(int line, const std::string& where, const std::string& word) {
     const double t = WordValue(word);
-    if (t < 0 || t > MaxType)
+    if (t < 0 || t > InertType)
       Error(line, where, "type " + word + " is outside 0 to 11");
   }
 
@@ -361,7 +360,7 @@ class Checker {
     if (order.empty())
       return;
     for (auto& word : words)
-      word = Upper(word);
+      word = UpperCase(word);
     const size_t n = words.size();
     // How many words the order takes (the campaign's rule).
     auto count = [&](size_t fewest, size_t most) {
@@ -467,7 +466,7 @@ class Checker {
                       : "a created ship's type is 1..10 (0 removes it)");
       return;
     }
-    if (t != 0 && MissionShip(slot) && w_.ShipType[n] != Hidden)
+    if (t != 0 && MissionShip(slot) && w_.ShipType[n] != InertType)
       Error(line, where,
             "creates ship " + slot + ", which is not hidden (type 11)");
   }
@@ -479,7 +478,7 @@ class Checker {
     if (text.empty())
       return false;
     std::vector<std::string> words = Words(text);
-    const std::string order = Upper(words[0]);
+    const std::string order = UpperCase(words[0]);
     return order != "RETURN" && order != "SKIP";
   }
 
@@ -498,11 +497,11 @@ class Checker {
     if (last != MaxOrderLines)
       return;
     std::vector<std::string> words = Words(Order(s, last));
-    const std::string order = Upper(words[0]);
+    const std::string order = UpperCase(words[0]);
     const bool waits = !Known(OrderWords, order);
     const bool stays =
         order == "RETURN" || order == "MULTI" || order == "WARP" ||
-        (order == "ATTACK" && words.size() > 1 && Upper(words[1]) == "Y") ||
+        (order == "ATTACK" && words.size() > 1 && UpperCase(words[1]) == "Y") ||
         (waits && !campaign_);
     if (!stays)
       Error(OrderFileLine(s, last), LineWhere(s, last),
@@ -523,7 +522,7 @@ class Checker {
     const std::string kind =
         Keyword(line, where, words[0], ObjectiveWords, false);
     for (auto& word : words)
-      word = Upper(word);
+      word = UpperCase(word);
     if (kind == "DESTROY" || kind == "COMPLETE") {
       Goal(line, where, kind, words);
       return true;
@@ -575,7 +574,7 @@ class Checker {
         Error(line, where, "slot " + slot + " is empty: never met");
       return;
     }
-    if (w_.ShipType[n] == Hidden && !created_.count(n)) {
+    if (w_.ShipType[n] == InertType && !created_.count(n)) {
       Error(line, where, "ship " + slot + " stays hidden (type 11): never met");
       return;
     }

@@ -16,13 +16,14 @@ namespace {
 constexpr int Rescue = 2;     // LIF
 constexpr int Freighter = 9;  // CON
 
-// A ship on the screen's radar: present (types 1 to 10) and of another side.
-bool Hostile(const World& w, int s) {
-  return w.ShipType[s] >= 1 && w.ShipType[s] <= 10 && w.ShipAlleg[s] != 1;
+// A ship on the screen's radar: present, types 1 to 10.
+bool InArea(const World& w, int s) {
+  return w.ShipType[s] >= 1 && w.ShipType[s] <= LastShipClass;
 }
 
-bool InArea(const World& w, int s) {
-  return w.ShipType[s] >= 1 && w.ShipType[s] <= 10;
+// One of those, of another side.
+bool Hostile(const World& w, int s) {
+  return InArea(w, s) && w.ShipAlleg[s] != 1;
 }
 
 // The open objectives, as the briefing and the objective lines show them.

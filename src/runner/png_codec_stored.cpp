@@ -26,9 +26,10 @@ const std::array<uint32_t, 256>& CrcTable() {
 }
 
 uint32_t Crc(const uint8_t* p, size_t n) {
+  const std::array<uint32_t, 256>& table = CrcTable();
   uint32_t c = 0xFFFFFFFFu;
   for (size_t i = 0; i < n; ++i)
-    c = CrcTable()[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+    c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 

@@ -7,10 +7,6 @@
 #include <limits>
 #include <string_view>
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
-
 namespace {
 
 double RoundPortable(double value) {
@@ -32,16 +28,8 @@ double RoundPortable(double value) {
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define ZORV_ROUND_SSE41 1
 
-// roundsd with its rounding named in the instruction: halves to even
-// whatever mode the processor is left in.
-[[gnu::target("sse4.1")]] inline double RoundSse41(double value) {
-  const __m128d x = _mm_set_sd(value);
-  return _mm_cvtsd_f64(
-      _mm_round_sd(x, x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
-}
-
-[[gnu::target("sse4.1")]] double RoundHalfEvenSse41(double value) {
-  const double r = RoundSse41(value);
+double RoundHalfEvenSse41(double value) {
+  const double r = numbers_detail::RoundSse41(value);
   // The instruction keeps the sign of a negative value that rounds to zero;
   // the portable way gives +0 for those, and only -0 itself stays -0.
   return r == 0 && value != 0 ? 0.0 : r;
@@ -51,13 +39,15 @@ bool HasSse41() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("sse4.1");
 }
+// Asked once: the processor does not change under a running game.
+const bool hasSse41 = HasSse41();
 #endif
 
 }  // namespace
 
 namespace numbers_detail {
 #if defined(ZORV_ROUND_SSE41)
-bool fastRounding = HasSse41();
+bool fastRounding = hasSse41;
 #else
 bool fastRounding = false;
 #endif
@@ -71,7 +61,7 @@ using numbers_detail::fastRounding;
 
 bool FastRoundingAvailable() {
 #if defined(ZORV_ROUND_SSE41)
-  return HasSse41();
+  return hasSse41;
 #else
   return false;
 #endif
@@ -79,7 +69,7 @@ bool FastRoundingAvailable() {
 
 void UseFastRounding(bool on) {
 #if defined(ZORV_ROUND_SSE41)
-  fastRounding = on && HasSse41();
+  fastRounding = on && hasSse41;
 #else
   (void)on;
 #endif

@@ -43,13 +43,19 @@ inline int16_t StoreInt16(double r) {
 // even, whatever mode the processor is left in), written as assembly so
 // that no part of the game has to be built for SSE4.1; it only runs where
 // the processor has it.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+namespace numbers_detail {
+inline double RoundSse41(double value) {
+  asm("roundsd $8, %0, %0" : "+x"(value));
+  return value;
+}
+}  // namespace numbers_detail
+#endif
+
 inline int16_t ToInt16(double value) {
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-  if (numbers_detail::fastRounding) {
-    double r = value;
-    asm("roundsd $8, %0, %0" : "+x"(r));
-    return numbers_detail::StoreInt16(r);
-  }
+  if (numbers_detail::fastRounding)
+    return numbers_detail::StoreInt16(numbers_detail::RoundSse41(value));
 #endif
   return numbers_detail::ToInt16Portable(value);
 }

@@ -33,6 +33,7 @@ struct Picture {
   const uint8_t* pixels = nullptr;
   int64_t w = 0;
   int64_t h = 0;
+  int64_t stride = 0;  // from one row of pixels to the next
 };
 
 // A record that lies wholly inside its bank, or false.
@@ -50,7 +51,93 @@ bool ReadPicture(const WordBank& bank, int offset, Picture& p) {
   if (bank.size() - at - 2 < words)
     return false;
   p.pixels = reinterpret_cast<const uint8_t*>(bank.data() + at + 2);
+  p.stride = p.w;
   return true;
+}
+
+// The smallest rectangle of a picture that holds every pixel not colour 0:
+// columns [x0, x1) and rows [y0, y1); empty (x0 == x1) for a picture of
+// colour 0 alone. Pixels outside it draw nothing, so the scaled and turned
+// paths sample only inside it: a craft's picture is about a third clear
+// margin. It is found anew at every drawing (a bank may be written any
+// time), which costs a read of the picture, a small part of turning it.
+struct Opaque {
+  int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+
+// The reference way, a pixel at a time.
+Opaque OpaqueOfEach(const Picture& p) {
+  Opaque o{p.w, 0, p.h, 0};
+  for (int64_t y = 0; y < p.h; ++y)
+    for (int64_t x = 0; x < p.w; ++x)
+      if (p.pixels[y * p.stride + x]) {
+        o.x0 = std::min(o.x0, x);
+        o.x1 = std::max(o.x1, x + 1);
+        o.y0 = std::min(o.y0, y);
+        o.y1 = y + 1;
+      }
+  return o.y0 < o.y1 ? o : Opaque{};
+}
+
+#if defined(__SSE2__)
+// The widest picture whose columns OpaqueOf keeps sixteen to a register.
+constexpr int64_t MaxVectorScanWidth = 512;
+
+// Sixteen columns at a time, the last sixteen overlapping the ones before
+// where the width is not a multiple of sixteen; w from 16 to
+// MaxVectorScanWidth.
+Opaque OpaqueOfSse2(const Picture& p) {
+  __m128i lit[MaxVectorScanWidth / 16];
+  const int64_t blocks = (p.w + 15) / 16;
+  const auto at = [&](int64_t k) { return std::min(16 * k, p.w - 16); };
+  const __m128i zero = _mm_setzero_si128();
+  for (int64_t k = 0; k < blocks; ++k)
+    lit[k] = zero;
+  Opaque o{0, 0, p.h, 0};
+  for (int64_t y = 0; y < p.h; ++y) {
+    const uint8_t* row = p.pixels + y * p.stride;
+    __m128i any = zero;
+    for (int64_t k = 0; k < blocks; ++k) {
+      const __m128i v =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at(k)));
+      lit[k] = _mm_or_si128(lit[k], v);
+      any = _mm_or_si128(any, v);
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) != 0xFFFF) {
+      o.y0 = std::min(o.y0, y);
+      o.y1 = y + 1;
+    }
+  }
+  if (o.y0 >= o.y1)
+    return {};
+  std::array<uint8_t, MaxVectorScanWidth> columns;
+  for (int64_t k = 0; k < blocks; ++k)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(columns.data() + at(k)),
+                     lit[k]);
+  o.x1 = p.w;
+  while (!columns[static_cast<size_t>(o.x0)])
+    ++o.x0;
+  while (!columns[static_cast<size_t>(o.x1 - 1)])
+    --o.x1;
+  return o;
+}
+#endif
+
+Opaque OpaqueOf(const Picture& p) {
+#if defined(__SSE2__)
+  if (p.w >= 16 && p.w <= MaxVectorScanWidth)
+    return OpaqueOfSse2(p);
+#endif
+  return OpaqueOfEach(p);
+}
+
+// The part of a picture inside `o`, addressed as a picture of its own.
+Picture Inside(const Picture& p, const Opaque& o) {
+  Picture q = p;
+  q.pixels = p.pixels + o.y0 * p.stride + o.x0;
+  q.w = o.x1 - o.x0;
+  q.h = o.y1 - o.y0;
+  return q;
 }
 
 // sin(a x 2 pi / 256) in 16.16, built from the first quarter so that the
@@ -156,13 +243,17 @@ class AxisClip {
 // turned and scaled, lands inside the picture: X = u2 c + v2 s and
 // Y = -u2 s + v2 c within half the picture's size (w and h times 2^16) each.
 // Since s X + c Y = (c^2 + s^2) v2, a row whose |v2| (c^2 + s^2) exceeds
-// |s| w 2^16 + |c| h 2^16 shows nothing. Narrows [from, end).
-void ReachedRows(int64_t c, int64_t s, const Picture& p, int64_t by,
-                 int64_t& from, int64_t& end) {
+// |s| w 2^16 + |c| h 2^16 shows nothing. Only the opaque part `o` of the
+// picture counts: w and h are then twice the farthest its edges lie from
+// the centre. Narrows [from, end).
+void ReachedRows(int64_t c, int64_t s, const Picture& p, const Opaque& o,
+                 int64_t by, int64_t& from, int64_t& end) {
   const int64_t norm = c * c + s * s;
   if (norm == 0)
     return;
-  const int64_t reach = (std::abs(s) * p.w + std::abs(c) * p.h) << 16;
+  const int64_t w = std::max(p.w - 2 * o.x0, 2 * o.x1 - p.w);
+  const int64_t h = std::max(p.h - 2 * o.y0, 2 * o.y1 - p.h);
+  const int64_t reach = (std::abs(s) * w + std::abs(c) * h) << 16;
   const int64_t most = reach / norm;  // the largest |v2| that can show
   // v2 = 2 (dy - by) + 1 - h, so dy - by runs from (h - 1 - most) / 2
   // rounded up to (h - 1 + most) / 2 rounded down.
@@ -263,11 +354,11 @@ void TurnedRun(uint8_t* __restrict row, int64_t lo, int64_t hi,
                const Picture& p, int64_t sx, int64_t sy, int64_t stepX,
                int64_t stepY) {
   const uint8_t* __restrict pixels = p.pixels;
-  const auto w = static_cast<int32_t>(p.w);
+  const auto stride = static_cast<int32_t>(p.stride);
   auto x = static_cast<int32_t>(sx), y = static_cast<int32_t>(sy);
   const auto dx = static_cast<int32_t>(stepX), dy = static_cast<int32_t>(stepY);
   for (int64_t t = lo; t < hi; ++t, x += dx, y += dy) {
-    const uint8_t colour = pixels[(y >> 17) * w + (x >> 17)];
+    const uint8_t colour = pixels[(y >> 17) * stride + (x >> 17)];
     const uint8_t under = row[t];
     row[t] = colour ? colour : under;
   }
@@ -287,9 +378,10 @@ void TurnedRows(const TurnedBox& b) {
 // A picture upright or upside down (no quarter of a turn in it) at any
 // zoom: every column of the box samples the same picture column in every
 // row, and every row one picture row. The columns are worked out once; the
-// positions are those of the turned drawing, so the pixels are too.
+// positions are those of the turned drawing, so the pixels are too. (sx0,
+// sy0) is the sample at (x0, y0).
 void UnturnedScaled(uint8_t* dst, int64_t x0, int64_t x1, int64_t y0,
-                    int64_t y1, int64_t by, const Picture& p, int64_t sx0,
+                    int64_t y1, const Picture& p, int64_t sx0, int64_t sy0,
                     int64_t stepX, int64_t c) {
   int64_t lo = 0, hi = x1 - x0;
   Narrow(sx0, stepX, p.w << 17, lo, hi);
@@ -300,11 +392,11 @@ void UnturnedScaled(uint8_t* dst, int64_t x0, int64_t x1, int64_t y0,
   for (int64_t t = lo; t < hi; ++t, sx += stepX)
     columns[static_cast<size_t>(t - lo)] = static_cast<int32_t>(sx >> 17);
   const int64_t n = hi - lo, lengthY = p.h << 17;
-  int64_t sy = (2 * (y0 - by) + 1 - p.h) * c + (p.h << 16);
+  int64_t sy = sy0;
   for (int64_t dy = y0; dy < y1; ++dy, sy += 2 * c) {
     if (sy < 0 || sy >= lengthY)
       continue;
-    const uint8_t* __restrict in = p.pixels + (sy >> 17) * p.w;
+    const uint8_t* __restrict in = p.pixels + (sy >> 17) * p.stride;
     uint8_t* __restrict row = dst + dy * ScreenW + x0 + lo;
     for (int64_t i = 0; i < n; ++i) {
       const uint8_t colour = in[columns[static_cast<size_t>(i)]];
@@ -358,7 +450,7 @@ ZORV_AVX2 void TurnedRowsAvx2(const TurnedBox& b) {
   const __m256i laneX = _mm256_mullo_epi32(lane, _mm256_set1_epi32(dx));
   const __m256i laneY = _mm256_mullo_epi32(lane, _mm256_set1_epi32(dy));
   const __m256i x8 = _mm256_set1_epi32(8 * dx), y8 = _mm256_set1_epi32(8 * dy);
-  const __m256i w = _mm256_set1_epi32(static_cast<int32_t>(b.p.w));
+  const __m256i w = _mm256_set1_epi32(static_cast<int32_t>(b.p.stride));
   const __m256i all = _mm256_set1_epi32(-1);
   const auto* pixels = reinterpret_cast<const int*>(b.p.pixels);
   RowClip clip(b);
@@ -391,6 +483,32 @@ ZORV_AVX2 void TurnedRowsAvx2(const TurnedBox& b) {
   }
 }
 #endif
+
+// The reference drawing: every row narrowed by division, every box pixel
+// of it sampled. (u2, v2) is the doubled offset of the box pixel (x0, y0)
+// from the box centre.
+void ReferenceRows(uint8_t* dst, int64_t x0, int64_t x1, int64_t y0, int64_t y1,
+                   const Picture& p, int64_t u2, int64_t v2, int64_t c,
+                   int64_t s) {
+  const int64_t lengthX = p.w << 17, lengthY = p.h << 17;
+  const int64_t stepX = 2 * c, stepY = -2 * s;
+  for (int64_t dy = y0; dy < y1; ++dy, v2 += 2) {
+    const int64_t sx0 = u2 * c + v2 * s + (p.w << 16);
+    const int64_t sy0 = -u2 * s + v2 * c + (p.h << 16);
+    int64_t lo = 0, hi = x1 - x0;
+    Narrow(sx0, stepX, lengthX, lo, hi);
+    Narrow(sy0, stepY, lengthY, lo, hi);
+    if (lo >= hi)
+      continue;
+    uint8_t* row = dst + dy * ScreenW + x0;
+    int64_t sx = sx0 + lo * stepX, sy = sy0 + lo * stepY;
+    for (int64_t t = lo; t < hi; ++t, sx += stepX, sy += stepY) {
+      const uint8_t colour = p.pixels[(sy >> 17) * p.w + (sx >> 17)];
+      if (colour)
+        row[t] = colour;
+    }
+  }
+}
 
 }  // namespace
 
@@ -455,7 +573,6 @@ void SpriteRotDraw(int layer, int x, int y, const WordBank& bank, int offset,
   const int a = angle & 255;
   const int64_t c = RoundDiv(int64_t{sinT[(a + 64) & 255]} * 100, zoom);
   const int64_t s = RoundDiv(int64_t{sinT[a]} * 100, zoom);
-  const int64_t lengthX = p.w << 17, lengthY = p.h << 17;
   const int64_t u2 = 2 * (x0 - bx) + 1 - p.w;  // first column
   int64_t v2 = 2 * (y0 - by) + 1 - p.h;
   const int64_t stepX = 2 * c, stepY = -2 * s;  // per column to the right
@@ -473,59 +590,51 @@ void SpriteRotDraw(int layer, int x, int y, const WordBank& bank, int offset,
     }
     return;
   }
-  if (path != SpritePath::Reference && s == 0) {
-    UnturnedScaled(dst, x0, x1, y0, y1, by, p, u2 * c + (p.w << 16), stepX, c);
+  if (path == SpritePath::Reference) {
+    ReferenceRows(dst, x0, x1, y0, y1, p, u2, v2, c, s);
+    return;
+  }
+  // The samples are those of the whole picture, counted from the corner of
+  // its opaque part.
+  const Opaque o = OpaqueOf(p);
+  if (o.x0 >= o.x1)
+    return;
+  const Picture inside = Inside(p, o);
+  if (s == 0) {
+    UnturnedScaled(dst, x0, x1, y0, y1, inside,
+                   u2 * c + (p.w << 16) - (o.x0 << 17),
+                   v2 * c + (p.h << 16) - (o.y0 << 17), stepX, c);
     return;
   }
 
-  if (path != SpritePath::Reference) {
-    int64_t from = y0, end = y1;
-    ReachedRows(c, s, p, by, from, end);
-    if (from >= end)
-      return;
-    v2 += 2 * (from - y0);
-    TurnedBox b;
-    b.first = dst + from * ScreenW + x0;
-    b.layerEnd = dst + ScreenW * ScreenH;
-    b.width = x1 - x0;
-    b.rows = end - from;
-    b.p = p;
-    b.sx = u2 * c + v2 * s + (p.w << 16);
-    b.sy = -u2 * s + v2 * c + (p.h << 16);
-    b.rowX = 2 * s;
-    b.rowY = 2 * c;
-    b.stepX = stepX;
-    b.stepY = stepY;
+  int64_t from = y0, end = y1;
+  ReachedRows(c, s, p, o, by, from, end);
+  if (from >= end)
+    return;
+  v2 += 2 * (from - y0);
+  TurnedBox b;
+  b.first = dst + from * ScreenW + x0;
+  b.layerEnd = dst + ScreenW * ScreenH;
+  b.width = x1 - x0;
+  b.rows = end - from;
+  b.p = inside;
+  b.sx = u2 * c + v2 * s + (p.w << 16) - (o.x0 << 17);
+  b.sy = -u2 * s + v2 * c + (p.h << 16) - (o.y0 << 17);
+  b.rowX = 2 * s;
+  b.rowY = 2 * c;
+  b.stepX = stepX;
+  b.stepY = stepY;
 #if defined(ZORV_SPRITE_AVX2)
-    // The gather reads up to three bytes past a pixel: the picture must be
-    // followed by that much of its bank.
-    if (path == SpritePath::Avx2 && HasAvx2() &&
-        (bank.size() - static_cast<size_t>(offset) - 2) * 2 >=
-            static_cast<size_t>(p.w * p.h + 3)) {
-      TurnedRowsAvx2(b);
-      return;
-    }
-#endif
-    TurnedRows(b);
+  // The gather reads up to three bytes past a pixel: the picture must be
+  // followed by that much of its bank.
+  if (path == SpritePath::Avx2 && HasAvx2() &&
+      (bank.size() - static_cast<size_t>(offset) - 2) * 2 >=
+          static_cast<size_t>(p.w * p.h + 3)) {
+    TurnedRowsAvx2(b);
     return;
   }
-
-  for (int64_t dy = y0; dy < y1; ++dy, v2 += 2) {
-    const int64_t sx0 = u2 * c + v2 * s + (p.w << 16);
-    const int64_t sy0 = -u2 * s + v2 * c + (p.h << 16);
-    int64_t lo = 0, hi = x1 - x0;
-    Narrow(sx0, stepX, lengthX, lo, hi);
-    Narrow(sy0, stepY, lengthY, lo, hi);
-    if (lo >= hi)
-      continue;
-    uint8_t* row = dst + dy * ScreenW + x0;
-    int64_t sx = sx0 + lo * stepX, sy = sy0 + lo * stepY;
-    for (int64_t t = lo; t < hi; ++t, sx += stepX, sy += stepY) {
-      const uint8_t colour = p.pixels[(sy >> 17) * p.w + (sx >> 17)];
-      if (colour)
-        row[t] = colour;
-    }
-  }
+#endif
+  TurnedRows(b);
 }
 
 void LimitSpritePath(SpritePath p) {

@@ -316,8 +316,8 @@ TEST(Sprite, FastPathGivesTheReferencePixels) {
 }
 
 // The fast paths sample only the part of a picture that is not colour 0
-// (found sixteen columns at a time from a width of 16, a pixel at a time
-// below it and past 512): pictures with clear margins of every size, on one
+// (found 32 columns at a time from a width of 32 to 256, a pixel at a time
+// otherwise): pictures with clear margins of every size, on one
 // side or all, off the centre, a single lit pixel in a corner, and a
 // picture with nothing lit, give the reference layer too.
 TEST(Sprite, FastPathGivesTheReferencePixelsAroundClearMargins) {
@@ -326,10 +326,15 @@ TEST(Sprite, FastPathGivesTheReferencePixelsAroundClearMargins) {
   const struct {
     int w, h, left, right, top, bottom;
   } cases[] = {
-      {68, 68, 9, 10, 4, 4},     {68, 68, 30, 0, 0, 50}, {16, 16, 0, 15, 15, 0},
-      {17, 9, 16, 0, 8, 0},      {15, 15, 3, 3, 3, 3},   {5, 40, 2, 2, 1, 30},
-      {51, 60, 1, 1, 1, 4},      {33, 33, 0, 0, 0, 0},   {100, 3, 49, 49, 1, 1},
-      {600, 20, 300, 280, 5, 5}, {513, 4, 0, 512, 0, 0}, {20, 20, 10, 10, 0, 0},
+      {68, 68, 9, 10, 4, 4},  {68, 68, 30, 0, 0, 50},
+      {16, 16, 0, 15, 15, 0}, {17, 9, 16, 0, 8, 0},
+      {15, 15, 3, 3, 3, 3},   {5, 40, 2, 2, 1, 30},
+      {51, 60, 1, 1, 1, 4},   {33, 33, 0, 0, 0, 0},
+      {100, 3, 49, 49, 1, 1}, {600, 20, 300, 280, 5, 5},
+      {513, 4, 0, 512, 0, 0}, {20, 20, 10, 10, 0, 0},
+      {32, 8, 31, 0, 0, 7},   {64, 5, 0, 33, 2, 2},
+      {65, 6, 64, 0, 0, 0},   {97, 4, 40, 40, 0, 3},
+      {256, 3, 255, 0, 1, 1}, {257, 3, 200, 56, 0, 0},
   };
   const int places[][2] = {{40, 30}, {-25, -15}, {290, 180}};
   for (const auto& c : cases) {

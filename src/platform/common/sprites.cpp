@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -24,6 +25,8 @@ static_assert(std::endian::native == std::endian::little,
               "picture records are addressed as little-endian bytes");
 
 namespace {
+
+SpritePath path = SpritePath::Avx2;
 
 // The widest picture a record can describe: word 0 holds width x 8.
 constexpr int64_t MaxRecordWidth = 65535 / 8;
@@ -59,8 +62,9 @@ bool ReadPicture(const WordBank& bank, int offset, Picture& p) {
 // columns [x0, x1) and rows [y0, y1); empty (x0 == x1) for a picture of
 // colour 0 alone. Pixels outside it draw nothing, so the scaled and turned
 // paths sample only inside it: a craft's picture is about a third clear
-// margin. It is found anew at every drawing (a bank may be written any
-// time), which costs a read of the picture, a small part of turning it.
+// margin. It is found anew at every drawing, since a bank may be written at
+// any time. Any rectangle that holds every lit pixel gives the same layer;
+// only the speed differs.
 struct Opaque {
   int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
 };
@@ -79,54 +83,86 @@ Opaque OpaqueOfEach(const Picture& p) {
   return o.y0 < o.y1 ? o : Opaque{};
 }
 
-#if defined(__SSE2__)
-// The widest picture whose columns OpaqueOf keeps sixteen to a register.
-constexpr int64_t MaxVectorScanWidth = 512;
+#if defined(ZORV_SPRITE_AVX2)
+bool HasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
 
-// Sixteen columns at a time, the last sixteen overlapping the ones before
-// where the width is not a multiple of sixteen; w from 16 to
-// MaxVectorScanWidth.
-Opaque OpaqueOfSse2(const Picture& p) {
-  __m128i lit[MaxVectorScanWidth / 16];
-  const int64_t blocks = (p.w + 15) / 16;
-  const auto at = [&](int64_t k) { return std::min(16 * k, p.w - 16); };
-  const __m128i zero = _mm_setzero_si128();
-  for (int64_t k = 0; k < blocks; ++k)
-    lit[k] = zero;
-  Opaque o{0, 0, p.h, 0};
-  for (int64_t y = 0; y < p.h; ++y) {
-    const uint8_t* row = p.pixels + y * p.stride;
-    __m128i any = zero;
-    for (int64_t k = 0; k < blocks; ++k) {
-      const __m128i v =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at(k)));
-      lit[k] = _mm_or_si128(lit[k], v);
-      any = _mm_or_si128(any, v);
-    }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) != 0xFFFF) {
-      o.y0 = std::min(o.y0, y);
-      o.y1 = y + 1;
-    }
+// The widest picture OpaqueOfAvx2 reads: eight blocks of 32 columns.
+constexpr int64_t MaxScanBlocks = 8;
+
+// The picture's 32 pixels from column `at` of row y.
+ZORV_AVX2 inline __m256i Block32(const Picture& p, int64_t y, int64_t at) {
+  return _mm256_loadu_si256(
+      reinterpret_cast<const __m256i*>(p.pixels + y * p.stride + at));
+}
+
+// Bit i: pixel i of the 32 is lit.
+ZORV_AVX2 inline uint32_t LitBits32(__m256i v) {
+  return ~static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
+}
+
+// OpaqueOfEach for a picture Blocks x 32 columns wide or up to 31 fewer,
+// 32 columns at a time, the last block overlapping the one before it: the
+// clear rows at the top and bottom, then the columns of all rows between
+// together, each block's in a register of its own.
+template <int Blocks>
+ZORV_AVX2 Opaque OpaqueOfAvx2(const Picture& p) {
+  int64_t at[Blocks];
+  for (int k = 0; k < Blocks; ++k)
+    at[k] = std::min<int64_t>(32 * k, p.w - 32);
+  Opaque o{0, p.w, 0, p.h};
+  for (;; ++o.y0) {
+    if (o.y0 == p.h)
+      return {};
+    __m256i any = Block32(p, o.y0, at[0]);
+    for (int k = 1; k < Blocks; ++k)
+      any = _mm256_or_si256(any, Block32(p, o.y0, at[k]));
+    if (!_mm256_testz_si256(any, any))
+      break;
   }
-  if (o.y0 >= o.y1)
-    return {};
-  std::array<uint8_t, MaxVectorScanWidth> columns;
-  for (int64_t k = 0; k < blocks; ++k)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(columns.data() + at(k)),
-                     lit[k]);
-  o.x1 = p.w;
-  while (!columns[static_cast<size_t>(o.x0)])
-    ++o.x0;
-  while (!columns[static_cast<size_t>(o.x1 - 1)])
-    --o.x1;
+  for (;; --o.y1) {
+    __m256i any = Block32(p, o.y1 - 1, at[0]);
+    for (int k = 1; k < Blocks; ++k)
+      any = _mm256_or_si256(any, Block32(p, o.y1 - 1, at[k]));
+    if (!_mm256_testz_si256(any, any))
+      break;
+  }
+  __m256i lit[Blocks];
+  for (int k = 0; k < Blocks; ++k)
+    lit[k] = _mm256_setzero_si256();
+  for (int64_t y = o.y0; y < o.y1; ++y)
+    for (int k = 0; k < Blocks; ++k)
+      lit[k] = _mm256_or_si256(lit[k], Block32(p, y, at[k]));
+  int k = 0;
+  while (LitBits32(lit[k]) == 0)
+    ++k;
+  o.x0 = at[k] + std::countr_zero(LitBits32(lit[k]));
+  k = Blocks - 1;
+  while (LitBits32(lit[k]) == 0)
+    --k;
+  o.x1 = at[k] + 32 - std::countl_zero(LitBits32(lit[k]));
   return o;
+}
+
+template <int... Blocks>
+Opaque OpaqueOfAvx2(const Picture& p, std::integer_sequence<int, Blocks...>) {
+  using Scan = Opaque (*)(const Picture&);
+  static constexpr Scan scans[] = {OpaqueOfAvx2<Blocks + 1>...};
+  return scans[(p.w - 1) / 32](p);
 }
 #endif
 
 Opaque OpaqueOf(const Picture& p) {
-#if defined(__SSE2__)
-  if (p.w >= 16 && p.w <= MaxVectorScanWidth)
-    return OpaqueOfSse2(p);
+#if defined(ZORV_SPRITE_AVX2)
+  if (path == SpritePath::Avx2 && HasAvx2() && p.w >= 32 &&
+      p.w <= 32 * MaxScanBlocks)
+    return OpaqueOfAvx2(p, std::make_integer_sequence<int, MaxScanBlocks>{});
 #endif
   return OpaqueOfEach(p);
 }
@@ -297,8 +333,6 @@ class RowClip {
   int64_t width_;
 };
 
-SpritePath path = SpritePath::Avx2;
-
 #if defined(__SSE2__)
 // Sixteen picture pixels onto the layer at `out`, colour 0 left out.
 inline void Keyed16(uint8_t* out, __m128i v) {
@@ -407,14 +441,6 @@ void UnturnedScaled(uint8_t* dst, int64_t x0, int64_t x1, int64_t y0,
 }
 
 #if defined(ZORV_SPRITE_AVX2)
-bool HasAvx2() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has;
-}
-
 // Eight pixels of a turned row onto the layer at `out`: the picture pixels
 // at the positions (x, y) fetched by one gather, those of the lanes left out
 // of `take` read as colour 0, and colour 0 leaves the layer's pixel as it

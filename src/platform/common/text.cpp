@@ -1,6 +1,7 @@
 // The 8 x 8 font: loading "BOX.FNT" and drawing text in the plain, textured
 // and textured italic styles.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -55,13 +56,20 @@ int LoadFont(const std::string& file) {
 // column that any glyph of the font lights, at most the 8 of the cell. A
 // font drawn for a narrow advance gets it; a font of full cells keeps 8.
 int GlyphAdvance() {
-  // Eight rows at a time: this runs for every text drawn.
-  uint64_t rows = 0;
-  for (const auto& glyph : Kit().font) {
-    uint64_t word;
-    std::memcpy(&word, glyph.data(), sizeof word);
-    rows |= word;
+  // This runs for every text drawn: the glyphs are joined eight rows at a
+  // time, four glyphs side by side so that the ORs need not wait on each
+  // other.
+  const auto& font = Kit().font;
+  static_assert(sizeof font == FontBytes, "the glyphs lie end to end");
+  const auto* bytes = reinterpret_cast<const uint8_t*>(font.data());
+  std::array<uint64_t, 4> joined{};
+  for (size_t i = 0; i < FontBytes; i += sizeof joined) {
+    std::array<uint64_t, 4> words;
+    std::memcpy(words.data(), bytes + i, sizeof words);
+    for (size_t k = 0; k < words.size(); ++k)
+      joined[k] |= words[k];
   }
+  const uint64_t rows = joined[0] | joined[1] | joined[2] | joined[3];
   uint8_t lit = 0;
   for (int i = 0; i < 8; ++i)
     lit |= static_cast<uint8_t>(rows >> (8 * i));
@@ -111,6 +119,15 @@ void DrawText(int layer, const std::string& text, int x, int y, int colour,
     }
   }
 
+  // Where each row and column of a glyph cell finds its texture pixel,
+  // worked out once rather than divided out for every pixel.
+  std::array<int64_t, 8> texRow{}, texCol{};
+  if (tex)
+    for (int i = 0; i < 8; ++i) {
+      texRow[static_cast<size_t>(i)] = (i % texH) * texW;
+      texCol[static_cast<size_t>(i)] = i % texW;
+    }
+
   const int64_t top = y;
   const int advance = GlyphAdvance();
   if (kit.textDrawn)
@@ -131,7 +148,8 @@ void DrawText(int layer, const std::string& text, int x, int y, int colour,
           continue;
         uint8_t c = static_cast<uint8_t>(colour);
         if (tex) {
-          c = tex[(row % texH) * texW + col % texW];
+          c = tex[texRow[static_cast<size_t>(row)] +
+                  texCol[static_cast<size_t>(col)]];
           if (!c)
             continue;
         }

@@ -87,9 +87,9 @@ TEST_F(Text, TextureOfAnotherSizeRepeats) {
 TEST_F(Text, AdvanceFollowsTheRightmostLitColumnOfAnyGlyph) {
   const struct {
     int glyph, row, column, advance;
-  } cases[] = {{0, 0, 0, 2},   {1, 7, 3, 5},   {2, 4, 5, 7},
-               {3, 2, 4, 6},   {255, 7, 5, 7}, {254, 0, 2, 4},
-               {128, 3, 1, 3}, {7, 1, 7, 8},   {-1, 0, 0, 8}};
+  } cases[] = {{0, 0, 0, 2},   {1, 7, 3, 5},   {2, 4, 5, 7},   {3, 2, 4, 6},
+               {255, 7, 5, 7}, {254, 0, 2, 4}, {128, 3, 1, 3}, {7, 1, 7, 8},
+               {5, 6, 4, 6},   {12, 0, 3, 5},  {-1, 0, 0, 8}};
   for (const auto& c : cases) {
     Kit().font = {};
     if (c.glyph >= 0)

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/common/draw_util.h"
 #include "platform/file_io.h"
 
@@ -56,20 +60,34 @@ int LoadFont(const std::string& file) {
 // column that any glyph of the font lights, at most the 8 of the cell. A
 // font drawn for a narrow advance gets it; a font of full cells keeps 8.
 int GlyphAdvance() {
-  // This runs for every text drawn: the glyphs are joined eight rows at a
-  // time, four glyphs side by side so that the ORs need not wait on each
+  // This runs for every text drawn: the glyphs' rows are joined 64 bytes
+  // at a time, in four registers so that the ORs need not wait on each
   // other.
   const auto& font = Kit().font;
   static_assert(sizeof font == FontBytes, "the glyphs lie end to end");
   const auto* bytes = reinterpret_cast<const uint8_t*>(font.data());
-  std::array<uint64_t, 4> joined{};
-  for (size_t i = 0; i < FontBytes; i += sizeof joined) {
-    std::array<uint64_t, 4> words;
-    std::memcpy(words.data(), bytes + i, sizeof words);
-    for (size_t k = 0; k < words.size(); ++k)
-      joined[k] |= words[k];
+  uint64_t rows = 0;
+#if defined(__SSE2__)
+  const auto load = [&](size_t at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+  };
+  __m128i a = load(0), b = load(16), c = load(32), d = load(48);
+  for (size_t i = 64; i < FontBytes; i += 64) {
+    a = _mm_or_si128(a, load(i));
+    b = _mm_or_si128(b, load(i + 16));
+    c = _mm_or_si128(c, load(i + 32));
+    d = _mm_or_si128(d, load(i + 48));
   }
-  const uint64_t rows = joined[0] | joined[1] | joined[2] | joined[3];
+  const __m128i all = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+  rows = static_cast<uint64_t>(_mm_cvtsi128_si64(all)) |
+         static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(all, all)));
+#else
+  for (size_t i = 0; i < FontBytes; i += sizeof rows) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    rows |= word;
+  }
+#endif
   uint8_t lit = 0;
   for (int i = 0; i < 8; ++i)
     lit |= static_cast<uint8_t>(rows >> (8 * i));

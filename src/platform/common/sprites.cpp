@@ -334,13 +334,10 @@ class RowClip {
 };
 
 #if defined(__SSE2__)
-// Sixteen picture pixels onto the layer at `out`, colour 0 left out.
-inline void Keyed16(uint8_t* out, __m128i v) {
-  const __m128i d = _mm_loadu_si128(reinterpret_cast<__m128i*>(out));
+// Sixteen picture pixels over sixteen layer pixels, colour 0 left out.
+inline __m128i Keyed16(__m128i under, __m128i v) {
   const __m128i clear = _mm_cmpeq_epi8(v, _mm_setzero_si128());
-  _mm_storeu_si128(
-      reinterpret_cast<__m128i*>(out),
-      _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, v)));
+  return _mm_or_si128(_mm_and_si128(clear, under), _mm_andnot_si128(clear, v));
 }
 
 // The sixteen pixels that end at `last`, end to end: dwords, then the words
@@ -357,20 +354,27 @@ inline __m128i Reversed16(const uint8_t* last) {
 // n pixels of a picture row onto a layer row, colour 0 left out; backwards
 // when `step` is -1 (the half turn). Drawing a pixel twice gives the same
 // layer, so a row's end is drawn as sixteen pixels that overlap the ones
-// before.
+// before; they are worked out before those are stored, since a read of
+// pixels just stored in part waits for the store to finish.
 void KeyedRun(uint8_t* __restrict out, const uint8_t* __restrict in, int64_t n,
               int step) {
 #if defined(__SSE2__)
   if (n >= 16) {
-    const auto block = [&](int64_t i) {
-      Keyed16(out + i, step > 0 ? _mm_loadu_si128(
-                                      reinterpret_cast<const __m128i*>(in + i))
-                                : Reversed16(in - i));
+    const auto keyed = [&](int64_t i) {
+      const __m128i v =
+          step > 0 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i))
+                   : Reversed16(in - i);
+      return Keyed16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i)),
+                     v);
     };
+    const auto store = [&](int64_t i, __m128i v) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+    };
+    const __m128i end = keyed(n - 16);
     for (int64_t i = 0; i + 16 <= n; i += 16)
-      block(i);
+      store(i, keyed(i));
     if (n % 16)
-      block(n - 16);
+      store(n - 16, end);
     return;
   }
 #endif

@@ -222,6 +222,35 @@ TEST(Sprite, GrabThatDoesNotFitLeavesTheBankAlone) {
   EXPECT_EQ(bank, before);
 }
 
+// Rectangles of every width from 1 to 40 and of the cockpit's 100, wholly
+// on the layer and cut at its left and right edges: each record pixel is
+// the layer pixel at its place, or colour 0 off the layer, and the bank past
+// the record is untouched.
+TEST(Sprite, GrabCopiesEveryWidthToThePixel) {
+  KitReset();
+  for (int y = 0; y < ScreenH; ++y)
+    for (int x = 0; x < ScreenW; ++x)
+      DrawPixel(1, x, y, (x * 7 + y * 3) % 255 + 1);
+  std::vector<int> widths = {100};
+  for (int w = 1; w <= 40; ++w)
+    widths.push_back(w);
+  for (int w : widths)
+    for (int left : {3, -5, ScreenW - w + 4}) {
+      const int top = 10, h = 3;
+      WordBank bank(2 + (w * h + 1) / 2 + 1, 0xBEEF);
+      SpriteGrab(1, left, top, left + w - 1, top + h - 1, bank, 0);
+      const auto* bytes = reinterpret_cast<const uint8_t*>(bank.data() + 2);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const int lx = left + x;
+          const int want = lx >= 0 && lx < ScreenW ? Pixel(1, lx, top + y) : 0;
+          ASSERT_EQ(bytes[y * w + x], want)
+              << "width " << w << " from " << left << " at " << x << "," << y;
+        }
+      ASSERT_EQ(bank.back(), 0xBEEF) << "width " << w;
+    }
+}
+
 TEST(Sprite, GrabThenDrawGivesThePictureBack) {
   KitReset();
   for (int y = 0; y < 68; ++y)

@@ -540,6 +540,28 @@ void ReferenceRows(uint8_t* dst, int64_t x0, int64_t x1, int64_t y0, int64_t y1,
   }
 }
 
+// n bytes of a layer row into a record. The cockpit grabs its panel, a
+// hundred short rows, every frame: a call of memcpy for each row costs more
+// than the copy, so rows of sixteen or more are copied here, sixteen bytes
+// at a time and the last sixteen overlapping the ones before.
+void CopyRow(uint8_t* __restrict out, const uint8_t* __restrict in, int64_t n) {
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const auto copy = [&](int64_t i) {
+      _mm_storeu_si128(
+          reinterpret_cast<__m128i*>(out + i),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+    };
+    for (int64_t i = 0; i + 16 <= n; i += 16)
+      copy(i);
+    if (n % 16)
+      copy(n - 16);
+    return;
+  }
+#endif
+  std::memcpy(out, in, static_cast<size_t>(n));
+}
+
 }  // namespace
 
 void SpriteGrab(int layer, int x1, int y1, int x2, int y2, WordBank& bank,
@@ -574,8 +596,8 @@ void SpriteGrab(int layer, int x1, int y1, int x2, int y2, WordBank& bank,
   if (cx0 >= cx1)
     return;
   for (int64_t y = cy0; y < cy1; ++y)
-    std::memcpy(out + (y - top) * w + (cx0 - left), src + y * ScreenW + cx0,
-                static_cast<size_t>(cx1 - cx0));
+    CopyRow(out + (y - top) * w + (cx0 - left), src + y * ScreenW + cx0,
+            cx1 - cx0);
 }
 
 void SpriteRotDraw(int layer, int x, int y, const WordBank& bank, int offset,

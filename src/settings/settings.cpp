@@ -30,8 +30,9 @@ constexpr ActionName ActionNames[FlightActionCount] = {
     {"abandon", "abandon the mission"},
 };
 
-// The INI reader reads lines through this, so that the handler knows the line it is
-// given and a line too long or holding a NUL byte is a fault, not a split.
+// The INI reader reads lines through this, so that the handler knows the line
+// it is given and a line too long or holding a NUL byte is a fault, not a
+// split.
 struct Reading {
   std::string text;
   size_t at = 0;

@@ -345,10 +345,10 @@ TEST(Sprite, FastPathGivesTheReferencePixels) {
 }
 
 // The fast paths sample only the part of a picture that is not colour 0
-// (found 32 columns at a time from a width of 32 to 256, a pixel at a time
-// otherwise): pictures with clear margins of every size, on one
-// side or all, off the centre, a single lit pixel in a corner, and a
-// picture with nothing lit, give the reference layer too.
+// (found 32 columns at a time, for widths from 32 to 256 where the processor
+// has AVX2; the whole picture is sampled otherwise): pictures with clear
+// margins of every size, on one side or all, off the centre, a single lit pixel
+// in a corner, and a picture with nothing lit, give the reference layer too.
 TEST(Sprite, FastPathGivesTheReferencePixelsAroundClearMargins) {
   const SpritePathGuard guard;
   std::mt19937 rng(5);

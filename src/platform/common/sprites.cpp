@@ -69,20 +69,6 @@ struct Opaque {
   int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
 };
 
-// The reference way, a pixel at a time.
-Opaque OpaqueOfEach(const Picture& p) {
-  Opaque o{p.w, 0, p.h, 0};
-  for (int64_t y = 0; y < p.h; ++y)
-    for (int64_t x = 0; x < p.w; ++x)
-      if (p.pixels[y * p.stride + x]) {
-        o.x0 = std::min(o.x0, x);
-        o.x1 = std::max(o.x1, x + 1);
-        o.y0 = std::min(o.y0, y);
-        o.y1 = y + 1;
-      }
-  return o.y0 < o.y1 ? o : Opaque{};
-}
-
 #if defined(ZORV_SPRITE_AVX2)
 bool HasAvx2() {
   static const bool has = [] {
@@ -107,8 +93,8 @@ ZORV_AVX2 inline uint32_t LitBits32(__m256i v) {
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
 }
 
-// OpaqueOfEach for a picture Blocks x 32 columns wide or up to 31 fewer,
-// 32 columns at a time, the last block overlapping the one before it: the
+// OpaqueOf for a picture Blocks x 32 columns wide or up to 31 fewer, 32
+// columns at a time, the last block overlapping the one before it: the
 // clear rows at the top and bottom, then the columns of all rows between
 // together, each block's in a register of its own.
 template <int Blocks>
@@ -158,13 +144,15 @@ Opaque OpaqueOfAvx2(const Picture& p, std::integer_sequence<int, Blocks...>) {
 }
 #endif
 
+// Where the picture cannot be read 32 columns at a time, the whole picture:
+// a pixel at a time, finding the opaque part would cost more than it saves.
 Opaque OpaqueOf(const Picture& p) {
 #if defined(ZORV_SPRITE_AVX2)
   if (path == SpritePath::Avx2 && HasAvx2() && p.w >= 32 &&
       p.w <= 32 * MaxScanBlocks)
     return OpaqueOfAvx2(p, std::make_integer_sequence<int, MaxScanBlocks>{});
 #endif
-  return OpaqueOfEach(p);
+  return {0, p.w, 0, p.h};
 }
 
 // The part of a picture inside `o`, addressed as a picture of its own.

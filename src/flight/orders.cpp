@@ -157,14 +157,17 @@ void Multi(World& w, int i) {
   if (w.ShipFireDelay[i] > 0)
     --w.ShipFireDelay[i];
   for (int k = 2; k <= MaxWords && !w.Tok[k].empty(); ++k) {
+    // Only a bolt changes anything, and none leaves while the delay runs
+    // (a bolt sets it): the distances and bearings of the other targets,
+    // a root and an arc tangent each, are not worked out for nothing.
+    if (w.ShipFireDelay[i] != 0)
+      return;
     const std::string& word = w.Tok[k];
-    Point p = TargetPoint(w, word);
-    int d = DistanceTo(w, i, p);
-    int b = BearingTo(w, i, p);
-    bool alive = word == "Y" || HealthOf(w, WordInt(w, k)) > 0;
-    if (alive && d < FireRange && w.ShipFireDelay[i] == 0) {
-      FireBolt(w, i, static_cast<float>(b), TurretDelay);
-    }
+    if (word != "Y" && HealthOf(w, WordInt(w, k)) <= 0)
+      continue;
+    const Point p = TargetPoint(w, word);
+    if (DistanceTo(w, i, p) < FireRange)
+      FireBolt(w, i, static_cast<float>(BearingTo(w, i, p)), TurretDelay);
   }
 }
 

@@ -2,7 +2,9 @@
 // regenerates and one frame's worth of its current order line runs. Lines
 // are split into words again in every frame, with no parsed form kept, so a
 // line that a script rewrites takes effect at once.
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "core/codes.h"
 #include "core/geometry.h"
@@ -57,11 +59,10 @@ struct Point {
   int y;
 };
 
-// "Y" is the player; any other word is a ship slot.
-Point TargetPoint(const World& w, const std::string& word) {
-  if (word == "Y")
-    return {ToInt16(w.CamX), ToInt16(w.CamY)};
-  int n = ToInt16(WordValue(word));
+Point PlayerPoint(const World& w) {
+  return {ToInt16(w.CamX), ToInt16(w.CamY)};
+}
+Point SlotPoint(const World& w, int n) {
   return {ToInt16(XOf(w, n)), ToInt16(YOf(w, n))};
 }
 
@@ -162,10 +163,17 @@ void Multi(World& w, int i) {
     // a root and an arc tangent each, are not worked out for nothing.
     if (w.ShipFireDelay[i] != 0)
       return;
-    const std::string& word = w.Tok[k];
-    if (word != "Y" && HealthOf(w, WordInt(w, k)) <= 0)
-      continue;
-    const Point p = TargetPoint(w, word);
+    // "Y" is the player, who always counts as alive; any other word is a
+    // ship slot.
+    Point p;
+    if (w.Tok[k] == "Y") {
+      p = PlayerPoint(w);
+    } else {
+      const int n = WordInt(w, k);
+      if (HealthOf(w, n) <= 0)
+        continue;
+      p = SlotPoint(w, n);
+    }
     if (DistanceTo(w, i, p) < FireRange)
       FireBolt(w, i, static_cast<float>(BearingTo(w, i, p)), TurretDelay);
   }
@@ -174,10 +182,10 @@ void Multi(World& w, int i) {
 void Attack(World& w, int i) {
   Point p;
   if (w.Tok[2] == "Y") {
-    p = TargetPoint(w, "Y");
+    p = PlayerPoint(w);
   } else {
     int t = WordInt(w, 2);
-    p = TargetPoint(w, w.Tok[2]);
+    p = SlotPoint(w, t);
     // The target is gone: the line ends, but this frame's attack still runs.
     if (TypeOf(w, t) == NoShip)
       NextLineCleared(w, i);
@@ -401,66 +409,130 @@ const std::string& CurrentLine(const World& w, int i) {
   return w.ShipOrders[i][pc];
 }
 
-void RunOrder(World& w, int i) {
-  // Compared with the first word as it stands at each test: DOCKSHIP
-  // rewrites it to MOVE, so a DOCKSHIP line runs the MOVE handler after it.
-  const std::string& order = w.Tok[1];
-  if (order == "IFDEAD")
-    IfDead(w, i);
-  if (order == "MULTI")
-    Multi(w, i);
-  if (order == "ATTACK")
-    Attack(w, i);
-  if (order == "RETURN") {
-    w.ShipPc[i] = 1;
-    w.ShipOrderState[i] = 0;
+enum class Order {
+  None,
+  IfDead,
+  Multi,
+  Attack,
+  Return,
+  Create,
+  Skip,
+  DockShip,
+  Dock,
+  Warp,
+  Cargo,
+  ChangeAllegiance,
+  Activate,
+  WarpTo,
+  Move,
+};
+
+Order OrderOf(std::string_view word) {
+  struct Keyword {
+    std::string_view word;
+    Order order;
+  };
+  static constexpr Keyword Keywords[] = {
+      {"IFDEAD", Order::IfDead},
+      {"MULTI", Order::Multi},
+      {"ATTACK", Order::Attack},
+      {"RETURN", Order::Return},
+      {"CREATE", Order::Create},
+      {"SKIP", Order::Skip},
+      {"DOCKSHIP", Order::DockShip},
+      {"DOCK", Order::Dock},
+      {"WARP", Order::Warp},
+      {"CARGO", Order::Cargo},
+      {"CALG", Order::ChangeAllegiance},
+      {"ACTIVATE", Order::Activate},
+      {"WARPTO", Order::WarpTo},
+      {"MOVE", Order::Move},
+  };
+  for (const Keyword& k : Keywords) {
+    if (k.word == word)
+      return k.order;
   }
-  if (order == "CREATE")
-    Create(w, i);
-  if (order == "SKIP")
-    NextLine(w, i);
-  if (order == "DOCKSHIP")
-    DockShip(w);
-  if (order == "DOCK")
-    Dock(w, i);
-  if (order == "WARP")
-    Warp(w, i);
-  if (order == "CARGO")
-    Cargo(w, i);
-  if (order == "CALG")
-    ChangeAllegiance(w, i);
-  if (order == "ACTIVATE")
-    Activate(w, i);
-  if (order == "WARPTO")
-    WarpTo(w, i);
-  if (order == "MOVE")
-    Move(w, i);
+  return Order::None;
+}
+
+// The first word names one handler at most, and no handler but DOCKSHIP's
+// changes it; DOCKSHIP rewrites it to MOVE, so a DOCKSHIP line runs the MOVE
+// handler after its own.
+void RunOrder(World& w, int i) {
+  switch (OrderOf(w.Tok[1])) {
+    case Order::None:
+      break;
+    case Order::IfDead:
+      IfDead(w, i);
+      break;
+    case Order::Multi:
+      Multi(w, i);
+      break;
+    case Order::Attack:
+      Attack(w, i);
+      break;
+    case Order::Return:
+      w.ShipPc[i] = 1;
+      w.ShipOrderState[i] = 0;
+      break;
+    case Order::Create:
+      Create(w, i);
+      break;
+    case Order::Skip:
+      NextLine(w, i);
+      break;
+    case Order::DockShip:
+      DockShip(w);
+      Move(w, i);
+      break;
+    case Order::Dock:
+      Dock(w, i);
+      break;
+    case Order::Warp:
+      Warp(w, i);
+      break;
+    case Order::Cargo:
+      Cargo(w, i);
+      break;
+    case Order::ChangeAllegiance:
+      ChangeAllegiance(w, i);
+      break;
+    case Order::Activate:
+      Activate(w, i);
+      break;
+    case Order::WarpTo:
+      WarpTo(w, i);
+      break;
+    case Order::Move:
+      Move(w, i);
+      break;
+  }
 }
 }  // namespace
 
 bool SplitWords(World& w, const std::string& line) {
-  for (int n = 1; n <= MaxWords; ++n)
-    w.Tok[n].clear();
-  std::string word;
+  // Every line of every ship is split in every frame, so the words are cut
+  // out whole between blanks and upper-cased in place rather than built a
+  // character at a time. Every blank advances the word number, so two
+  // blanks leave an empty word between them; words past the tenth have no
+  // room and are dropped.
+  const std::string_view text(line);
   int n = 1;
-  auto store = [&] {
-    // Words past the tenth have no room and are dropped.
-    if (n <= MaxWords)
-      w.Tok[n] = word;
-  };
-  for (char c : line) {
-    if (c != ' ') {
-      word += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-      continue;
+  size_t start = 0;
+  while (n <= MaxWords) {
+    const size_t blank = std::min(text.find(' ', start), text.size());
+    std::string& word = w.Tok[n++];
+    word.assign(text.substr(start, blank - start));
+    for (char& c : word) {
+      if (c >= 'a' && c <= 'z')
+        c = static_cast<char>(c - 'a' + 'A');
     }
-    // Every blank advances the word number, so two blanks leave an empty
-    // word between them.
-    if (!word.empty())
-      store();
-    word.clear();
-    ++n;
+    if (blank == text.size())
+      break;
+    start = blank + 1;
   }
-  store();
+  for (; n <= MaxWords; ++n)
+    w.Tok[n].clear();
   return line.empty();
 }
 

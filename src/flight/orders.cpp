@@ -525,8 +525,9 @@ const LineWords& RunOrder(World& w, int i, const LineWords& t,
 void CutWords(std::string_view line,
               std::array<std::string, MaxWords + 1>& words) {
   int n = 1;
-  size_t start = 0;
-  while (n <= MaxWords) {
+  // An empty line is only empty words; most objective lines are, and every
+  // one of them is cut in every frame.
+  for (size_t start = 0; n <= MaxWords && !line.empty();) {
     const size_t blank = std::min(line.find(' ', start), line.size());
     std::string& word = words[n++];
     word.assign(line.substr(start, blank - start));

@@ -16,10 +16,11 @@ add_library(zorv_platform STATIC ${ZORV_PLATFORM_SOURCES})
 target_include_directories(zorv_platform PUBLIC src)
 
 file(GLOB_RECURSE ZORV_GAME_SOURCES CONFIGURE_DEPENDS
-  src/core/*.cpp src/mission/*.cpp src/flight/*.cpp src/frontend/*.cpp
+  src/core/*.cpp src/settings/*.cpp src/mission/*.cpp src/flight/*.cpp src/frontend/*.cpp
   src/editor/*.cpp src/runner/*.cpp src/app/*.cpp src/sound/*.cpp)
 list(FILTER ZORV_GAME_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
 list(FILTER ZORV_GAME_SOURCES EXCLUDE REGEX ".*/png_codec_libpng\\.cpp$")
+list(FILTER ZORV_GAME_SOURCES EXCLUDE REGEX ".*/ini_parse_inih\\.cpp$")
 add_library(zorv_game STATIC ${ZORV_GAME_SOURCES})
 target_link_libraries(zorv_game PUBLIC zorv_platform)
 # The JSON header alone, without the rest of the machine's include folder.

@@ -83,38 +83,26 @@ void Report(const FatalError& e) {
 
 // The player's settings, read (or written with the defaults) in the folder
 // the game runs in, by a game played live only. A fault is reported and the
-// defaults are played. The browser build has no reader of the file and plays
-// the default keys.
+// defaults are played.
 void LoadSettings(Settings& settings, const Options& options) {
-#ifndef __EMSCRIPTEN__
   if (PlaysLive(options)) {
     std::string message;
     SettingsLoad(SettingsFile(), settings, message);
     if (!message.empty())
       std::cerr << message << "\n";
   }
-#else
-  (void)options;
-#endif
   SetKeyBindings(settings.keys);
   SetRunnerSound(settings.sound);
-}
-
-// F9 turned sound on or off in a game played live: the choice is kept for the
-// next run. A script or a replay presses F9 as recorded and changes nothing of
-// the player's settings.
-void RememberSound(Settings& settings, const Options& options) {
-#ifndef __EMSCRIPTEN__
-  if (!PlaysLive(options) || options.noSound || RunnerSound() == settings.sound)
-    return;
-  settings.sound = RunnerSound();
-  std::string error;
-  if (!SettingsSave(SettingsFile(), settings, error))
-    std::cerr << error << "\n";
-#else
-  (void)settings;
-  (void)options;
-#endif
+  // F9 turned sound on or off in a game played live: the choice is kept for
+  // the next run at once. A script or a replay presses F9 as recorded and
+  // changes nothing of the player's settings.
+  if (PlaysLive(options) && !options.noSound)
+    WhenRunnerSoundSwitched([&settings](bool on) {
+      settings.sound = on;
+      std::string error;
+      if (!SettingsSave(SettingsFile(), settings, error))
+        std::cerr << error << "\n";
+    });
 }
 
 int Play(World& w, const Options& options, Settings& settings) {
@@ -199,7 +187,6 @@ int main(int argc, char** argv) {
     Report(e);
     status = FailureStatus(e);
   }
-  RememberSound(settings, options);
   // The runner's outputs (the last state dump, the end of a recording) are
   // written however the run ended.
   try {

@@ -76,6 +76,7 @@ struct Session {
   double startSeconds = 0;
 
   Listener listener;  // what the player hears, decided once a tick
+  std::function<void(bool on)> soundSwitched;
 };
 
 // The one running session: the backend wrapper is a table of plain function
@@ -207,7 +208,10 @@ void AfterTick(uint64_t tick) {
   if (o.autopilot)
     Autopilot(s);
   // Before the dump, which lists the sounds this frame started.
+  const bool soundWasOn = s.listener.on;
   HearFrame(*s.w, s.listener);
+  if (s.listener.on != soundWasOn && s.soundSwitched)
+    s.soundSwitched(s.listener.on);
   if (s.recording) {
     RecordChanges(s, s.beforePump, tick);
     if (tick % DigestEvery == 0)
@@ -379,6 +383,11 @@ void SetRunnerSound(bool on) {
 
 bool RunnerSound() {
   return session && session->listener.on;
+}
+
+void WhenRunnerSoundSwitched(std::function<void(bool on)> switched) {
+  if (session)
+    session->soundSwitched = std::move(switched);
 }
 
 void RunnerFinish(World& w, const Options& options) {

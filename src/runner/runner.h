@@ -3,6 +3,8 @@
 // afterTick hook; the game itself does not know it is there.
 #pragma once
 
+#include <functional>
+
 struct Options;
 struct World;
 
@@ -21,7 +23,10 @@ void RunnerSetUp(World& w, Options& options);
 void RunnerFinish(World& w, const Options& options);
 
 // The player's sound setting as the run holds it: set from the settings at
-// start-up (ignored under --no-sound, which keeps sound off), turned by F9
-// during the run, and read back before RunnerFinish to be remembered.
+// start-up (ignored under --no-sound, which keeps sound off) and turned by F9
+// during the run. `switched` is told at the end of each tick in which F9
+// turned it, so that the choice is kept even if the run never ends cleanly
+// (a browser tab is closed, not quit).
 void SetRunnerSound(bool on);
 bool RunnerSound();
+void WhenRunnerSoundSwitched(std::function<void(bool on)> switched);

@@ -1,7 +1,5 @@
-// Reading and writing the player's settings file (INI, read with inih).
+// Reading and writing the player's settings file (INI).
 #include "settings/settings.h"
-
-#include <ini.h>
 
 #include <cstring>
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <system_error>
 
 #include "platform/file_io.h"
+#include "settings/ini_parse.h"
 
 namespace {
 
@@ -31,8 +30,9 @@ constexpr ActionName ActionNames[FlightActionCount] = {
     {"abandon", "abandon the mission"},
 };
 
-// inih reads lines through this, so that the handler knows the line it is
-// given and a line too long or holding a NUL byte is a fault, not a split.
+// The INI reader reads lines through this, so that the handler knows the line
+// it is given and a line too long or holding a NUL byte is a fault, not a
+// split.
 struct Reading {
   std::string text;
   size_t at = 0;
@@ -190,10 +190,7 @@ bool SettingsLoad(const std::string& file, Settings& settings,
     message = file + ": " + read.reason + "; the default settings are used";
     return false;
   }
-  // A line that starts with blanks is a setting of its own, never the
-  // continuation of the one above.
-  ini_allow_multiline = false;
-  const int result = ini_parse_stream(ReadLine, &r, Handle, &r);
+  const int result = IniParse(ReadLine, &r, Handle, &r);
   if (result > 0 && r.faultLine == 0)
     Fault(r, result, "not a [section] or a \"name = value\" line");
   if (result != 0 || r.faultLine != 0) {

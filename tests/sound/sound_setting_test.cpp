@@ -3,6 +3,8 @@
 // runs read the settings file: tests/app/settings_use_test.cpp.)
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/world.h"
 #include "core/world_init.h"
 #include "platform/kit_internal.h"
@@ -21,6 +23,8 @@ TEST(SoundSetting, TheRunHoldsItAndF9TurnsIt) {
     o.headless = true;
     o.noSound = noSound;
     RunnerSetUp(*w, o);
+    std::vector<bool> told;
+    WhenRunnerSoundSwitched([&told](bool on) { told.push_back(on); });
     EXPECT_EQ(RunnerSound(), !noSound);
     SetRunnerSound(false);
     EXPECT_FALSE(RunnerSound());
@@ -36,6 +40,9 @@ TEST(SoundSetting, TheRunHoldsItAndF9TurnsIt) {
     Kit().input.held[Scan::F9] = 1;
     AdvanceTick();
     EXPECT_EQ(RunnerSound(), !noSound) << "F9 does nothing under --no-sound";
+    // Told at the F9 presses only, not at the settings given at start-up.
+    const std::vector<bool> f9Turns = {false, true};
+    EXPECT_EQ(told, noSound ? std::vector<bool>() : f9Turns);
     RunnerFinish(*w, o);
     EXPECT_FALSE(RunnerSound()) << "no run, no setting";
   }

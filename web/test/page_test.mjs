@@ -1,7 +1,8 @@
 // The browser build played in headless Chromium, as a player would: the menu
 // into the first mission, a turn of the craft, a mission saved in the editor
-// that is still there after a reload; and an input script that gives the
-// same pictures as the desktop's headless runner.
+// that is still there after a reload, the settings file kept and read back;
+// and an input script that gives the same pictures as the desktop's headless
+// runner.
 //   ZORV_WEB_BUILD=build-web ZORV_BINARY=build/zorv ZORV_WEB_DATA=dir \
 //     node --test web/test/page_test.mjs
 import { test, before, after } from 'node:test';
@@ -43,10 +44,19 @@ after(async () => {
   server?.close();
 });
 
+async function running(page) {
+  await page.waitForFunction(() => window.zorvGame && window.zorvGame.zorvKit.frames > 0);
+}
+
 async function open(page, query = '') {
   page.on('pageerror', (e) => console.log('page error:', e.message));
   await page.goto(`${origin}/index.html${query}`);
-  await page.waitForFunction(() => window.zorvGame && window.zorvGame.zorvKit.frames > 0);
+  await running(page);
+}
+
+async function reload(page) {
+  await page.reload();
+  await running(page);
 }
 
 
@@ -197,8 +207,7 @@ test('a mission saved in the editor is still listed after a reload', async () =>
   await press(page, 'Enter');
   await waitForScreen(page, Editor);
   await page.waitForFunction(() => window.zorvStored && window.zorvStored());
-  await page.reload();
-  await page.waitForFunction(() => window.zorvGame && window.zorvGame.zorvKit.frames > 0);
+  await reload(page);
   const files = await page.evaluate(() => window.zorvGame.FS.readdir('.'));
   assert.ok(files.includes('WEB1.ZMS'), `WEB1.ZMS is missing from ${files}`);
   await waitForScreen(page, MainMenu);
@@ -209,6 +218,47 @@ test('a mission saved in the editor is still listed after a reload', async () =>
   // The load screen lists the folder through the kit: find it there too.
   const listed = await page.evaluate(() => window.zorvGame.FS.readdir('.').filter((n) => /\.ZMS$/.test(n)));
   assert.ok(listed.includes('WEB1.ZMS'));
+  await context.close();
+});
+
+// The settings file in the player's folder, as the page's file system has it.
+function settingsText(page) {
+  return page.evaluate(() => {
+    const FS = window.zorvGame.FS;
+    return FS.analyzePath('zorv.ini').exists ? FS.readFile('zorv.ini', { encoding: 'utf8' }) : '';
+  });
+}
+
+test('the settings are written, read back after a reload, and a fault is named', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const warnings = [];
+  page.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
+  await open(page);
+  await waitForScreen(page, MainMenu);
+  assert.match(await settingsText(page), /^sound = on$/m, 'written with the defaults at first start');
+  await press(page, 'F9');
+  await page.waitForFunction(() => window.zorvStored && window.zorvStored());
+  assert.match(await settingsText(page), /^sound = off$/m, 'F9 is kept at once');
+
+  // Read back: the game starts with sound off, so F9 now turns it on.
+  await reload(page);
+  await waitForScreen(page, MainMenu);
+  await press(page, 'F9');
+  await page.waitForFunction(() => window.zorvStored && window.zorvStored());
+  assert.match(await settingsText(page), /^sound = on$/m);
+
+  await page.evaluate(() => new Promise((resolve) => {
+    const FS = window.zorvGame.FS;
+    FS.writeFile('zorv.ini', '[keys]\ntorpedo = Spcae\n');
+    FS.syncfs(false, resolve);
+  }));
+  await reload(page);
+  await waitForScreen(page, MainMenu);
+  assert.ok(warnings.some((w) => w.includes(
+    'zorv.ini:2: torpedo: "Spcae" is not a key name; the default settings are used')),
+  warnings.join('\n'));
+  assert.equal(await settingsText(page), '[keys]\ntorpedo = Spcae\n', 'the player\'s file is kept');
   await context.close();
 });
 

@@ -9,20 +9,28 @@
 #include "core/numbers.h"
 #include "core/ship_classes.h"
 
+namespace {
+// The hit radius of the ship in slot h; 0 for one that nothing hits. A type
+// outside the table has no reach at all.
+int ReachOf(const World& w, int h) {
+  const float type = w.ShipType[h];
+  if (type == NoShip || type == InertType)
+    return 0;
+  const int t = ToInt16(type);
+  if (t < 0 || t > InertType)
+    return 0;
+  return ShipClasses[t].hitRadius;
+}
+}  // namespace
+
 void TakeShipReach(const World& w, ShipReach& out) {
-  out = ShipReach{};
   for (int h = 1; h <= MaxShips; ++h) {
-    const float type = w.ShipType[h];
-    if (type == NoShip || type == InertType)
-      continue;
-    // A type outside the table has no reach at all.
-    const int t = ToInt16(type);
-    if (t < 0 || t > InertType)
-      continue;
     out.x[h - 1] = w.ShipX[h] + 160;
     out.y[h - 1] = w.ShipY[h] + 100;
-    out.reach[h - 1] = ShipClasses[t].hitRadius;
+    out.reach[h - 1] = static_cast<float>(ReachOf(w, h));
   }
+  for (int lane = MaxShips; lane < ShipReach::Lanes; ++lane)
+    out.reach[lane] = 0;
 }
 
 uint64_t ShipsWithinReachPortable(const ShipReach& r, float x, float y) {

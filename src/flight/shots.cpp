@@ -124,8 +124,10 @@ void HitShips(World& w, int p, ShipReach& ships) {
 }  // namespace
 
 void UpdateShots(World& w) {
+  // Taken when the first projectile comes to test the ships: only hits
+  // change them, so that is the table of the ships as they stand here.
   ShipReach ships;
-  TakeShipReach(w, ships);
+  bool shipsTaken = false;
   for (int p = 1; p <= MaxShots; ++p) {
     if (w.ShotSide[p] == Side::Free)
       continue;
@@ -172,6 +174,10 @@ void UpdateShots(World& w) {
       }
     }
 
+    if (!shipsTaken) {
+      TakeShipReach(w, ships);
+      shipsTaken = true;
+    }
     HitShips(w, p, ships);
   }
 }

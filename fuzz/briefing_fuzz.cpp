@@ -43,9 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::InWorkDir here(fuzz::WorkDir());
-  static World w;
-  w = fuzz::StartedWorld();
-  fuzz::ResetKit();
+  World& w = fuzz::FreshWorld();
   Kit().afterTick = Press;
   w.MissionNo = 1;
   fuzz::WriteFile("ZORVB1.TX1", data, size);

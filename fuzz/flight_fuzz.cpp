@@ -45,9 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::InWorkDir here(fuzz::WorkDir());
-  static World w;
-  w = fuzz::StartedWorld();
-  fuzz::ResetKit();
+  World& w = fuzz::FreshWorld();
   w.Rnd.Seed(static_cast<uint32_t>(size));
   fuzz::WriteFile("F.ZMS", data, size);
   try {

@@ -140,4 +140,15 @@ inline void ResetKit() {
   Kit() = started;
 }
 
+// The world of a target that runs whole screens, for one run: the started
+// world afresh and the kit as start-up left it. Call StartedWorld from
+// LLVMFuzzerInitialize, so that loading the game's files is not timed as a
+// run.
+inline World& FreshWorld() {
+  static World w;
+  w = StartedWorld();
+  ResetKit();
+  return w;
+}
+
 }  // namespace fuzz

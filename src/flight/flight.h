@@ -22,8 +22,10 @@ struct MissionPause {
   float toNextSecond = 0;
 };
 // One turn of the mission loop: a frame of play, or, paused, the last
-// picture with "PAUSED" over it. Esc abandons either way.
+// picture with "PAUSED" on a band across its top, clear of the craft at the
+// centre. Esc abandons either way.
 void MissionTurn(World& w, MissionPause& pause);
+constexpr int PausedBandTop = 16, PausedBandBottom = 27;
 // The time of day folded to 0..30000 seconds.
 float FoldedClock();
 

@@ -58,8 +58,10 @@ void ShowPaused() {
   const std::string word = "PAUSED";
   const int width = TextWidth(word);
   const int x = (ScreenW - width) / 2;
-  DrawBox(Layers::Compose, x - 4, 95, x + width + 3, 106, 0);
-  DrawText(Layers::Compose, word, x, 97, PausedColour, TextPlain);
+  DrawBox(Layers::Compose, x - 4, PausedBandTop, x + width + 3,
+          PausedBandBottom, 0);
+  DrawText(Layers::Compose, word, x, PausedBandTop + 2, PausedColour,
+           TextPlain);
   LayerCopy(Layers::Compose, Layers::Screen);
 }
 

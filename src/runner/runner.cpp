@@ -70,6 +70,11 @@ struct Session {
   bool piloting = false;
   int pilotFrames = 0;
 
+  // F12 on the devices at the last pump and the one before: the player's
+  // screenshot key, whatever a replay holds.
+  bool screenshotKey = false;
+  bool screenshotKeyWas = false;
+
   bool drifted = false;  // the drift was reported where it happened
   bool closed = false;   // the window was closed: a playback stopped early
   std::vector<bool> shotTaken;
@@ -93,6 +98,8 @@ void Pump() {
     s.closed = true;
     throw;
   }
+  s.screenshotKeyWas = s.screenshotKey;
+  s.screenshotKey = Kit().input.held[Scan::F12] != 0;
   // A window still has to be pumped to stay responsive and to be closed,
   // but in a replay what it read from the devices does not count.
   if (s.scripted)
@@ -219,8 +226,9 @@ void AfterTick(uint64_t tick) {
   }
   if (s.playback)
     CheckDigests(s, tick);
-  if (s.windowed && Kit().input.held[Scan::F12] &&
-      !s.beforePump.held[Scan::F12])
+  // A replay shows the recorded F12 presses but takes no pictures for them:
+  // only the player watching it does, by pressing F12.
+  if (s.windowed && s.screenshotKey && !s.screenshotKeyWas)
     PlayersScreenshot();
   TakeScreenshotsDue(s, tick);
   if (s.dumping && o.dumpEvery > 0 &&

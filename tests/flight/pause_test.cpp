@@ -47,7 +47,7 @@ void PressP(World& w, MissionPause& pause) {
 
 int LitInBand(int colour) {
   int n = 0;
-  for (int y = 95; y <= 106; ++y)
+  for (int y = PausedBandTop; y <= PausedBandBottom; ++y)
     for (int x = 0; x < ScreenW; ++x)
       n += Kit().layers[Layers::Screen][y * ScreenW + x] == colour;
   return n;

@@ -144,6 +144,33 @@ TEST_F(WindowRunner, LiveRecordingReplaysWithoutListeningToTheDevices) {
   EXPECT_EQ(replay.CamY, live.CamY);
 }
 
+TEST_F(WindowRunner, AReplayTakesScreenshotsForTheWatchersF12Only) {
+  static World w;
+  Options rec;
+  rec.record = (dir / "r.zrc").string();
+  Play(w, rec, 20, [](int f) {
+    if (f == 4)
+      Push(SDL_SCANCODE_F12, true);
+    if (f == 6)
+      Push(SDL_SCANCODE_F12, false);
+  });
+  ASSERT_TRUE(fs::exists(dir / "zorv0001.png"));
+  ASSERT_NE(LoadScript(rec.record).events.size(), 0u) << "F12 is recorded";
+  fs::remove(dir / "zorv0001.png");
+  Options play;
+  play.playdemo = rec.record;
+  Play(w, play, 20, [](int) {});
+  EXPECT_FALSE(fs::exists(dir / "zorv0001.png")) << "the recorded F12";
+  Play(w, play, 20, [](int f) {
+    if (f == 12)
+      Push(SDL_SCANCODE_F12, true);
+    if (f == 14)
+      Push(SDL_SCANCODE_F12, false);
+  });
+  EXPECT_TRUE(fs::exists(dir / "zorv0001.png")) << "the watcher's F12";
+  EXPECT_FALSE(fs::exists(dir / "zorv0002.png"));
+}
+
 TEST_F(WindowRunner, ClosingTheWindowStopsAReplayWithoutADriftReport) {
   static World w;
   Options rec;

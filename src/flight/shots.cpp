@@ -91,7 +91,9 @@ void DestroyShip(World& w, int h) {
 // reach table; a ship destroyed here leaves it.
 void HitShips(World& w, int p, ShipReach& ships) {
   const float x = w.ShotX[p], y = w.ShotY[p];
-  for (uint64_t near = ShipsWithinReach(ships, x, y); near != 0;
+  // Only the lanes of ship slots are read: the padding lanes hold no ship.
+  constexpr uint64_t SlotLanes = (uint64_t{1} << MaxShips) - 1;
+  for (uint64_t near = ShipsWithinReach(ships, x, y) & SlotLanes; near != 0;
        near &= near - 1) {
     const int lane = std::countr_zero(near);
     const int h = lane + 1;

@@ -1,5 +1,6 @@
-// UpdateShips with fifty busy ships: movers, attackers and turret ships, all
-// splitting their lines again every frame.
+// UpdateShips with fifty busy ships: movers, attackers and turret ships,
+// each reading its current line every frame (its words are cut again only
+// when the line's text changes).
 #include <benchmark/benchmark.h>
 
 #include <memory>

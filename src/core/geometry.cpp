@@ -48,7 +48,9 @@ int AngleTo(int x1, int y1, int x2, int y2) {
   // 3.14159 / 180, a finer pi than the 3.14 of the per-degree tables.
   double radians = std::atan(static_cast<double>(std::llabs(dy)) /
                              static_cast<double>(std::llabs(dx)));
-  int b = static_cast<int>(RoundHalfEven(radians / 0.017453277777777776));
+  // The quotient lies in 0..90.0008, where storing it rounded as a 16-bit
+  // value is the whole number RoundHalfEven gives, by the inline way.
+  int b = ToInt16(radians / 0.017453277777777776);
   int result;
   if (x1 > x2 && y1 > y2) {
     result = 180 + b;

@@ -1,6 +1,7 @@
 #include "core/numbers.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -87,7 +88,8 @@ double IntPart(double value) {
   return std::floor(value);
 }
 
-std::string NumText(double value) {
+namespace numbers_detail {
+std::string NumTextOfDigits(double value) {
   // Single precision, as the game's numbers are.
   float f = static_cast<float>(value);
   if (std::isnan(f))
@@ -133,6 +135,23 @@ std::string NumText(double value) {
     body = "." + std::string(-exponent - 1, '0') + digits;
   }
   return sign + body;
+}
+}  // namespace numbers_detail
+
+std::string NumText(double value) {
+  // A whole number below ten million is written as its digits, whichever
+  // way: those are the seven significant digits with nothing to round. The
+  // cockpit writes one every frame, so these skip the library's formatting.
+  const float f = static_cast<float>(value);
+  const float a = std::fabs(f);
+  if (a < 1e7f && a == std::floor(a)) {
+    char text[9];
+    text[0] = f < 0 ? '-' : ' ';
+    const auto end =
+        std::to_chars(text + 1, text + sizeof text, static_cast<int32_t>(a));
+    return std::string(text, end.ptr);
+  }
+  return numbers_detail::NumTextOfDigits(value);
 }
 
 std::string NumField(double value) {

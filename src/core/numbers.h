@@ -70,6 +70,11 @@ double IntPart(double value);
 // (".0000001", "123.4567"); beyond, the exponent form ("1E+07", "1.5E-07",
 // "1.234568E-02"). Whole values carry no point.
 std::string NumText(double value);
+namespace numbers_detail {
+// NumText from the value's seven significant digits, for every value: the
+// reference that the shorter way for whole numbers is tested against.
+std::string NumTextOfDigits(double value);
+}  // namespace numbers_detail
 
 // The text that a number field of a data file holds: NumText plus one
 // trailing blank (" 160 ", "-5 ").

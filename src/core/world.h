@@ -40,6 +40,14 @@ enum class Screen : uint8_t {
   LoadScreen,
 };
 
+// An order line cut into its words Tok(1..10), each word's value read
+// once, beside the text they were cut from (an empty text, no words).
+struct LineWords {
+  std::string line;
+  std::array<std::string, MaxWords + 1> word;
+  std::array<double, MaxWords + 1> value{};
+};
+
 struct World {
   // Defined out of line, so that a `static World` or `new World` is set up by
   // a call at run time: compilers that try to evaluate this initialiser at
@@ -79,6 +87,12 @@ struct World {
 
   std::array<std::string, MaxObjectives + 1> Objective{};
   std::array<std::string, MaxWords + 1> Tok{};
+  // Each ship's order line as last cut into words: a line is cut again only
+  // when its text is no longer the one these words came from, so a line
+  // that changes takes effect at once. It saves work and nothing more: the
+  // flight runs the same with it emptied at any moment, and it is not part
+  // of the dump or the digest.
+  std::array<LineWords, MaxShips + 1> ShipLineWords;
 
   // ---- projectile pool 0..100, slots 1..50 used -----------------------------
   std::array<float, 101> ShotX{};

@@ -1,8 +1,11 @@
 // The ship order interpreter: every frame each ship is drawn, its shield
-// regenerates and one frame's worth of its current order line runs. Lines
-// are split into words again in every frame, with no parsed form kept, so a
+// regenerates and one frame's worth of its current order line runs. The
+// words of a line are kept only as long as its text stays the same, so a
 // line that a script rewrites takes effect at once.
+#include <algorithm>
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "core/codes.h"
 #include "core/geometry.h"
@@ -40,8 +43,8 @@ float YOf(const World& w, int n) {
 }
 
 // The rounded value of word k of the line.
-int WordInt(const World& w, int k) {
-  return ToInt16(WordValue(w.Tok[k]));
+int WordInt(const LineWords& t, int k) {
+  return ToInt16(t.value[k]);
 }
 
 void NextLine(World& w, int i) {
@@ -57,11 +60,10 @@ struct Point {
   int y;
 };
 
-// "Y" is the player; any other word is a ship slot.
-Point TargetPoint(const World& w, const std::string& word) {
-  if (word == "Y")
-    return {ToInt16(w.CamX), ToInt16(w.CamY)};
-  int n = ToInt16(WordValue(word));
+Point PlayerPoint(const World& w) {
+  return {ToInt16(w.CamX), ToInt16(w.CamY)};
+}
+Point SlotPoint(const World& w, int n) {
   return {ToInt16(XOf(w, n)), ToInt16(YOf(w, n))};
 }
 
@@ -146,41 +148,51 @@ void FireBolt(World& w, int i, float angle, int delay) {
 
 // ---- the orders -------------------------------------------------------------
 
-void IfDead(World& w, int i) {
-  int n = WordInt(w, 2);
+void IfDead(World& w, int i, const LineWords& t) {
+  int n = WordInt(t, 2);
   // The register is kept: a turn step carries on into the next line.
   if (TypeOf(w, n) == NoShip && HealthOf(w, n) <= 0)
     NextLine(w, i);
 }
 
-void Multi(World& w, int i) {
+void Multi(World& w, int i, const LineWords& t) {
   if (w.ShipFireDelay[i] > 0)
     --w.ShipFireDelay[i];
-  for (int k = 2; k <= MaxWords && !w.Tok[k].empty(); ++k) {
-    const std::string& word = w.Tok[k];
-    Point p = TargetPoint(w, word);
-    int d = DistanceTo(w, i, p);
-    int b = BearingTo(w, i, p);
-    bool alive = word == "Y" || HealthOf(w, WordInt(w, k)) > 0;
-    if (alive && d < FireRange && w.ShipFireDelay[i] == 0) {
-      FireBolt(w, i, static_cast<float>(b), TurretDelay);
+  for (int k = 2; k <= MaxWords && !t.word[k].empty(); ++k) {
+    // Only a bolt changes anything, and none leaves while the delay runs
+    // (a bolt sets it): the distances and bearings of the other targets,
+    // a root and an arc tangent each, are not worked out for nothing.
+    if (w.ShipFireDelay[i] != 0)
+      return;
+    // "Y" is the player, who always counts as alive; any other word is a
+    // ship slot.
+    Point p;
+    if (t.word[k] == "Y") {
+      p = PlayerPoint(w);
+    } else {
+      const int n = WordInt(t, k);
+      if (HealthOf(w, n) <= 0)
+        continue;
+      p = SlotPoint(w, n);
     }
+    if (DistanceTo(w, i, p) < FireRange)
+      FireBolt(w, i, static_cast<float>(BearingTo(w, i, p)), TurretDelay);
   }
 }
 
-void Attack(World& w, int i) {
+void Attack(World& w, int i, const LineWords& t) {
   Point p;
-  if (w.Tok[2] == "Y") {
-    p = TargetPoint(w, "Y");
+  if (t.word[2] == "Y") {
+    p = PlayerPoint(w);
   } else {
-    int t = WordInt(w, 2);
-    p = TargetPoint(w, w.Tok[2]);
+    const int n = WordInt(t, 2);
+    p = SlotPoint(w, n);
     // The target is gone: the line ends, but this frame's attack still runs.
-    if (TypeOf(w, t) == NoShip)
+    if (TypeOf(w, n) == NoShip)
       NextLineCleared(w, i);
   }
-  const double v = WordValue(w.Tok[3]);
-  const bool hold = w.Tok[4] == "H";
+  const double v = t.value[3];
+  const bool hold = t.word[4] == "H";
   w.CurrentShipStep = ToInt16(v - 1);
   const int d = DistanceTo(w, i, p);
   int b = BearingTo(w, i, p);
@@ -220,12 +232,12 @@ void Attack(World& w, int i) {
     w.CurrentShipStep = 0;
 }
 
-void Create(World& w, int i) {
-  int n = WordInt(w, 2);
+void Create(World& w, int i, const LineWords& t) {
+  int n = WordInt(t, 2);
   // The type is taken as written, not rounded.
   if (IsShipSlot(n)) {
     const float before = w.ShipType[n];
-    w.ShipType[n] = static_cast<float>(WordValue(w.Tok[3]));
+    w.ShipType[n] = static_cast<float>(t.value[3]);
     HearTypeChange(w.Heard, before, w.ShipType[n], w.ShipX[n], w.ShipY[n]);
   }
   // The line rewrites itself so that it runs once; it ends next frame as
@@ -235,20 +247,25 @@ void Create(World& w, int i) {
     w.ShipOrders[i][pc] = "SKIP";
 }
 
-void DockShip(World& w) {
-  int n = WordInt(w, 2);
-  // Written out as number texts and read back by MOVE, which rounds them.
-  w.Tok[1] = "MOVE";
-  w.Tok[2] = NumText(XOf(w, n));
-  w.Tok[3] = NumText(YOf(w, n));
-  w.Tok[4] = "1";
+// The words of the MOVE line that DOCKSHIP n turns into: the position of
+// ship n written out as number texts, which MOVE reads back and rounds.
+LineWords DockShip(const World& w, const LineWords& t) {
+  const int n = WordInt(t, 2);
+  LineWords move = t;
+  move.word[1] = "MOVE";
+  move.word[2] = NumText(XOf(w, n));
+  move.word[3] = NumText(YOf(w, n));
+  move.word[4] = "1";
+  for (int k = 1; k <= 4; ++k)
+    move.value[k] = WordValue(move.word[k]);
+  return move;
 }
 
-void Dock(World& w, int i) {
+void Dock(World& w, int i, const LineWords& t) {
   // A register left non-zero (a turn step carried in by ACTIVATE) counts
   // down in place of the argument.
   if (w.ShipOrderState[i] == 0)
-    w.ShipOrderState[i] = static_cast<int16_t>(WordInt(w, 2));
+    w.ShipOrderState[i] = static_cast<int16_t>(WordInt(t, 2));
   int left = w.ShipOrderState[i] - 1;
   if (left <= 2) {
     w.MsgText = w.ShipName[i] + " REPORTS DOCKING COMPLETE";
@@ -279,30 +296,30 @@ void Warp(World& w, int i) {
   }
 }
 
-void Cargo(World& w, int i) {
-  int n = WordInt(w, 3);
+void Cargo(World& w, int i, const LineWords& t) {
+  int n = WordInt(t, 3);
   if (IsShipSlot(n))
-    w.ShipCargo[n] = w.Tok[2];
+    w.ShipCargo[n] = t.word[2];
   NextLine(w, i);
 }
 
-void ChangeAllegiance(World& w, int i) {
-  int n = WordInt(w, 2);
+void ChangeAllegiance(World& w, int i, const LineWords& t) {
+  int n = WordInt(t, 2);
   if (IsShipSlot(n))
-    w.ShipAlleg[n] = ToInt16(WordValue(w.Tok[3]));
+    w.ShipAlleg[n] = ToInt16(t.value[3]);
   NextLine(w, i);
 }
 
-void Activate(World& w, int i) {
-  int n = WordInt(w, 2);
+void Activate(World& w, int i, const LineWords& t) {
+  int n = WordInt(t, 2);
   // Only the line number moves: the register of ship n is left as it is.
   if (IsShipSlot(n))
     w.ShipPc[n] = ToInt16(w.ShipPc[n] + 1);
   NextLine(w, i);
 }
 
-void WarpTo(World& w, int i) {
-  Point p{WordInt(w, 2), WordInt(w, 3)};
+void WarpTo(World& w, int i, const LineWords& t) {
+  Point p{WordInt(t, 2), WordInt(t, 3)};
   int d = DistanceTo(w, i, p);
   int b = BearingTo(w, i, p);
   if (d < 30)
@@ -315,15 +332,15 @@ void WarpTo(World& w, int i) {
   w.ShipY[i] = w.ShipY[i] - WarpJump * w.CosTab[a];
 }
 
-void Move(World& w, int i) {
+void Move(World& w, int i, const LineWords& t) {
   w.CurrentShipStep = 1;
-  Point p{WordInt(w, 2), WordInt(w, 3)};
+  Point p{WordInt(t, 2), WordInt(t, 3)};
   int d = DistanceTo(w, i, p);
   int b = BearingTo(w, i, p);
   // Arrival ends the line but the ship still turns and steps this frame.
   if (d < 10)
     NextLineCleared(w, i);
-  if (Steer(w, i, b) && WordValue(w.Tok[4]) == 2)
+  if (Steer(w, i, b) && t.value[4] == 2)
     w.CurrentShipStep = 2;
 }
 
@@ -373,8 +390,8 @@ void RegenerateShield(World& w, int i) {
   }
 }
 
-void ReportStatus(World& w) {
-  const std::string& order = w.Tok[1];
+void ReportStatus(World& w, const LineWords& t) {
+  const std::string& order = t.word[1];
   if (order == "MOVE") {
     w.MsgText = "PATROLLING AREA";
   } else if (order == "DOCKSHIP") {
@@ -398,87 +415,180 @@ const std::string& CurrentLine(const World& w, int i) {
   return w.ShipOrders[i][pc];
 }
 
-void RunOrder(World& w, int i) {
-  // Compared with the first word as it stands at each test: DOCKSHIP
-  // rewrites it to MOVE, so a DOCKSHIP line runs the MOVE handler after it.
-  const std::string& order = w.Tok[1];
-  if (order == "IFDEAD")
-    IfDead(w, i);
-  if (order == "MULTI")
-    Multi(w, i);
-  if (order == "ATTACK")
-    Attack(w, i);
-  if (order == "RETURN") {
-    w.ShipPc[i] = 1;
-    w.ShipOrderState[i] = 0;
+enum class Order {
+  None,
+  IfDead,
+  Multi,
+  Attack,
+  Return,
+  Create,
+  Skip,
+  DockShip,
+  Dock,
+  Warp,
+  Cargo,
+  ChangeAllegiance,
+  Activate,
+  WarpTo,
+  Move,
+};
+
+Order OrderOf(std::string_view word) {
+  struct Keyword {
+    std::string_view word;
+    Order order;
+  };
+  static constexpr Keyword Keywords[] = {
+      {"IFDEAD", Order::IfDead},
+      {"MULTI", Order::Multi},
+      {"ATTACK", Order::Attack},
+      {"RETURN", Order::Return},
+      {"CREATE", Order::Create},
+      {"SKIP", Order::Skip},
+      {"DOCKSHIP", Order::DockShip},
+      {"DOCK", Order::Dock},
+      {"WARP", Order::Warp},
+      {"CARGO", Order::Cargo},
+      {"CALG", Order::ChangeAllegiance},
+      {"ACTIVATE", Order::Activate},
+      {"WARPTO", Order::WarpTo},
+      {"MOVE", Order::Move},
+  };
+  for (const Keyword& k : Keywords) {
+    if (k.word == word)
+      return k.order;
   }
-  if (order == "CREATE")
-    Create(w, i);
-  if (order == "SKIP")
-    NextLine(w, i);
-  if (order == "DOCKSHIP")
-    DockShip(w);
-  if (order == "DOCK")
-    Dock(w, i);
-  if (order == "WARP")
-    Warp(w, i);
-  if (order == "CARGO")
-    Cargo(w, i);
-  if (order == "CALG")
-    ChangeAllegiance(w, i);
-  if (order == "ACTIVATE")
-    Activate(w, i);
-  if (order == "WARPTO")
-    WarpTo(w, i);
-  if (order == "MOVE")
-    Move(w, i);
+  return Order::None;
+}
+
+// The first word names one handler at most, and no handler but DOCKSHIP's
+// changes it; DOCKSHIP rewrites the words to MOVE, so a DOCKSHIP line runs
+// the MOVE handler after its own, on the words it wrote into `rewritten`.
+// Returns the words in force at the end.
+const LineWords& RunOrder(World& w, int i, const LineWords& t,
+                          LineWords& rewritten) {
+  switch (OrderOf(t.word[1])) {
+    case Order::None:
+      break;
+    case Order::IfDead:
+      IfDead(w, i, t);
+      break;
+    case Order::Multi:
+      Multi(w, i, t);
+      break;
+    case Order::Attack:
+      Attack(w, i, t);
+      break;
+    case Order::Return:
+      w.ShipPc[i] = 1;
+      w.ShipOrderState[i] = 0;
+      break;
+    case Order::Create:
+      Create(w, i, t);
+      break;
+    case Order::Skip:
+      NextLine(w, i);
+      break;
+    case Order::DockShip:
+      rewritten = DockShip(w, t);
+      Move(w, i, rewritten);
+      return rewritten;
+    case Order::Dock:
+      Dock(w, i, t);
+      break;
+    case Order::Warp:
+      Warp(w, i);
+      break;
+    case Order::Cargo:
+      Cargo(w, i, t);
+      break;
+    case Order::ChangeAllegiance:
+      ChangeAllegiance(w, i, t);
+      break;
+    case Order::Activate:
+      Activate(w, i, t);
+      break;
+    case Order::WarpTo:
+      WarpTo(w, i, t);
+      break;
+    case Order::Move:
+      Move(w, i, t);
+      break;
+  }
+  return t;
+}
+
+// The word rule: every blank advances the word number, so two blanks leave
+// an empty word between them; only a..z change case; words past the tenth
+// have no room and are dropped. The words are cut out whole between blanks
+// and upper-cased in place.
+void CutWords(std::string_view line,
+              std::array<std::string, MaxWords + 1>& words) {
+  int n = 1;
+  // An empty line is only empty words; most objective lines are, and every
+  // one of them is cut in every frame.
+  for (size_t start = 0; n <= MaxWords && !line.empty();) {
+    const size_t blank = std::min(line.find(' ', start), line.size());
+    std::string& word = words[n++];
+    word.assign(line.substr(start, blank - start));
+    for (char& c : word) {
+      if (c >= 'a' && c <= 'z')
+        c = static_cast<char>(c - 'a' + 'A');
+    }
+    if (blank == line.size())
+      break;
+    start = blank + 1;
+  }
+  for (; n <= MaxWords; ++n)
+    words[n].clear();
+}
+
+// The words of ship i's current line. Cutting them and reading their values
+// is most of a ship's frame, so they are kept from frame to frame and done
+// again only when the line's text is not the one they were cut from.
+const LineWords& WordsOfLine(World& w, int i, const std::string& line) {
+  LineWords& t = w.ShipLineWords[i];
+  if (t.line != line) {
+    t.line = line;
+    CutWords(line, t.word);
+    for (int k = 1; k <= MaxWords; ++k)
+      t.value[k] = WordValue(t.word[k]);
+  }
+  return t;
 }
 }  // namespace
 
 bool SplitWords(World& w, const std::string& line) {
-  for (int n = 1; n <= MaxWords; ++n)
-    w.Tok[n].clear();
-  std::string word;
-  int n = 1;
-  auto store = [&] {
-    // Words past the tenth have no room and are dropped.
-    if (n <= MaxWords)
-      w.Tok[n] = word;
-  };
-  for (char c : line) {
-    if (c != ' ') {
-      word += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-      continue;
-    }
-    // Every blank advances the word number, so two blanks leave an empty
-    // word between them.
-    if (!word.empty())
-      store();
-    word.clear();
-    ++n;
-  }
-  store();
+  CutWords(line, w.Tok);
   return line.empty();
 }
 
 void UpdateShips(World& w) {
+  // Tok holds the words of the last ship run, as if each ship's line had
+  // been split into it in turn.
+  const LineWords* last = nullptr;
+  LineWords rewritten;
   for (int i = 1; i <= MaxShips; ++i) {
     if (w.ShipType[i] == NoShip || w.ShipType[i] == InertType)
       continue;
     DrawShip(w, i);
     RegenerateShield(w, i);
-    if (SplitWords(w, CurrentLine(w, i))) {
+    const std::string& line = CurrentLine(w, i);
+    const LineWords& t = WordsOfLine(w, i, line);
+    if (line.empty()) {
       w.ShipPc[i] = 1;
       w.ShipOrderState[i] = 0;
     }
     w.CurrentShipStep = 0;
     if (i == w.TargetSlot && w.StatusKey == 1)
-      ReportStatus(w);
-    RunOrder(w, i);
+      ReportStatus(w, t);
+    last = &RunOrder(w, i, t, rewritten);
     if (w.CurrentShipStep != 0) {
       int a = DegreeIndex(ToInt16(w.ShipAngle[i]));
       w.ShipX[i] = w.ShipX[i] + w.CurrentShipStep * w.SinTab[a];
       w.ShipY[i] = w.ShipY[i] - w.CurrentShipStep * w.CosTab[a];
     }
   }
+  if (last != nullptr)
+    std::copy(last->word.begin() + 1, last->word.end(), w.Tok.begin() + 1);
 }

@@ -1,7 +1,7 @@
 // The projectile pool, once a frame: draw, move, steer torpedoes, age, and
 // test every live projectile against the player and the ships.
-#include <algorithm>
-#include <cmath>
+#include <bit>
+#include <cstdint>
 
 #include "core/codes.h"
 #include "core/geometry.h"
@@ -9,6 +9,7 @@
 #include "core/ship_classes.h"
 #include "core/world.h"
 #include "flight/flight.h"
+#include "flight/ship_reach.h"
 #include "flight/slots.h"
 #include "platform/kit.h"
 
@@ -38,14 +39,6 @@ bool SideHurts(float side, int alleg) {
   if (side == Side::Alleg3)
     return alleg != 3;
   return false;
-}
-
-// Hit radius of a ship type; a type outside the table has no reach at all.
-int HitRadius(float type) {
-  int t = ToInt16(type);
-  if (t < 0 || t > InertType)
-    return 0;
-  return ShipClasses[t].hitRadius;
 }
 
 void Damage(World& w, int p, int h) {
@@ -94,33 +87,27 @@ void DestroyShip(World& w, int h) {
   w.ShipType[h] = NoShip;
 }
 
-// The largest hit radius of any type: a ship at least that far off on
-// either axis is out of reach whatever its type (see NearerThan).
-constexpr int LargestHitRadius = [] {
-  int most = 0;
-  for (const auto& c : ShipClasses)
-    most = std::max<int>(most, c.hitRadius);
-  return most;
-}();
-
-void HitShips(World& w, int p) {
+// The lowest-numbered ship in reach takes the hit. `ships` is this frame's
+// reach table; a ship destroyed here leaves it.
+void HitShips(World& w, int p, ShipReach& ships) {
   const float x = w.ShotX[p], y = w.ShotY[p];
-  for (int h = 1; h <= MaxShips; ++h) {
-    if (std::fabs(x - (w.ShipX[h] + 160)) >= LargestHitRadius ||
-        std::fabs(y - (w.ShipY[h] + 100)) >= LargestHitRadius)
-      continue;
-    if (w.ShipType[h] == NoShip || w.ShipType[h] == InertType)
-      continue;
+  // Only the lanes of ship slots are read: the padding lanes hold no ship.
+  constexpr uint64_t SlotLanes = (uint64_t{1} << MaxShips) - 1;
+  for (uint64_t near = ShipsWithinReach(ships, x, y) & SlotLanes; near != 0;
+       near &= near - 1) {
+    const int lane = std::countr_zero(near);
+    const int h = lane + 1;
     if (!SideHurts(w.ShotSide[p], w.ShipAlleg[h]))
       continue;
-    if (!NearerThan(x, y, w.ShipX[h] + 160, w.ShipY[h] + 100,
-                    HitRadius(w.ShipType[h])))
+    const int reach = static_cast<int>(ships.reach[lane]);
+    if (!NearerThan(x, y, ships.x[lane], ships.y[lane], reach))
       continue;
     const int16_t hull = w.ShipHealth[h];
     const float type = w.ShipType[h];
     Damage(w, p, h);
     if (w.ShipHealth[h] <= 0) {
       DestroyShip(w, h);
+      ships.reach[lane] = 0;
       // Capital ships (the types that carry turrets) go with a larger blast.
       Hear(w.Heard,
            type >= FirstCapitalShip ? Sound::LargeBoom : Sound::SmallBoom,
@@ -139,6 +126,10 @@ void HitShips(World& w, int p) {
 }  // namespace
 
 void UpdateShots(World& w) {
+  // Taken when the first projectile comes to test the ships: only hits
+  // change them, so that is the table of the ships as they stand here.
+  ShipReach ships;
+  bool shipsTaken = false;
   for (int p = 1; p <= MaxShots; ++p) {
     if (w.ShotSide[p] == Side::Free)
       continue;
@@ -185,6 +176,10 @@ void UpdateShots(World& w) {
       }
     }
 
-    HitShips(w, p);
+    if (!shipsTaken) {
+      TakeShipReach(w, ships);
+      shipsTaken = true;
+    }
+    HitShips(w, p, ships);
   }
 }

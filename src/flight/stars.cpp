@@ -41,6 +41,15 @@ int LayerOf(float z) {
 void UpdateStars(World& w) {
   const float zoom = w.Zoom;
   const int a = DegreeIndex(w.PlayerAngle);
+  // How far the stars of each depth layer move this frame: the same for
+  // every star of the layer, so worked out once a layer rather than with
+  // two divisions a star.
+  float moveX[4], moveY[4];
+  for (int layer = 1; layer <= 3; ++layer) {
+    const float z = static_cast<float>(layer);
+    moveX[layer] = w.PlayerSpeed * w.SinTab[a] / (z * 40) * zoom;
+    moveY[layer] = w.PlayerSpeed * w.CosTab[a] / (z * 40) * zoom;
+  }
   for (int i = 1; i <= StarsShown; ++i) {
     const int layer = LayerOf(w.StarZ[i]);
     if (layer == 0)
@@ -54,10 +63,8 @@ void UpdateStars(World& w) {
       DrawPixel(Layers::Compose, ToInt16(x), ToInt16(y), look.colour);
     }
 
-    w.StarX[i] =
-        w.StarX[i] - w.PlayerSpeed * w.SinTab[a] / (w.StarZ[i] * 40) * zoom;
-    w.StarY[i] =
-        w.StarY[i] + w.PlayerSpeed * w.CosTab[a] / (w.StarZ[i] * 40) * zoom;
+    w.StarX[i] = w.StarX[i] - moveX[layer];
+    w.StarY[i] = w.StarY[i] + moveY[layer];
 
     // A star exactly on an edge stays there.
     if (w.StarX[i] < 0)

@@ -6,6 +6,7 @@
 
 #include "core/codes.h"
 #include "core/geometry.h"
+#include "core/numbers.h"
 #include "core/world.h"
 #include "core/world_init.h"
 #include "platform/kit_internal.h"
@@ -92,6 +93,27 @@ TEST(AngleTo, GivesScreenAnglesWithTheSpecialCases) {
   for (const auto& c : cases) {
     EXPECT_EQ(AngleTo(c.x1, c.y1, c.x2, c.y2), c.out)
         << c.x1 << "," << c.y1 << " -> " << c.x2 << "," << c.y2;
+  }
+}
+
+// The bearing below the axis is the arc tangent in degrees of 3.14159 / 180
+// rounded half to even, for every slope of whole numbers up to 400 away,
+// with the processor's rounding and with the portable one.
+TEST(AngleTo, RoundsTheArcTangentHalfToEven) {
+  struct FastAgain {
+    ~FastAgain() { UseFastRounding(true); }
+  } again;
+  for (bool fast : {true, false}) {
+    UseFastRounding(fast);
+    for (int dx = 1; dx <= 400; ++dx) {
+      for (int dy = 1; dy <= 400; ++dy) {
+        const double degrees =
+            std::atan(static_cast<double>(dy) / dx) / 0.017453277777777776;
+        ASSERT_EQ(AngleTo(0, 0, dx, dy),
+                  static_cast<int>(RoundHalfEven(degrees)))
+            << dx << ", " << dy << (fast ? " fast" : " portable");
+      }
+    }
   }
 }
 

@@ -226,6 +226,36 @@ TEST(Numbers, NumTextWritesSinglePrecisionValues) {
   }
 }
 
+// Whole numbers below ten million are written straight as their digits;
+// every value comes out as from its seven significant digits: all whole
+// numbers up to 70000 either way, the largest ones below ten million and
+// the first above, and random singles of every size, whole or not.
+TEST(Numbers, NumTextOfAWholeNumberIsTheTextOfItsDigits) {
+  std::vector<float> values;
+  for (int v = -70000; v <= 70000; ++v)
+    values.push_back(static_cast<float>(v));
+  for (float v = 9999000.0f; v <= 10000010.0f; v += 1.0f) {
+    values.push_back(v);
+    values.push_back(-v);
+  }
+  std::mt19937 rng(13);
+  std::uniform_int_distribution<uint32_t> bits;
+  for (int i = 0; i < 200000; ++i) {
+    const uint32_t b = bits(rng);
+    float f;
+    std::memcpy(&f, &b, sizeof f);
+    values.push_back(f);
+    values.push_back(std::round(f));
+  }
+  for (float v : {-0.0f, 0.5f, -0.5f, 9999999.5f, 1e7f, 16777216.0f,
+                  std::numeric_limits<float>::infinity(),
+                  -std::numeric_limits<float>::infinity(),
+                  std::numeric_limits<float>::quiet_NaN()})
+    values.push_back(v);
+  for (float v : values)
+    ASSERT_EQ(NumText(v), numbers_detail::NumTextOfDigits(v)) << v;
+}
+
 TEST(Numbers, NumFieldAddsTheTrailingBlank) {
   EXPECT_EQ(NumField(160), " 160 ");
   EXPECT_EQ(NumField(-5), "-5 ");

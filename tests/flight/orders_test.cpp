@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
 #include <vector>
+
+#include "core/random.h"
 
 #include "core/codes.h"
 #include "flight_fixture.h"
@@ -50,6 +54,48 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"A B C D E F G H I J",
                   false,
                   {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}}));
+
+// The word rule as it reads, a character at a time: the reference for the
+// SplitWords that every ship runs in every frame.
+std::array<std::string, MaxWords + 1> SplitOneByOne(const std::string& line) {
+  std::array<std::string, MaxWords + 1> tok;
+  std::string word;
+  int n = 1;
+  for (char c : line) {
+    if (c != ' ') {
+      word += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+      continue;
+    }
+    if (!word.empty() && n <= MaxWords)
+      tok[n] = word;
+    word.clear();
+    ++n;
+  }
+  if (n <= MaxWords)
+    tok[n] = word;
+  return tok;
+}
+
+TEST(SplitWordsRule, CutsEveryLineAsTheRuleReadsCharacterByCharacter) {
+  auto w = MakeFlightWorld();
+  // Blanks weigh most, so that runs of them, leading and trailing blanks
+  // and lines of more than ten words all come up; the words hold both
+  // cases, the neighbours of a..z and bytes above 127.
+  const std::string alphabet = "     aAzZ`{@[19.-\t\xe9\xff";
+  Random rnd;
+  rnd.Seed(5);
+  for (int trial = 0; trial < 4000; ++trial) {
+    std::string line(static_cast<size_t>(rnd.Next() * 40), ' ');
+    for (char& c : line)
+      c = alphabet[static_cast<size_t>(rnd.Next() * alphabet.size())];
+    for (int n = 1; n <= MaxWords; ++n)
+      w->Tok[n] = "LEFT OVER";
+    ASSERT_EQ(SplitWords(*w, line), line.empty());
+    const auto want = SplitOneByOne(line);
+    for (int n = 1; n <= MaxWords; ++n)
+      ASSERT_EQ(w->Tok[n], want[n]) << "word " << n << " of '" << line << "'";
+  }
+}
 
 // ---- drawing and shields
 // ---------------------------------------------------------

@@ -222,6 +222,35 @@ TEST(Sprite, GrabThatDoesNotFitLeavesTheBankAlone) {
   EXPECT_EQ(bank, before);
 }
 
+// Rectangles of every width from 1 to 40 and of the cockpit's 100, wholly
+// on the layer and cut at its left and right edges: each record pixel is
+// the layer pixel at its place, or colour 0 off the layer, and the bank past
+// the record is untouched.
+TEST(Sprite, GrabCopiesEveryWidthToThePixel) {
+  KitReset();
+  for (int y = 0; y < ScreenH; ++y)
+    for (int x = 0; x < ScreenW; ++x)
+      DrawPixel(1, x, y, (x * 7 + y * 3) % 255 + 1);
+  std::vector<int> widths = {100};
+  for (int w = 1; w <= 40; ++w)
+    widths.push_back(w);
+  for (int w : widths)
+    for (int left : {3, -5, ScreenW - w + 4}) {
+      const int top = 10, h = 3;
+      WordBank bank(2 + (w * h + 1) / 2 + 1, 0xBEEF);
+      SpriteGrab(1, left, top, left + w - 1, top + h - 1, bank, 0);
+      const auto* bytes = reinterpret_cast<const uint8_t*>(bank.data() + 2);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const int lx = left + x;
+          const int want = lx >= 0 && lx < ScreenW ? Pixel(1, lx, top + y) : 0;
+          ASSERT_EQ(bytes[y * w + x], want)
+              << "width " << w << " from " << left << " at " << x << "," << y;
+        }
+      ASSERT_EQ(bank.back(), 0xBEEF) << "width " << w;
+    }
+}
+
 TEST(Sprite, GrabThenDrawGivesThePictureBack) {
   KitReset();
   for (int y = 0; y < 68; ++y)
@@ -251,6 +280,40 @@ std::vector<SpritePath> FastPaths() {
   return paths;
 }
 
+// Draws the picture at `offset` of `bank` by the reference path and by each
+// fast path on a layer of colour 77; true when every fast path gives the
+// reference layer, else a failure naming the case.
+::testing::AssertionResult FastPathsMatch(const WordBank& bank, int offset,
+                                          int x, int y, int angle, int zoom) {
+  KitReset();
+  FillLayer(1, 77);
+  LimitSpritePath(SpritePath::Reference);
+  SpriteRotDraw(1, x, y, bank, offset, angle, zoom);
+  const Layer expected = Kit().layers[1];
+  for (SpritePath path : FastPaths()) {
+    FillLayer(1, 77);
+    LimitSpritePath(path);
+    SpriteRotDraw(1, x, y, bank, offset, angle, zoom);
+    if (Kit().layers[1] != expected)
+      return ::testing::AssertionFailure()
+             << bank[static_cast<size_t>(offset)] / 8 << "x"
+             << bank[static_cast<size_t>(offset) + 1] << " angle " << angle
+             << " zoom " << zoom << " at " << x << "," << y << " path "
+             << static_cast<int>(path);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Every kind of angle and zoom.
+std::vector<int> TestAngles() {
+  std::vector<int> angles = {256, -128, -1};
+  for (int a = 0; a < 256; a += 3)
+    angles.push_back(a);
+  angles.push_back(128);
+  return angles;
+}
+const int TestZooms[] = {100, 1, 7, 30, 50, 99, 101, 200, 250, 1000};
+
 // Pictures with holes of colour 0, of odd and even sizes, drawn at every
 // kind of angle and zoom, wholly inside the layer, cut at each edge and far
 // off it: the fast path (plain runs unturned, rows narrowed without
@@ -264,11 +327,6 @@ TEST(Sprite, FastPathGivesTheReferencePixels) {
   };
   const Shape shapes[] = {{1, 1},   {3, 3},     {4, 7},  {68, 68},
                           {33, 17}, {320, 200}, {17, 64}};
-  std::vector<int> angles = {256, -128, -1};
-  for (int a = 0; a < 256; a += 3)
-    angles.push_back(a);
-  angles.push_back(128);
-  std::vector<int> zooms = {100, 1, 7, 30, 50, 99, 101, 200, 250, 1000};
   const int places[][2] = {{40, 30},   {-20, -10}, {300, 190},
                            {-60, 100}, {0, 0},     {5000, 30}};
   for (const Shape& sh : shapes) {
@@ -276,25 +334,55 @@ TEST(Sprite, FastPathGivesTheReferencePixels) {
     for (auto& row : rows)
       for (int& v : row)
         v = rng() % 3 == 0 ? 0 : static_cast<int>(1 + rng() % 255);
-    const WordBank bank = PictureBank(rows, 5);
-    for (int angle : angles)
-      for (int zoom : zooms)
-        for (const auto& at : places) {
-          KitReset();
-          FillLayer(1, 77);
-          LimitSpritePath(SpritePath::Reference);
-          SpriteRotDraw(1, at[0], at[1], bank, 5, angle, zoom);
-          const Layer expected = Kit().layers[1];
-          for (SpritePath path : FastPaths()) {
-            FillLayer(1, 77);
-            LimitSpritePath(path);
-            SpriteRotDraw(1, at[0], at[1], bank, 5, angle, zoom);
-            ASSERT_TRUE(Kit().layers[1] == expected)
-                << sh.w << "x" << sh.h << " angle " << angle << " zoom " << zoom
-                << " at " << at[0] << "," << at[1] << " path "
-                << static_cast<int>(path);
-          }
-        }
+    // Two spare words after the picture let the eight-at-a-time path read
+    // past its last pixel.
+    const WordBank bank = PictureBank(rows, 5, 2);
+    for (int angle : TestAngles())
+      for (int zoom : TestZooms)
+        for (const auto& at : places)
+          ASSERT_TRUE(FastPathsMatch(bank, 5, at[0], at[1], angle, zoom));
+  }
+}
+
+// The fast paths sample only the part of a picture that is not colour 0
+// (found 32 columns at a time, for widths from 32 to 256 where the processor
+// has AVX2; the whole picture is sampled otherwise): pictures with clear
+// margins of every size, on one side or all, off the centre, a single lit pixel
+// in a corner, and a picture with nothing lit, give the reference layer too.
+TEST(Sprite, FastPathGivesTheReferencePixelsAroundClearMargins) {
+  const SpritePathGuard guard;
+  std::mt19937 rng(5);
+  const struct {
+    int w, h, left, right, top, bottom;
+  } cases[] = {
+      {68, 68, 9, 10, 4, 4},  {68, 68, 30, 0, 0, 50},
+      {16, 16, 0, 15, 15, 0}, {17, 9, 16, 0, 8, 0},
+      {15, 15, 3, 3, 3, 3},   {5, 40, 2, 2, 1, 30},
+      {51, 60, 1, 1, 1, 4},   {33, 33, 0, 0, 0, 0},
+      {100, 3, 49, 49, 1, 1}, {600, 20, 300, 280, 5, 5},
+      {513, 4, 0, 512, 0, 0}, {20, 20, 10, 10, 0, 0},
+      {32, 8, 31, 0, 0, 7},   {64, 5, 0, 33, 2, 2},
+      {65, 6, 64, 0, 0, 0},   {97, 4, 40, 40, 0, 3},
+      {256, 3, 255, 0, 1, 1}, {257, 3, 200, 56, 0, 0},
+  };
+  const int places[][2] = {{40, 30}, {-25, -15}, {290, 180}};
+  for (const auto& c : cases) {
+    std::vector<std::vector<int>> rows(c.h, std::vector<int>(c.w, 0));
+    for (int y = c.top; y < c.h - c.bottom; ++y)
+      for (int x = c.left; x < c.w - c.right; ++x)
+        rows[y][x] = rng() % 4 == 0 ? 0 : static_cast<int>(1 + rng() % 255);
+    // The margins' edges are lit, so that they are where the case says.
+    if (c.left + c.right < c.w && c.top + c.bottom < c.h) {
+      rows[c.top][c.left] = 1;
+      rows[c.h - 1 - c.bottom][c.w - 1 - c.right] = 2;
+    }
+    const WordBank bank = PictureBank(rows, 3, 2);
+    for (int angle : TestAngles())
+      for (int zoom : TestZooms)
+        for (const auto& at : places)
+          ASSERT_TRUE(FastPathsMatch(bank, 3, at[0], at[1], angle, zoom))
+              << "margins " << c.left << " " << c.right << " " << c.top << " "
+              << c.bottom;
   }
 }
 
@@ -306,22 +394,14 @@ TEST(Sprite, FastPathGivesTheReferencePixelsOnExactEdges) {
     int w, h, angle, zoom;
   } cases[] = {{3, 9, 23, 107},  {3, 9, 50, 148}, {3, 9, 105, 107},
                {3, 9, 233, 107}, {4, 9, 47, 127}, {4, 9, 81, 127}};
-  for (const auto& c : cases) {
-    const WordBank bank = PictureBank(
-        std::vector<std::vector<int>>(c.h, std::vector<int>(c.w, 5)));
-    KitReset();
-    LimitSpritePath(SpritePath::Reference);
-    SpriteRotDraw(1, 40, 30, bank, 0, c.angle, c.zoom);
-    const Layer expected = Kit().layers[1];
-    for (SpritePath path : FastPaths()) {
-      KitReset();
-      LimitSpritePath(path);
-      SpriteRotDraw(1, 40, 30, bank, 0, c.angle, c.zoom);
-      EXPECT_TRUE(Kit().layers[1] == expected)
-          << c.w << "x" << c.h << " angle " << c.angle << " zoom " << c.zoom
-          << " path " << static_cast<int>(path);
+  // With and without the spare words that the eight-at-a-time path needs.
+  for (const auto& c : cases)
+    for (size_t spare : {0, 2}) {
+      const WordBank bank = PictureBank(
+          std::vector<std::vector<int>>(c.h, std::vector<int>(c.w, 5)), 0,
+          spare);
+      EXPECT_TRUE(FastPathsMatch(bank, 0, 40, 30, c.angle, c.zoom));
     }
-  }
 }
 
 }  // namespace

@@ -63,6 +63,43 @@ TEST_F(Text, TexturedTakesTheTextureColours) {
                   texture[r][c] ? texture[r][c] : 99);
 }
 
+// A texture of another size than the cell repeats across it and down it.
+TEST_F(Text, TextureOfAnotherSizeRepeats) {
+  const struct { int w, h; } sizes[] = {{3, 5}, {1, 1}, {8, 3}, {11, 9}};
+  for (const auto& size : sizes) {
+    FillLayer(1, 99);
+    std::vector<std::vector<int>> texture(size.h, std::vector<int>(size.w));
+    for (int r = 0; r < size.h; ++r)
+      for (int c = 0; c < size.w; ++c)
+        texture[r][c] = 1 + 16 * r + c;
+    const WordBank bank = PictureBank(texture);
+    SetTextTexture(bank, 0);
+    DrawText(1, "B", 40, 50, 7, TextTextured);
+    for (int r = 0; r < 8; ++r)
+      for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(Pixel(1, 40 + c, 50 + r), texture[r % size.h][c % size.w])
+            << size.w << "x" << size.h << " at " << r << "," << c;
+  }
+}
+
+// The advance is one column past the rightmost column that any glyph
+// lights, whichever glyph and row that is, at most 8; 8 for a blank font.
+TEST_F(Text, AdvanceFollowsTheRightmostLitColumnOfAnyGlyph) {
+  const struct {
+    int glyph, row, column, advance;
+  } cases[] = {{0, 0, 0, 2},   {1, 7, 3, 5},   {2, 4, 5, 7},   {3, 2, 4, 6},
+               {255, 7, 5, 7}, {254, 0, 2, 4}, {128, 3, 1, 3}, {7, 1, 7, 8},
+               {5, 6, 4, 6},   {12, 0, 3, 5},  {-1, 0, 0, 8}};
+  for (const auto& c : cases) {
+    Kit().font = {};
+    if (c.glyph >= 0)
+      Kit().font[static_cast<size_t>(c.glyph)][static_cast<size_t>(c.row)] =
+          static_cast<uint8_t>(0x80 >> c.column);
+    EXPECT_EQ(GlyphAdvance(), c.advance) << "glyph " << c.glyph;
+    EXPECT_EQ(TextWidth("ABC"), 3 * c.advance);
+  }
+}
+
 TEST_F(Text, ItalicLeansTheTopRowsRight) {
   std::vector<std::vector<int>> texture(8, std::vector<int>(8, 0));
   for (int r = 0; r < 8; ++r)

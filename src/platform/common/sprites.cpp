@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,6 +26,8 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
+SpritePath path = SpritePath::Avx2;
+
 // The widest picture a record can describe: word 0 holds width x 8.
 constexpr int64_t MaxRecordWidth = 65535 / 8;
 constexpr int64_t MaxRecordHeight = 65535;
@@ -33,6 +36,7 @@ struct Picture {
   const uint8_t* pixels = nullptr;
   int64_t w = 0;
   int64_t h = 0;
+  int64_t stride = 0;  // from one row of pixels to the next
 };
 
 // A record that lies wholly inside its bank, or false.
@@ -50,7 +54,114 @@ bool ReadPicture(const WordBank& bank, int offset, Picture& p) {
   if (bank.size() - at - 2 < words)
     return false;
   p.pixels = reinterpret_cast<const uint8_t*>(bank.data() + at + 2);
+  p.stride = p.w;
   return true;
+}
+
+// The smallest rectangle of a picture that holds every pixel not colour 0:
+// columns [x0, x1) and rows [y0, y1); empty (x0 == x1) for a picture of
+// colour 0 alone. Pixels outside it draw nothing, so the scaled and turned
+// paths sample only inside it: a craft's picture is about a third clear
+// margin. It is found anew at every drawing, since a bank may be written at
+// any time. Any rectangle that holds every lit pixel gives the same layer;
+// only the speed differs.
+struct Opaque {
+  int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+
+#if defined(ZORV_SPRITE_AVX2)
+bool HasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+
+// The widest picture OpaqueOfAvx2 reads: eight blocks of 32 columns.
+constexpr int64_t MaxScanBlocks = 8;
+
+// The picture's 32 pixels from column `at` of row y.
+ZORV_AVX2 inline __m256i Block32(const Picture& p, int64_t y, int64_t at) {
+  return _mm256_loadu_si256(
+      reinterpret_cast<const __m256i*>(p.pixels + y * p.stride + at));
+}
+
+// Bit i: pixel i of the 32 is lit.
+ZORV_AVX2 inline uint32_t LitBits32(__m256i v) {
+  return ~static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
+}
+
+// OpaqueOf for a picture Blocks x 32 columns wide or up to 31 fewer, 32
+// columns at a time, the last block overlapping the one before it: the
+// clear rows at the top and bottom, then the columns of all rows between
+// together, each block's in a register of its own.
+template <int Blocks>
+ZORV_AVX2 Opaque OpaqueOfAvx2(const Picture& p) {
+  int64_t at[Blocks];
+  for (int k = 0; k < Blocks; ++k)
+    at[k] = std::min<int64_t>(32 * k, p.w - 32);
+  Opaque o{0, p.w, 0, p.h};
+  for (;; ++o.y0) {
+    if (o.y0 == p.h)
+      return {};
+    __m256i any = Block32(p, o.y0, at[0]);
+    for (int k = 1; k < Blocks; ++k)
+      any = _mm256_or_si256(any, Block32(p, o.y0, at[k]));
+    if (!_mm256_testz_si256(any, any))
+      break;
+  }
+  for (;; --o.y1) {
+    __m256i any = Block32(p, o.y1 - 1, at[0]);
+    for (int k = 1; k < Blocks; ++k)
+      any = _mm256_or_si256(any, Block32(p, o.y1 - 1, at[k]));
+    if (!_mm256_testz_si256(any, any))
+      break;
+  }
+  __m256i lit[Blocks];
+  for (int k = 0; k < Blocks; ++k)
+    lit[k] = _mm256_setzero_si256();
+  for (int64_t y = o.y0; y < o.y1; ++y)
+    for (int k = 0; k < Blocks; ++k)
+      lit[k] = _mm256_or_si256(lit[k], Block32(p, y, at[k]));
+  int k = 0;
+  while (LitBits32(lit[k]) == 0)
+    ++k;
+  o.x0 = at[k] + std::countr_zero(LitBits32(lit[k]));
+  k = Blocks - 1;
+  while (LitBits32(lit[k]) == 0)
+    --k;
+  o.x1 = at[k] + 32 - std::countl_zero(LitBits32(lit[k]));
+  return o;
+}
+
+template <int... Blocks>
+Opaque OpaqueOfAvx2(const Picture& p, std::integer_sequence<int, Blocks...>) {
+  using Scan = Opaque (*)(const Picture&);
+  static constexpr Scan scans[] = {OpaqueOfAvx2<Blocks + 1>...};
+  return scans[(p.w - 1) / 32](p);
+}
+#endif
+
+// Where the picture cannot be read 32 columns at a time, the whole picture:
+// a pixel at a time, finding the opaque part would cost more than it saves.
+Opaque OpaqueOf(const Picture& p) {
+#if defined(ZORV_SPRITE_AVX2)
+  if (path == SpritePath::Avx2 && HasAvx2() && p.w >= 32 &&
+      p.w <= 32 * MaxScanBlocks)
+    return OpaqueOfAvx2(p, std::make_integer_sequence<int, MaxScanBlocks>{});
+#endif
+  return {0, p.w, 0, p.h};
+}
+
+// The part of a picture inside `o`, addressed as a picture of its own.
+Picture Inside(const Picture& p, const Opaque& o) {
+  Picture q = p;
+  q.pixels = p.pixels + o.y0 * p.stride + o.x0;
+  q.w = o.x1 - o.x0;
+  q.h = o.y1 - o.y0;
+  return q;
 }
 
 // sin(a x 2 pi / 256) in 16.16, built from the first quarter so that the
@@ -156,13 +267,17 @@ class AxisClip {
 // turned and scaled, lands inside the picture: X = u2 c + v2 s and
 // Y = -u2 s + v2 c within half the picture's size (w and h times 2^16) each.
 // Since s X + c Y = (c^2 + s^2) v2, a row whose |v2| (c^2 + s^2) exceeds
-// |s| w 2^16 + |c| h 2^16 shows nothing. Narrows [from, end).
-void ReachedRows(int64_t c, int64_t s, const Picture& p, int64_t by,
-                 int64_t& from, int64_t& end) {
+// |s| w 2^16 + |c| h 2^16 shows nothing. Only the opaque part `o` of the
+// picture counts: w and h are then twice the farthest its edges lie from
+// the centre. Narrows [from, end).
+void ReachedRows(int64_t c, int64_t s, const Picture& p, const Opaque& o,
+                 int64_t by, int64_t& from, int64_t& end) {
   const int64_t norm = c * c + s * s;
   if (norm == 0)
     return;
-  const int64_t reach = (std::abs(s) * p.w + std::abs(c) * p.h) << 16;
+  const int64_t w = std::max(p.w - 2 * o.x0, 2 * o.x1 - p.w);
+  const int64_t h = std::max(p.h - 2 * o.y0, 2 * o.y1 - p.h);
+  const int64_t reach = (std::abs(s) * w + std::abs(c) * h) << 16;
   const int64_t most = reach / norm;  // the largest |v2| that can show
   // v2 = 2 (dy - by) + 1 - h, so dy - by runs from (h - 1 - most) / 2
   // rounded up to (h - 1 + most) / 2 rounded down.
@@ -206,16 +321,11 @@ class RowClip {
   int64_t width_;
 };
 
-SpritePath path = SpritePath::Avx2;
-
 #if defined(__SSE2__)
-// Sixteen picture pixels onto the layer at `out`, colour 0 left out.
-inline void Keyed16(uint8_t* out, __m128i v) {
-  const __m128i d = _mm_loadu_si128(reinterpret_cast<__m128i*>(out));
+// Sixteen picture pixels over sixteen layer pixels, colour 0 left out.
+inline __m128i Keyed16(__m128i under, __m128i v) {
   const __m128i clear = _mm_cmpeq_epi8(v, _mm_setzero_si128());
-  _mm_storeu_si128(
-      reinterpret_cast<__m128i*>(out),
-      _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, v)));
+  return _mm_or_si128(_mm_and_si128(clear, under), _mm_andnot_si128(clear, v));
 }
 
 // The sixteen pixels that end at `last`, end to end: dwords, then the words
@@ -232,20 +342,27 @@ inline __m128i Reversed16(const uint8_t* last) {
 // n pixels of a picture row onto a layer row, colour 0 left out; backwards
 // when `step` is -1 (the half turn). Drawing a pixel twice gives the same
 // layer, so a row's end is drawn as sixteen pixels that overlap the ones
-// before.
+// before; they are worked out before those are stored, since a read of
+// pixels just stored in part waits for the store to finish.
 void KeyedRun(uint8_t* __restrict out, const uint8_t* __restrict in, int64_t n,
               int step) {
 #if defined(__SSE2__)
   if (n >= 16) {
-    const auto block = [&](int64_t i) {
-      Keyed16(out + i, step > 0 ? _mm_loadu_si128(
-                                      reinterpret_cast<const __m128i*>(in + i))
-                                : Reversed16(in - i));
+    const auto keyed = [&](int64_t i) {
+      const __m128i v =
+          step > 0 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i))
+                   : Reversed16(in - i);
+      return Keyed16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i)),
+                     v);
     };
+    const auto store = [&](int64_t i, __m128i v) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+    };
+    const __m128i end = keyed(n - 16);
     for (int64_t i = 0; i + 16 <= n; i += 16)
-      block(i);
+      store(i, keyed(i));
     if (n % 16)
-      block(n - 16);
+      store(n - 16, end);
     return;
   }
 #endif
@@ -263,11 +380,11 @@ void TurnedRun(uint8_t* __restrict row, int64_t lo, int64_t hi,
                const Picture& p, int64_t sx, int64_t sy, int64_t stepX,
                int64_t stepY) {
   const uint8_t* __restrict pixels = p.pixels;
-  const auto w = static_cast<int32_t>(p.w);
+  const auto stride = static_cast<int32_t>(p.stride);
   auto x = static_cast<int32_t>(sx), y = static_cast<int32_t>(sy);
   const auto dx = static_cast<int32_t>(stepX), dy = static_cast<int32_t>(stepY);
   for (int64_t t = lo; t < hi; ++t, x += dx, y += dy) {
-    const uint8_t colour = pixels[(y >> 17) * w + (x >> 17)];
+    const uint8_t colour = pixels[(y >> 17) * stride + (x >> 17)];
     const uint8_t under = row[t];
     row[t] = colour ? colour : under;
   }
@@ -287,9 +404,10 @@ void TurnedRows(const TurnedBox& b) {
 // A picture upright or upside down (no quarter of a turn in it) at any
 // zoom: every column of the box samples the same picture column in every
 // row, and every row one picture row. The columns are worked out once; the
-// positions are those of the turned drawing, so the pixels are too.
+// positions are those of the turned drawing, so the pixels are too. (sx0,
+// sy0) is the sample at (x0, y0).
 void UnturnedScaled(uint8_t* dst, int64_t x0, int64_t x1, int64_t y0,
-                    int64_t y1, int64_t by, const Picture& p, int64_t sx0,
+                    int64_t y1, const Picture& p, int64_t sx0, int64_t sy0,
                     int64_t stepX, int64_t c) {
   int64_t lo = 0, hi = x1 - x0;
   Narrow(sx0, stepX, p.w << 17, lo, hi);
@@ -300,11 +418,11 @@ void UnturnedScaled(uint8_t* dst, int64_t x0, int64_t x1, int64_t y0,
   for (int64_t t = lo; t < hi; ++t, sx += stepX)
     columns[static_cast<size_t>(t - lo)] = static_cast<int32_t>(sx >> 17);
   const int64_t n = hi - lo, lengthY = p.h << 17;
-  int64_t sy = (2 * (y0 - by) + 1 - p.h) * c + (p.h << 16);
+  int64_t sy = sy0;
   for (int64_t dy = y0; dy < y1; ++dy, sy += 2 * c) {
     if (sy < 0 || sy >= lengthY)
       continue;
-    const uint8_t* __restrict in = p.pixels + (sy >> 17) * p.w;
+    const uint8_t* __restrict in = p.pixels + (sy >> 17) * p.stride;
     uint8_t* __restrict row = dst + dy * ScreenW + x0 + lo;
     for (int64_t i = 0; i < n; ++i) {
       const uint8_t colour = in[columns[static_cast<size_t>(i)]];
@@ -315,14 +433,6 @@ void UnturnedScaled(uint8_t* dst, int64_t x0, int64_t x1, int64_t y0,
 }
 
 #if defined(ZORV_SPRITE_AVX2)
-bool HasAvx2() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has;
-}
-
 // Eight pixels of a turned row onto the layer at `out`: the picture pixels
 // at the positions (x, y) fetched by one gather, those of the lanes left out
 // of `take` read as colour 0, and colour 0 leaves the layer's pixel as it
@@ -358,7 +468,7 @@ ZORV_AVX2 void TurnedRowsAvx2(const TurnedBox& b) {
   const __m256i laneX = _mm256_mullo_epi32(lane, _mm256_set1_epi32(dx));
   const __m256i laneY = _mm256_mullo_epi32(lane, _mm256_set1_epi32(dy));
   const __m256i x8 = _mm256_set1_epi32(8 * dx), y8 = _mm256_set1_epi32(8 * dy);
-  const __m256i w = _mm256_set1_epi32(static_cast<int32_t>(b.p.w));
+  const __m256i w = _mm256_set1_epi32(static_cast<int32_t>(b.p.stride));
   const __m256i all = _mm256_set1_epi32(-1);
   const auto* pixels = reinterpret_cast<const int*>(b.p.pixels);
   RowClip clip(b);
@@ -391,6 +501,54 @@ ZORV_AVX2 void TurnedRowsAvx2(const TurnedBox& b) {
   }
 }
 #endif
+
+// The reference drawing: every row narrowed by division, every box pixel
+// of it sampled. (u2, v2) is the doubled offset of the box pixel (x0, y0)
+// from the box centre.
+void ReferenceRows(uint8_t* dst, int64_t x0, int64_t x1, int64_t y0, int64_t y1,
+                   const Picture& p, int64_t u2, int64_t v2, int64_t c,
+                   int64_t s) {
+  const int64_t lengthX = p.w << 17, lengthY = p.h << 17;
+  const int64_t stepX = 2 * c, stepY = -2 * s;
+  for (int64_t dy = y0; dy < y1; ++dy, v2 += 2) {
+    const int64_t sx0 = u2 * c + v2 * s + (p.w << 16);
+    const int64_t sy0 = -u2 * s + v2 * c + (p.h << 16);
+    int64_t lo = 0, hi = x1 - x0;
+    Narrow(sx0, stepX, lengthX, lo, hi);
+    Narrow(sy0, stepY, lengthY, lo, hi);
+    if (lo >= hi)
+      continue;
+    uint8_t* row = dst + dy * ScreenW + x0;
+    int64_t sx = sx0 + lo * stepX, sy = sy0 + lo * stepY;
+    for (int64_t t = lo; t < hi; ++t, sx += stepX, sy += stepY) {
+      const uint8_t colour = p.pixels[(sy >> 17) * p.w + (sx >> 17)];
+      if (colour)
+        row[t] = colour;
+    }
+  }
+}
+
+// n bytes of a layer row into a record. The cockpit grabs its panel, a
+// hundred short rows, every frame: a call of memcpy for each row costs more
+// than the copy, so rows of sixteen or more are copied here, sixteen bytes
+// at a time and the last sixteen overlapping the ones before.
+void CopyRow(uint8_t* __restrict out, const uint8_t* __restrict in, int64_t n) {
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const auto copy = [&](int64_t i) {
+      _mm_storeu_si128(
+          reinterpret_cast<__m128i*>(out + i),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+    };
+    for (int64_t i = 0; i + 16 <= n; i += 16)
+      copy(i);
+    if (n % 16)
+      copy(n - 16);
+    return;
+  }
+#endif
+  std::memcpy(out, in, static_cast<size_t>(n));
+}
 
 }  // namespace
 
@@ -426,8 +584,8 @@ void SpriteGrab(int layer, int x1, int y1, int x2, int y2, WordBank& bank,
   if (cx0 >= cx1)
     return;
   for (int64_t y = cy0; y < cy1; ++y)
-    std::memcpy(out + (y - top) * w + (cx0 - left), src + y * ScreenW + cx0,
-                static_cast<size_t>(cx1 - cx0));
+    CopyRow(out + (y - top) * w + (cx0 - left), src + y * ScreenW + cx0,
+            cx1 - cx0);
 }
 
 void SpriteRotDraw(int layer, int x, int y, const WordBank& bank, int offset,
@@ -455,7 +613,6 @@ void SpriteRotDraw(int layer, int x, int y, const WordBank& bank, int offset,
   const int a = angle & 255;
   const int64_t c = RoundDiv(int64_t{sinT[(a + 64) & 255]} * 100, zoom);
   const int64_t s = RoundDiv(int64_t{sinT[a]} * 100, zoom);
-  const int64_t lengthX = p.w << 17, lengthY = p.h << 17;
   const int64_t u2 = 2 * (x0 - bx) + 1 - p.w;  // first column
   int64_t v2 = 2 * (y0 - by) + 1 - p.h;
   const int64_t stepX = 2 * c, stepY = -2 * s;  // per column to the right
@@ -473,59 +630,51 @@ void SpriteRotDraw(int layer, int x, int y, const WordBank& bank, int offset,
     }
     return;
   }
-  if (path != SpritePath::Reference && s == 0) {
-    UnturnedScaled(dst, x0, x1, y0, y1, by, p, u2 * c + (p.w << 16), stepX, c);
+  if (path == SpritePath::Reference) {
+    ReferenceRows(dst, x0, x1, y0, y1, p, u2, v2, c, s);
+    return;
+  }
+  // The samples are those of the whole picture, counted from the corner of
+  // its opaque part.
+  const Opaque o = OpaqueOf(p);
+  if (o.x0 >= o.x1)
+    return;
+  const Picture inside = Inside(p, o);
+  if (s == 0) {
+    UnturnedScaled(dst, x0, x1, y0, y1, inside,
+                   u2 * c + (p.w << 16) - (o.x0 << 17),
+                   v2 * c + (p.h << 16) - (o.y0 << 17), stepX, c);
     return;
   }
 
-  if (path != SpritePath::Reference) {
-    int64_t from = y0, end = y1;
-    ReachedRows(c, s, p, by, from, end);
-    if (from >= end)
-      return;
-    v2 += 2 * (from - y0);
-    TurnedBox b;
-    b.first = dst + from * ScreenW + x0;
-    b.layerEnd = dst + ScreenW * ScreenH;
-    b.width = x1 - x0;
-    b.rows = end - from;
-    b.p = p;
-    b.sx = u2 * c + v2 * s + (p.w << 16);
-    b.sy = -u2 * s + v2 * c + (p.h << 16);
-    b.rowX = 2 * s;
-    b.rowY = 2 * c;
-    b.stepX = stepX;
-    b.stepY = stepY;
+  int64_t from = y0, end = y1;
+  ReachedRows(c, s, p, o, by, from, end);
+  if (from >= end)
+    return;
+  v2 += 2 * (from - y0);
+  TurnedBox b;
+  b.first = dst + from * ScreenW + x0;
+  b.layerEnd = dst + ScreenW * ScreenH;
+  b.width = x1 - x0;
+  b.rows = end - from;
+  b.p = inside;
+  b.sx = u2 * c + v2 * s + (p.w << 16) - (o.x0 << 17);
+  b.sy = -u2 * s + v2 * c + (p.h << 16) - (o.y0 << 17);
+  b.rowX = 2 * s;
+  b.rowY = 2 * c;
+  b.stepX = stepX;
+  b.stepY = stepY;
 #if defined(ZORV_SPRITE_AVX2)
-    // The gather reads up to three bytes past a pixel: the picture must be
-    // followed by that much of its bank.
-    if (path == SpritePath::Avx2 && HasAvx2() &&
-        (bank.size() - static_cast<size_t>(offset) - 2) * 2 >=
-            static_cast<size_t>(p.w * p.h + 3)) {
-      TurnedRowsAvx2(b);
-      return;
-    }
-#endif
-    TurnedRows(b);
+  // The gather reads up to three bytes past a pixel: the picture must be
+  // followed by that much of its bank.
+  if (path == SpritePath::Avx2 && HasAvx2() &&
+      (bank.size() - static_cast<size_t>(offset) - 2) * 2 >=
+          static_cast<size_t>(p.w * p.h + 3)) {
+    TurnedRowsAvx2(b);
     return;
   }
-
-  for (int64_t dy = y0; dy < y1; ++dy, v2 += 2) {
-    const int64_t sx0 = u2 * c + v2 * s + (p.w << 16);
-    const int64_t sy0 = -u2 * s + v2 * c + (p.h << 16);
-    int64_t lo = 0, hi = x1 - x0;
-    Narrow(sx0, stepX, lengthX, lo, hi);
-    Narrow(sy0, stepY, lengthY, lo, hi);
-    if (lo >= hi)
-      continue;
-    uint8_t* row = dst + dy * ScreenW + x0;
-    int64_t sx = sx0 + lo * stepX, sy = sy0 + lo * stepY;
-    for (int64_t t = lo; t < hi; ++t, sx += stepX, sy += stepY) {
-      const uint8_t colour = p.pixels[(sy >> 17) * p.w + (sx >> 17)];
-      if (colour)
-        row[t] = colour;
-    }
-  }
+#endif
+  TurnedRows(b);
 }
 
 void LimitSpritePath(SpritePath p) {

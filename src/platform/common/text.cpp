@@ -1,8 +1,13 @@
 // The 8 x 8 font: loading "BOX.FNT" and drawing text in the plain, textured
 // and textured italic styles.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/common/draw_util.h"
 #include "platform/file_io.h"
@@ -55,13 +60,34 @@ int LoadFont(const std::string& file) {
 // column that any glyph of the font lights, at most the 8 of the cell. A
 // font drawn for a narrow advance gets it; a font of full cells keeps 8.
 int GlyphAdvance() {
-  // Eight rows at a time: this runs for every text drawn.
+  // This runs for every text drawn: the glyphs' rows are joined 64 bytes
+  // at a time, in four registers so that the ORs need not wait on each
+  // other.
+  const auto& font = Kit().font;
+  static_assert(sizeof font == FontBytes, "the glyphs lie end to end");
+  const auto* bytes = reinterpret_cast<const uint8_t*>(font.data());
   uint64_t rows = 0;
-  for (const auto& glyph : Kit().font) {
+#if defined(__SSE2__)
+  const auto load = [&](size_t at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+  };
+  __m128i a = load(0), b = load(16), c = load(32), d = load(48);
+  for (size_t i = 64; i < FontBytes; i += 64) {
+    a = _mm_or_si128(a, load(i));
+    b = _mm_or_si128(b, load(i + 16));
+    c = _mm_or_si128(c, load(i + 32));
+    d = _mm_or_si128(d, load(i + 48));
+  }
+  const __m128i all = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+  rows = static_cast<uint64_t>(_mm_cvtsi128_si64(all)) |
+         static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(all, all)));
+#else
+  for (size_t i = 0; i < FontBytes; i += sizeof rows) {
     uint64_t word;
-    std::memcpy(&word, glyph.data(), sizeof word);
+    std::memcpy(&word, bytes + i, sizeof word);
     rows |= word;
   }
+#endif
   uint8_t lit = 0;
   for (int i = 0; i < 8; ++i)
     lit |= static_cast<uint8_t>(rows >> (8 * i));
@@ -111,6 +137,15 @@ void DrawText(int layer, const std::string& text, int x, int y, int colour,
     }
   }
 
+  // Where each row and column of a glyph cell finds its texture pixel,
+  // worked out once rather than divided out for every pixel.
+  std::array<int64_t, 8> texRow{}, texCol{};
+  if (tex)
+    for (int i = 0; i < 8; ++i) {
+      texRow[static_cast<size_t>(i)] = (i % texH) * texW;
+      texCol[static_cast<size_t>(i)] = i % texW;
+    }
+
   const int64_t top = y;
   const int advance = GlyphAdvance();
   if (kit.textDrawn)
@@ -131,7 +166,8 @@ void DrawText(int layer, const std::string& text, int x, int y, int colour,
           continue;
         uint8_t c = static_cast<uint8_t>(colour);
         if (tex) {
-          c = tex[(row % texH) * texW + col % texW];
+          c = tex[texRow[static_cast<size_t>(row)] +
+                  texCol[static_cast<size_t>(col)]];
           if (!c)
             continue;
         }

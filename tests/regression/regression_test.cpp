@@ -614,16 +614,6 @@ TEST(RegressionRun, SoundOnOrOffGivesTheSameWorld) {
   EXPECT_GT(heard, 0);
 }
 
-}  // namespace
-
-namespace {
-
-std::string Lines(const fs::path& file) {
-  return FileBytes(file);
-}
-
-}  // namespace
-
 // F5 flies the changed mission and gives the editor back as it was: the file
 // saved after the flight is the file saved before it, byte for byte, and the
 // change is in both.
@@ -651,14 +641,14 @@ TEST(RegressionStory, ATestFlightLeavesTheEditorsTablesAsTheyWere) {
     EXPECT_EQ(after[key], before[key]) << key;
 
   const fs::path data = dir.path / "data";
-  const std::string saved = Lines(data / "BEFORE.ZMS");
+  const std::string saved = FileBytes(data / "BEFORE.ZMS");
   EXPECT_FALSE(saved.empty());
-  EXPECT_TRUE(Lines(data / "AFTER.ZMS") == saved)
+  EXPECT_TRUE(FileBytes(data / "AFTER.ZMS") == saved)
       << "the mission saved after the flight differs";
-  EXPECT_FALSE(Lines(data / "CONVOY.ZMS") == saved) << "the change is kept";
+  EXPECT_FALSE(FileBytes(data / "CONVOY.ZMS") == saved) << "the change is kept";
   EXPECT_FALSE(fs::exists(data / "MISSION.LOG") &&
-               Lines(data / "MISSION.LOG") !=
-                   Lines(Here / "data" / "MISSION.LOG"))
+               FileBytes(data / "MISSION.LOG") !=
+                   FileBytes(Here / "data" / "MISSION.LOG"))
       << "a test flight never touches the campaign log";
 }
 
@@ -713,3 +703,5 @@ TEST(RegressionStory, TheGuidesMissionIsBuiltFromAnEmptyFile) {
   EXPECT_EQ(end["Objective"][3], "CREATE 10 2 1") << "the slip mended";
   EXPECT_EQ(end["Ships"][3]["ShipType"], 0) << "the old ships deleted";
 }
+
+}  // namespace

@@ -124,12 +124,11 @@ int16_t Add(int16_t value, int amount) {
   return ToInt16(value + amount);
 }
 
-// Full hull points of a type; types outside the table have none.
+// Full hull points of a type; a type of no class (0, 11, or outside the
+// table) has none.
 int16_t FullHull(float type) {
-  const int t = Nearest(type);
-  if (t < 0 || t >= static_cast<int>(ShipClasses.size()))
-    return 0;
-  return ShipClasses[t].fullHull;
+  const ShipClass* known = KnownClass(Nearest(type));
+  return known ? known->fullHull : 0;
 }
 
 void TypePage(World& w, int s) {

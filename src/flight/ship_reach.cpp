@@ -10,16 +10,11 @@
 #include "core/ship_classes.h"
 
 namespace {
-// The hit radius of the ship in slot h; 0 for one that nothing hits. A type
-// outside the table has no reach at all.
+// The hit radius of the ship in slot h; 0 for one that nothing hits (an
+// empty slot, an inert one, or a type outside the table).
 int ReachOf(const World& w, int h) {
-  const float type = w.ShipType[h];
-  if (type == NoShip || type == InertType)
-    return 0;
-  const int t = ToInt16(type);
-  if (t < 0 || t > InertType)
-    return 0;
-  return ShipClasses[t].hitRadius;
+  const ShipClass* known = KnownClass(ToInt16(w.ShipType[h]));
+  return known ? known->hitRadius : 0;
 }
 }  // namespace
 

@@ -117,7 +117,9 @@ HeldKeys PilotKeys(const World& w, int frame) {
   if (off < -2)
     held[Scan::Left] = 1;
   const int d = Distance(w.CamX, w.CamY, w.ShipX[t], w.ShipY[t]);
-  const int top = w.PlayerClass == 2 ? 80 : w.PlayerClass == 1 ? 60 : 40;
+  // A class outside the small craft is flown as cautiously as the slowest.
+  const bool flown = w.PlayerClass >= 1 && w.PlayerClass <= LastSmallCraft;
+  const int top = flown ? ShipClasses[w.PlayerClass].topSpeed : 40;
   int wanted = d > 250 ? top : d > 120 ? top / 2 : 10;
   if (std::abs(off) > 60)
     wanted = std::min(wanted, top / 2);

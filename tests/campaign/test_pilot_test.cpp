@@ -60,6 +60,24 @@ std::string StillOpen(const std::array<std::string, MaxObjectives + 1>& lines,
   return open;
 }
 
+// A folder "game" holding the game's files and mission `name`, as an author
+// lays out a game to fly one mission.
+void LayOutGame(const std::string& name) {
+  fs::create_directory("game");
+  fs::copy(ZORV_GAMEDATA_DIR, "game");
+  fs::copy_file(DataDir / (name + ".ZMS"), fs::path("game") / (name + ".ZMS"));
+}
+
+// Runs the game headless on that folder with `args`; its exit status (-1
+// when it did not exit), with what it printed in out.txt.
+int RunGame(const std::string& args) {
+  const std::string command = std::string("'") + ZORV_BINARY +
+                              "' --headless --data game " + args +
+                              " >out.txt 2>&1";
+  const int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
 class TestPilot : public InTempDir,
                   public ::testing::WithParamInterface<int> {};
 
@@ -67,16 +85,11 @@ class TestPilot : public InTempDir,
 TEST_P(TestPilot, WinsTheMissionThroughTheCommandLine) {
   const int m = GetParam();
   const std::string name = MissionName(m);
-  fs::create_directory("game");
-  fs::copy(ZORV_GAMEDATA_DIR, "game");
-  fs::copy_file(DataDir / (name + ".ZMS"), fs::path("game") / (name + ".ZMS"));
-  const std::string command = std::string("'") + ZORV_BINARY +
-                              "' --headless --data game --seed 12345 --fly " +
-                              name + ".ZMS --autopilot --dump-state end.json" +
-                              " >out.txt 2>&1";
-  const int raw = std::system(command.c_str());
+  LayOutGame(name);
+  const int status = RunGame("--seed 12345 --fly " + name +
+                             ".ZMS --autopilot --dump-state end.json");
   const std::string out = ReadBytes("out.txt");
-  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << out;
+  EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find(name + ".ZMS: completed in "), std::string::npos) << out;
 
   nlohmann::json end = nlohmann::json::parse(ReadBytes("end.json"));
@@ -95,16 +108,11 @@ TEST_P(TestPilot, WinsTheMissionThroughTheCommandLine) {
 // The pilot holds every key but the player's Esc (which still abandons the
 // flight) and P; the pilot's own keys go into a recording like a player's.
 TEST_F(TestPilot, LeavesEscToThePlayer) {
-  fs::create_directory("game");
-  fs::copy(ZORV_GAMEDATA_DIR, "game");
-  fs::copy_file(DataDir / "C1M2.ZMS", "game/C1M2.ZMS");
+  LayOutGame("C1M2");
   WriteBytes("esc.zin", "60 key 1 down\n");
-  const std::string command =
-      std::string("'") + ZORV_BINARY +
-      "' --headless --data game --seed 1 --fly C1M2.ZMS --autopilot "
-      "--input esc.zin --record pilot.zrc >out.txt 2>&1";
-  const int raw = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 3);
+  EXPECT_EQ(RunGame("--seed 1 --fly C1M2.ZMS --autopilot --input esc.zin "
+                    "--record pilot.zrc"),
+            3);
   EXPECT_EQ(ReadBytes("out.txt"),
             "Initializing DirectQB...done\n"
             "C1M2.ZMS: not completed after 60 frames, hull 50 left\n");
@@ -118,14 +126,20 @@ TEST_F(TestPilot, LeavesEscToThePlayer) {
 class IdlePilot : public InTempDir,
                   public ::testing::WithParamInterface<int> {};
 
-TEST_P(IdlePilot, LosesTheMission) {
-  const std::string name = MissionName(GetParam());
+// Mission `name` copied here and loaded into a fresh world and kit, seeded
+// as the pilot's flights are.
+std::unique_ptr<World> MissionWorld(const std::string& name) {
   fs::copy_file(DataDir / (name + ".ZMS"), name + ".ZMS");
   KitReset();
   auto w = std::make_unique<World>();
   InitWorld(*w);
   w->Rnd.Seed(12345);
   LoadMission(*w, name);
+  return w;
+}
+
+TEST_P(IdlePilot, LosesTheMission) {
+  auto w = MissionWorld(MissionName(GetParam()));
   const auto objectives = w->Objective;
   int frames = 0;
   Kit().afterTick = [&](uint64_t) {
@@ -151,12 +165,7 @@ TEST_P(IdlePilot, LosesTheMission) {
 // mission 1 the scavenger comes within gun range of the start inside the
 // first minute.
 TEST_F(IdlePilot, MeetsTheFirstEnemyOfMissionOneWithinAMinute) {
-  fs::copy_file(DataDir / "C1M1.ZMS", "C1M1.ZMS");
-  KitReset();
-  auto w = std::make_unique<World>();
-  InitWorld(*w);
-  w->Rnd.Seed(12345);
-  LoadMission(*w, "C1M1");
+  auto w = MissionWorld("C1M1");
   int frames = 0, met = 0;
   Kit().afterTick = [&](uint64_t) {
     ++frames;

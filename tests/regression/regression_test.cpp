@@ -389,16 +389,30 @@ TEST(RegressionStory, BusyBattleKeepsThePoolsFull) {
   EXPECT_GE(shots, 40);
 }
 
-// Runs a case dumping every tick; the dumps in order.
-std::vector<nlohmann::json> EveryTick(const TempDir& dir, const Case& c) {
-  std::string dump, summary;
-  RunCase(dir, c, dump, summary, {"--dump-every", "1"});
-  EXPECT_EQ(summary.substr(0, 7), "exit 0\n") << summary;
+// The dumps of a run that dumped every tick, in order.
+std::vector<nlohmann::json> DumpTicks(const std::string& dump) {
   std::vector<nlohmann::json> ticks;
   std::istringstream lines(dump);
   for (std::string line; std::getline(lines, line);)
     ticks.push_back(nlohmann::json::parse(line));
   return ticks;
+}
+
+// Runs a case dumping every tick; the dumps in order.
+std::vector<nlohmann::json> EveryTick(const TempDir& dir, const Case& c) {
+  std::string dump, summary;
+  RunCase(dir, c, dump, summary, {"--dump-every", "1"});
+  EXPECT_EQ(summary.substr(0, 7), "exit 0\n") << summary;
+  return DumpTicks(dump);
+}
+
+// The lines of a saved mission file, each with its CR.
+std::vector<std::string> FileLines(const fs::path& file) {
+  std::istringstream text(FileBytes(file));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);)
+    lines.push_back(line);
+  return lines;
 }
 
 const Case& NamedCase(const std::string& name) {
@@ -411,10 +425,7 @@ TEST(RegressionStory, APauseStopsTheWorldAndTheClockAndEscStillAbandons) {
   std::string dump, summary;
   RunCase(dir, NamedCase("fly_pause"), dump, summary, {"--dump-every", "1"});
   EXPECT_EQ(summary.substr(0, 7), "exit 3\n") << "abandoned: " << summary;
-  std::vector<nlohmann::json> ticks;
-  std::istringstream lines(dump);
-  for (std::string line; std::getline(lines, line);)
-    ticks.push_back(nlohmann::json::parse(line));
+  const std::vector<nlohmann::json> ticks = DumpTicks(dump);
   ASSERT_GT(ticks.size(), 440u);
   auto same = [](const nlohmann::json& a, const nlohmann::json& b) {
     return a["Ships"] == b["Ships"] && a["Shots"] == b["Shots"] &&
@@ -513,10 +524,7 @@ TEST(RegressionStory, EditorSavesTheMissionAndLoadsItBack) {
   EXPECT_EQ(ticks.back()["Ships"][4]["ShipType"], 1);
 
   const fs::path data = dir.path / "data";
-  std::istringstream saved(FileBytes(data / "MYMISS.ZMS"));
-  std::vector<std::string> fileLines;
-  for (std::string line; std::getline(saved, line);)
-    fileLines.push_back(line);
+  const std::vector<std::string> fileLines = FileLines(data / "MYMISS.ZMS");
   ASSERT_EQ(fileLines.size(), 1571u);
   EXPECT_EQ(fileLines[31 * 3 + 2], " 1 \r") << "slot 4's type";
   EXPECT_FALSE(fs::exists(data / "QUIT.ZMS")) << "QUIT cancels";
@@ -614,16 +622,6 @@ TEST(RegressionRun, SoundOnOrOffGivesTheSameWorld) {
   EXPECT_GT(heard, 0);
 }
 
-}  // namespace
-
-namespace {
-
-std::string Lines(const fs::path& file) {
-  return FileBytes(file);
-}
-
-}  // namespace
-
 // F5 flies the changed mission and gives the editor back as it was: the file
 // saved after the flight is the file saved before it, byte for byte, and the
 // change is in both.
@@ -651,14 +649,14 @@ TEST(RegressionStory, ATestFlightLeavesTheEditorsTablesAsTheyWere) {
     EXPECT_EQ(after[key], before[key]) << key;
 
   const fs::path data = dir.path / "data";
-  const std::string saved = Lines(data / "BEFORE.ZMS");
+  const std::string saved = FileBytes(data / "BEFORE.ZMS");
   EXPECT_FALSE(saved.empty());
-  EXPECT_TRUE(Lines(data / "AFTER.ZMS") == saved)
+  EXPECT_TRUE(FileBytes(data / "AFTER.ZMS") == saved)
       << "the mission saved after the flight differs";
-  EXPECT_FALSE(Lines(data / "CONVOY.ZMS") == saved) << "the change is kept";
+  EXPECT_FALSE(FileBytes(data / "CONVOY.ZMS") == saved) << "the change is kept";
   EXPECT_FALSE(fs::exists(data / "MISSION.LOG") &&
-               Lines(data / "MISSION.LOG") !=
-                   Lines(Here / "data" / "MISSION.LOG"))
+               FileBytes(data / "MISSION.LOG") !=
+                   FileBytes(Here / "data" / "MISSION.LOG"))
       << "a test flight never touches the campaign log";
 }
 
@@ -676,10 +674,8 @@ TEST(RegressionStory, TheRecoveryMissionBringsBackTheLastSession) {
   EXPECT_TRUE(reloaded) << "entering the editor loads the campaign mission";
   EXPECT_EQ(ticks.back()["Ships"][1]["ShipOrders"][1], "ATACK Y 3");
   EXPECT_EQ(ticks.back()["FileList"][4], "EDITED.ZMS");
-  std::istringstream saved(FileBytes(dir.path / "data" / "EDITED.ZMS"));
-  std::vector<std::string> fileLines;
-  for (std::string line; std::getline(saved, line);)
-    fileLines.push_back(line);
+  const std::vector<std::string> fileLines =
+      FileLines(dir.path / "data" / "EDITED.ZMS");
   ASSERT_EQ(fileLines.size(), 1571u);
   EXPECT_EQ(fileLines[4], "ATACK Y 3\r") << "slot 1, order line 1";
 }
@@ -713,3 +709,5 @@ TEST(RegressionStory, TheGuidesMissionIsBuiltFromAnEmptyFile) {
   EXPECT_EQ(end["Objective"][3], "CREATE 10 2 1") << "the slip mended";
   EXPECT_EQ(end["Ships"][3]["ShipType"], 0) << "the old ships deleted";
 }
+
+}  // namespace

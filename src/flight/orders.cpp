@@ -10,6 +10,7 @@
 #include "core/codes.h"
 #include "core/geometry.h"
 #include "core/numbers.h"
+#include "core/order_words.h"
 #include "core/ship_classes.h"
 #include "core/world.h"
 #include "flight/flight.h"
@@ -413,52 +414,6 @@ const std::string& CurrentLine(const World& w, int i) {
   if (pc < 1 || pc > MaxOrderLines)
     return none;
   return w.ShipOrders[i][pc];
-}
-
-enum class Order {
-  None,
-  IfDead,
-  Multi,
-  Attack,
-  Return,
-  Create,
-  Skip,
-  DockShip,
-  Dock,
-  Warp,
-  Cargo,
-  ChangeAllegiance,
-  Activate,
-  WarpTo,
-  Move,
-};
-
-Order OrderOf(std::string_view word) {
-  struct Keyword {
-    std::string_view word;
-    Order order;
-  };
-  static constexpr Keyword Keywords[] = {
-      {"IFDEAD", Order::IfDead},
-      {"MULTI", Order::Multi},
-      {"ATTACK", Order::Attack},
-      {"RETURN", Order::Return},
-      {"CREATE", Order::Create},
-      {"SKIP", Order::Skip},
-      {"DOCKSHIP", Order::DockShip},
-      {"DOCK", Order::Dock},
-      {"WARP", Order::Warp},
-      {"CARGO", Order::Cargo},
-      {"CALG", Order::ChangeAllegiance},
-      {"ACTIVATE", Order::Activate},
-      {"WARPTO", Order::WarpTo},
-      {"MOVE", Order::Move},
-  };
-  for (const Keyword& k : Keywords) {
-    if (k.word == word)
-      return k.order;
-  }
-  return Order::None;
 }
 
 // The first word names one handler at most, and no handler but DOCKSHIP's

@@ -7,6 +7,7 @@
 
 #include "core/fatal.h"
 #include "core/numbers.h"
+#include "core/order_words.h"
 #include "core/ship_classes.h"
 #include "core/upper_case.h"
 #include "core/world.h"
@@ -15,9 +16,12 @@
 
 namespace {
 
-const std::vector<std::string> OrderWords = {
-    "IFDEAD", "MULTI", "ATTACK", "RETURN", "CREATE",   "SKIP",   "DOCKSHIP",
-    "DOCK",   "WARP",  "CARGO",  "CALG",   "ACTIVATE", "WARPTO", "MOVE"};
+const std::vector<std::string> OrderKeywords = [] {
+  std::vector<std::string> words;
+  for (const OrderWord& k : OrderWords)
+    words.emplace_back(k.word);
+  return words;
+}();
 const std::vector<std::string> ObjectiveWords = {"COMPLETE", "DESTROY",
                                                  "CREATE"};
 
@@ -356,7 +360,8 @@ class Checker {
     std::vector<std::string> words = Words(text);
     if (!Spacing(line, where, text, words))
       return;
-    const std::string order = Keyword(line, where, words[0], OrderWords, true);
+    const std::string order =
+        Keyword(line, where, words[0], OrderKeywords, true);
     if (order.empty())
       return;
     for (auto& word : words)
@@ -498,7 +503,7 @@ class Checker {
       return;
     std::vector<std::string> words = Words(Order(s, last));
     const std::string order = UpperCase(words[0]);
-    const bool waits = !Known(OrderWords, order);
+    const bool waits = !Known(OrderKeywords, order);
     const bool stays =
         order == "RETURN" || order == "MULTI" || order == "WARP" ||
         (order == "ATTACK" && words.size() > 1 && UpperCase(words[1]) == "Y") ||

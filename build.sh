@@ -101,7 +101,7 @@ build_web() {
 # Every C++ file must be as clang-format leaves it, and clang-tidy must find
 # nothing; both read their rules from the files at the top of the repository.
 check_style() {
-  files=$(find src tests tools bench -name '*.cpp' -o -name '*.h' | sort)
+  files=$(find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' | sort)
   clang-format --dry-run -Werror $files || {
     echo "clang-format: the files above are off the format; clang-format -i FILE mends them"
     exit 1

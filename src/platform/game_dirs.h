@@ -13,7 +13,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 struct GameDirs {
   enum class Kind { DataOption, CurrentFolder, Installed };
@@ -50,10 +49,6 @@ bool EnterGameDirs(const GameDirs& dirs, std::string& error);
 // when the current folder holds it (or when there is nowhere else to look,
 // so that the failure names it), else the game's own folder's copy.
 std::string GameFilePath(const std::string& name);
-
-// The folders read after the current one, in order (FindFile lists them
-// too).
-const std::vector<std::string>& GameReadFallback();
 
 // What `zorv --where` prints: one line for each folder.
 std::string WhereText(const GameDirs& dirs);

@@ -152,10 +152,6 @@ std::string GameFilePath(const std::string& name) {
   return name;
 }
 
-const std::vector<std::string>& GameReadFallback() {
-  return Kit().readFallback;
-}
-
 std::string WhereText(const GameDirs& dirs) {
   const char* how = dirs.kind == GameDirs::Kind::DataOption ? "(--data)"
                     : dirs.kind == GameDirs::Kind::CurrentFolder

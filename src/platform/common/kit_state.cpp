@@ -23,8 +23,7 @@ KitState& Kit() {
 }
 
 void KitReset() {
-  SoundClose();
-  SelectAudio(nullptr);
+  SelectAudio(nullptr);  // closes the audio device first
   CloseOpened();
   state = KitState{};
   backend = nullptr;

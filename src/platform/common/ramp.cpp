@@ -13,15 +13,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/common/avx2.h"
 #include "platform/kit_internal.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define ZORV_RAMP_AVX2 1
-#define ZORV_AVX2 [[gnu::target("avx2")]]
 #endif
 
 namespace {
@@ -145,7 +141,7 @@ struct Sse2Fill {
 
 #endif
 
-#if defined(ZORV_RAMP_AVX2)
+#if defined(ZORV_HAS_AVX2_PATH)
 
 struct Lanes32 {
   __m256i low0, low1, pixels;
@@ -272,14 +268,6 @@ struct Avx2Fill {
   }
 };
 
-bool HasAvx2() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has;
-}
-
 #endif
 
 // The lowest and one past the highest value that rounds into the corners'
@@ -404,7 +392,7 @@ inline void AllRows(const PlaneRows& p, const Fill& fill) {
 }
 #endif
 
-#if defined(ZORV_RAMP_AVX2)
+#if defined(ZORV_HAS_AVX2_PATH)
 ZORV_AVX2 [[gnu::flatten]] void RowsAvx2(const PlaneRows& p) {
   AllRows(p, Avx2Fill(static_cast<uint32_t>(p.dx)));
 }
@@ -416,7 +404,7 @@ ZORV_AVX2 void RampAvx2(uint8_t* out, int64_t n, uint32_t start,
 #endif
 
 RampPath Widest() {
-#if defined(ZORV_RAMP_AVX2)
+#if defined(ZORV_HAS_AVX2_PATH)
   if (widestAllowed == RampPath::Avx2 && HasAvx2())
     return RampPath::Avx2;
 #endif
@@ -442,7 +430,7 @@ bool RampPathAvailable(RampPath path) {
       return false;
 #endif
     case RampPath::Avx2:
-#if defined(ZORV_RAMP_AVX2)
+#if defined(ZORV_HAS_AVX2_PATH)
       return HasAvx2();
 #else
       return false;
@@ -459,7 +447,7 @@ void LimitRampPath(RampPath widest) {
 void FillRamp(uint8_t* out, int64_t n, uint32_t start, uint32_t step) {
   if (n >= ShortRamp) {
     switch (Widest()) {
-#if defined(ZORV_RAMP_AVX2)
+#if defined(ZORV_HAS_AVX2_PATH)
       case RampPath::Avx2:
         RampAvx2(out, n, start, step);
         return;
@@ -479,7 +467,7 @@ void FillRamp(uint8_t* out, int64_t n, uint32_t start, uint32_t step) {
 
 void FillPlaneRows(const PlaneRows& rows) {
   switch (Widest()) {
-#if defined(ZORV_RAMP_AVX2)
+#if defined(ZORV_HAS_AVX2_PATH)
     case RampPath::Avx2:
       RowsAvx2(rows);
       return;

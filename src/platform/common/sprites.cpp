@@ -9,12 +9,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define ZORV_SPRITE_AVX2 1
-#define ZORV_AVX2 [[gnu::target("avx2")]]
-#endif
 
+#include "platform/common/avx2.h"
 #include "platform/common/draw_util.h"
 #include "platform/common/sprite_path.h"
 
@@ -69,15 +65,7 @@ struct Opaque {
   int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
 };
 
-#if defined(ZORV_SPRITE_AVX2)
-bool HasAvx2() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has;
-}
-
+#if defined(ZORV_HAS_AVX2_PATH)
 // The widest picture OpaqueOfAvx2 reads: eight blocks of 32 columns.
 constexpr int64_t MaxScanBlocks = 8;
 
@@ -147,7 +135,7 @@ Opaque OpaqueOfAvx2(const Picture& p, std::integer_sequence<int, Blocks...>) {
 // Where the picture cannot be read 32 columns at a time, the whole picture:
 // a pixel at a time, finding the opaque part would cost more than it saves.
 Opaque OpaqueOf(const Picture& p) {
-#if defined(ZORV_SPRITE_AVX2)
+#if defined(ZORV_HAS_AVX2_PATH)
   if (path == SpritePath::Avx2 && HasAvx2() && p.w >= 32 &&
       p.w <= 32 * MaxScanBlocks)
     return OpaqueOfAvx2(p, std::make_integer_sequence<int, MaxScanBlocks>{});
@@ -432,7 +420,7 @@ void UnturnedScaled(uint8_t* dst, int64_t x0, int64_t x1, int64_t y0,
   }
 }
 
-#if defined(ZORV_SPRITE_AVX2)
+#if defined(ZORV_HAS_AVX2_PATH)
 // Eight pixels of a turned row onto the layer at `out`: the picture pixels
 // at the positions (x, y) fetched by one gather, those of the lanes left out
 // of `take` read as colour 0, and colour 0 leaves the layer's pixel as it
@@ -664,7 +652,7 @@ void SpriteRotDraw(int layer, int x, int y, const WordBank& bank, int offset,
   b.rowY = 2 * c;
   b.stepX = stepX;
   b.stepY = stepY;
-#if defined(ZORV_SPRITE_AVX2)
+#if defined(ZORV_HAS_AVX2_PATH)
   // The gather reads up to three bytes past a pixel: the picture must be
   // followed by that much of its bank.
   if (path == SpritePath::Avx2 && HasAvx2() &&
@@ -682,7 +670,7 @@ void LimitSpritePath(SpritePath p) {
 }
 
 bool SpritePathAvailable(SpritePath p) {
-#if defined(ZORV_SPRITE_AVX2)
+#if defined(ZORV_HAS_AVX2_PATH)
   if (p == SpritePath::Avx2)
     return HasAvx2();
 #else

@@ -25,11 +25,6 @@ namespace {
 
 constexpr int FramesPerRun = 30;  // one second of the scene
 
-int64_t LitPixels(const Layer& layer) {
-  return std::count_if(layer.begin(), layer.end(),
-                       [](uint8_t p) { return p != 0; });
-}
-
 // The bytes one frame of the scene writes, as counted above.
 int64_t FrameBytes(const Scene& scene) {
   World w;

@@ -31,13 +31,6 @@ const World& Game() {
   return *scene.w;
 }
 
-int64_t LitPixels(const Layer& layer) {
-  int64_t n = 0;
-  for (uint8_t p : layer)
-    n += p != 0;
-  return n;
-}
-
 struct SpriteCall {
   const WordBank* bank;
   int offset, x, y, angle, zoom;

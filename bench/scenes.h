@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -43,6 +44,12 @@ inline void EnterBenchData() {
                     fs::copy_options::overwrite_existing);
   fs::current_path(dir);
   entered = true;
+}
+
+// The pixels of a layer that are not colour 0: what was drawn on it.
+inline int64_t LitPixels(const Layer& layer) {
+  return std::count_if(layer.begin(), layer.end(),
+                       [](uint8_t p) { return p != 0; });
 }
 
 struct Scene {

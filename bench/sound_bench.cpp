@@ -16,6 +16,7 @@
 #include "flight/flight.h"
 #include "mission/mission_file.h"
 #include "platform/kit_internal.h"
+#include "platform/scan_codes.h"
 #include "sound/listener.h"
 
 namespace {
@@ -52,7 +53,7 @@ void BM_BusyFrames(benchmark::State& state) {
     state.PauseTiming();
     *w = *start;
     listener = Listener{};
-    Kit().input.held[56] = 1;  // Alt
+    Kit().input.held[Scan::Alt] = 1;
     Kit().afterTick = nullptr;
     if (heard)
       Kit().afterTick = [&](uint64_t) {

@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/ship_classes.h"
+
 enum class Sound : uint8_t {
   PlayerBolt,
   ShipBolt,
@@ -84,13 +86,14 @@ inline void Hear(SoundEvents& events, Sound sound, float x, float y) {
 }
 
 // A script gave a slot a new type: a ship that appears warps in, one taken
-// out of the area (type 0) warps out. Types 0 and 11 are not in the flight.
+// out of the area (NoShip) warps out. NoShip and InertType are not in the
+// flight.
 inline void HearTypeChange(SoundEvents& events, float before, float after,
                            float x, float y) {
-  const bool was = before != 0 && before != 11;
-  const bool is = after != 0 && after != 11;
+  const bool was = before != NoShip && before != InertType;
+  const bool is = after != NoShip && after != InertType;
   if (!was && is)
     Hear(events, Sound::WarpIn, x, y);
-  if (was && after == 0)
+  if (was && after == NoShip)
     Hear(events, Sound::WarpOut, x, y);
 }

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "flight/flight_fixture.h"
 #include "platform/kit_internal.h"
@@ -14,7 +15,7 @@
 namespace {
 
 // The device keys held, read as the window backend reads them.
-void DeviceHold(std::initializer_list<int> codes) {
+void DeviceHold(const std::vector<int>& codes) {
   Kit().devices.keys.fill(0);
   for (int code : codes)
     Kit().devices.keys[code] = 1;
@@ -95,10 +96,7 @@ TEST(Settings, DefaultKeysIncludeTheKeypadAndChordsNeedEveryKey) {
       {{Scan::F12}, {Scan::F12}},  // keys of no action pass as they are
   };
   for (const Case& c : cases) {
-    Kit().devices.keys.fill(0);
-    for (int code : c.device)
-      Kit().devices.keys[code] = 1;
-    ApplyKeyBindings();
+    DeviceHold(c.device);
     std::vector<int> held;
     for (int code = 0; code < 128; ++code)
       if (Kit().input.held[code])

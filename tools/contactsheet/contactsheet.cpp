@@ -42,7 +42,7 @@ Sheet Compose(int w, int h, const std::function<void(int, int)>& draw) {
     for (int tx = 0; tx < w; tx += ScreenW) {
       DrawBox(Layers::Compose, 0, 0, ScreenW - 1, ScreenH - 1, kBackdrop);
       draw(-tx, -ty);
-      const Layer& layer = Kit().layers[1];
+      const Layer& layer = Kit().layers[Layers::Compose];
       for (int y = 0; y < ScreenH && ty + y < h; ++y)
         for (int x = 0; x < ScreenW && tx + x < w; ++x)
           s.px[static_cast<size_t>((ty + y) * w + tx + x)] =
@@ -239,7 +239,7 @@ Sheet FontSheet(World& w) {
 Sheet ScreenSheet(World& w) {
   return Compose(640, 200, [&](int dx, int dy) {
     LoadImage(Layers::Background, "MAINMENU.PCX", w.Pal);
-    const Layer& menu = Kit().layers[3];
+    const Layer& menu = Kit().layers[Layers::Background];
     for (int y = 0; y < ScreenH; ++y)
       for (int x = 0; x < ScreenW; ++x) {
         int c = menu[static_cast<size_t>(y * ScreenW + x)];
@@ -293,7 +293,7 @@ Sheet PictureSheet() {
   Palette pal{};
   for (int i = 0; i < 6; ++i) {
     LoadImage(Layers::Spare, files[i], pal);
-    const Layer& layer = Kit().layers[4];
+    const Layer& layer = Kit().layers[Layers::Spare];
     int ox = 320 * (i % 3), oy = 200 * (i / 3);
     for (int y = 0; y < ScreenH; ++y)
       for (int x = 0; x < ScreenW; ++x)

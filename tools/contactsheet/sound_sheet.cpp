@@ -23,6 +23,13 @@ constexpr int WaveX = 76, WaveW = 320;
 constexpr int SpecX = 404, SpecW = 232;
 constexpr int FftSize = 512;
 
+constexpr int LongestFrames =
+    std::max_element(SoundTable.begin(), SoundTable.end(),
+                     [](const SoundInfo& a, const SoundInfo& b) {
+                       return a.frames < b.frames;
+                     })
+        ->frames;
+
 void Fft(std::vector<std::complex<double>>& a) {
   const size_t n = a.size();
   for (size_t i = 1, j = 0; i < n; ++i) {
@@ -83,10 +90,8 @@ void DrawRow(int dx, int y, const std::string& name) {
     return;
   }
   // The waveform over the longest sound's time, so lengths compare.
-  int longest = 0;
-  for (const SoundInfo& i : SoundTable)
-    longest = std::max(longest, i.frames);
-  const double perColumn = static_cast<double>(longest) * rate / 30 / WaveW;
+  const double perColumn =
+      static_cast<double>(LongestFrames) * rate / 30 / WaveW;
   const int mid = y + RowH / 2;
   DrawLine(Layers::Compose, dx + WaveX, mid, dx + WaveX + WaveW - 1, mid,
            AxisColour);

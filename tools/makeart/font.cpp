@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/glyph_advance.h"
+
 namespace art {
 namespace {
 
@@ -128,12 +130,7 @@ int GlyphAdvance(const FontBytes& font) {
   uint8_t lit = 0;
   for (uint8_t row : font)
     lit |= row;
-  if (!lit)
-    return 8;
-  int right = 7;
-  while (!(lit & (0x80 >> right)))
-    --right;
-  return std::min(right + 2, 8);
+  return AdvanceOfLitColumns(lit);
 }
 
 }  // namespace art

@@ -11,6 +11,7 @@
 
 #include "platform/common/draw_util.h"
 #include "platform/file_io.h"
+#include "platform/glyph_advance.h"
 
 namespace {
 constexpr size_t FontBytes = 256 * 8;
@@ -91,12 +92,7 @@ int GlyphAdvance() {
   uint8_t lit = 0;
   for (int i = 0; i < 8; ++i)
     lit |= static_cast<uint8_t>(rows >> (8 * i));
-  if (!lit)
-    return 8;
-  int right = 7;
-  while (!(lit & (0x80 >> right)))
-    --right;
-  return std::min(right + 2, 8);
+  return AdvanceOfLitColumns(lit);
 }
 
 int TextWidth(const std::string& text) {

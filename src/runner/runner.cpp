@@ -69,6 +69,7 @@ struct Session {
   // --autopilot: the pilot holds the keys while a mission is flown.
   bool piloting = false;
   int pilotFrames = 0;
+  PilotMemory pilotMemory;
 
   // F12 on the devices at the last pump and the one before: the player's
   // screenshot key, whatever a replay holds.
@@ -197,12 +198,14 @@ void Autopilot(Session& s) {
     s.piloting = false;
     return;
   }
-  if (!s.piloting)
+  if (!s.piloting) {
     s.pilotFrames = 0;
+    s.pilotMemory = {};
+  }
   s.piloting = true;
   // The player keeps Esc (to abandon the flight), P (to pause it) and the
   // window's own keys.
-  HeldKeys held = PilotKeys(*s.w, s.pilotFrames++);
+  HeldKeys held = PilotKeys(*s.w, s.pilotFrames++, s.pilotMemory);
   for (int key : {Scan::Esc, Scan::P, Scan::F11, Scan::F12})
     held[key] = held[key] || Kit().input.held[key];
   Kit().input.held = held;

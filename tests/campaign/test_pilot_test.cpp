@@ -24,6 +24,7 @@
 #include "core/world.h"
 #include "core/world_init.h"
 #include "flight/flight.h"
+#include "makemission/mission_source.h"
 #include "mission/in_temp_dir.h"
 #include "mission/mission_file.h"
 #include "platform/kit_internal.h"
@@ -60,11 +61,16 @@ std::string StillOpen(const std::array<std::string, MaxObjectives + 1>& lines,
   return open;
 }
 
-// A folder "game" holding the game's files and mission `name`, as an author
-// lays out a game to fly one mission.
-void LayOutGame(const std::string& name) {
+// A folder "game" holding the game's files, as an author lays out a game to
+// fly one mission.
+void LayOutGameFiles() {
   fs::create_directory("game");
   fs::copy(ZORV_GAMEDATA_DIR, "game");
+}
+
+// The same with campaign mission `name`.
+void LayOutGame(const std::string& name) {
+  LayOutGameFiles();
   fs::copy_file(DataDir / (name + ".ZMS"), fs::path("game") / (name + ".ZMS"));
 }
 
@@ -118,6 +124,124 @@ TEST_F(TestPilot, LeavesEscToThePlayer) {
             "C1M2.ZMS: not completed after 60 frames, hull 50 left\n");
   EXPECT_NE(ReadBytes("pilot.zrc").find(" key 72 down"), std::string::npos)
       << "the pilot's throttle is recorded";
+}
+
+// A busy jump point that looks after itself: flown with no input at all it
+// completes in 447 frames. The Vesh envoy (allegiance 3) must get away, and
+// sits on the line from the start to the drone that the objectives want
+// destroyed (the warden does it); the harbour pilot, a Vesh fighter
+// docked beside the start, wakes the waiting hauler when her eight seconds
+// are up; three haulers have to leave; and 23 traders of both other sides ply
+// the lanes further down and harm nobody.
+std::string CrowdedJumpPoint() {
+  // Compiled under a campaign name, saved as CROWD.ZMS.
+  std::string text = R"(mission C1M1
+class 1
+ship 1
+  name ENVOY
+  type CON
+  side 3
+  at 300 0
+  heading 90
+  hull 30
+  do DOCK 250
+  do WARP
+ship 2
+  name DRONE
+  type DEF
+  side 2
+  at 700 0
+  heading 270
+  hull 20
+  do MULTI
+ship 3
+  name WARDEN
+  type GUN
+  side 1
+  at 700 600
+  heading 0
+  do ATTACK 2 3
+  do MOVE 700 1200
+  do MULTI
+ship 4
+  name HARBOUR PILOT
+  type DEF
+  side 3
+  at -150 150
+  heading 90
+  do DOCK 250
+  do ACTIVATE 5
+  do MOVE -1500 1500
+  do WARP
+ship 5
+  name WAITING HAULER
+  type CON
+  side 1
+  at -300 300
+  heading 90
+  do MULTI
+  do WARP
+ship 6
+  name HAULER
+  type CON
+  side 1
+  at -200 -300
+  heading 90
+  do MOVE 300 -300 2
+  do WARP
+ship 7
+  name HAULER
+  type CON
+  side 1
+  at -200 -450
+  heading 90
+  do MOVE 300 -450 2
+  do WARP
+objective COMPLETE 1
+objective DESTROY 2
+objective COMPLETE 5
+objective COMPLETE 6
+objective COMPLETE 7
+)";
+  for (int s = 8; s <= 30; ++s) {
+    const int x = s * 337 % 3000 - 1500, y = s * 271 % 1000 + 900;
+    text += "ship " + std::to_string(s) + "\n  name TRADER\n  type " +
+            (s % 3 == 0 ? "CON" : "DEF") + "\n  side " +
+            (s % 4 == 0 ? "2" : "3") + "\n  at " + std::to_string(x) + " " +
+            std::to_string(y) + "\n  heading 90\n  do MOVE " +
+            std::to_string(x + 400) + " " + std::to_string(y) + "\n  do MOVE " +
+            std::to_string(x) + " " + std::to_string(y) + "\n  do RETURN\n";
+  }
+  return text + "briefing\n.\nend\nbackground\n.\nend\nobjectives\n.\nend\n";
+}
+
+// The pilot never makes a mission worse than flying nothing: a mission that
+// completes with no input, the pilot completes too, leaving alone what it
+// must not touch.
+TEST_F(TestPilot, WinsAMissionThatFlyingNothingWins) {
+  LayOutGameFiles();
+  auto w = std::make_unique<World>();
+  InitWorld(*w);
+  CompileMissionSource(*w, CrowdedJumpPoint(), "CROWD.txt");
+  SaveMission(*w, "game/CROWD");
+  RunGame("--seed 12345 --fly CROWD.ZMS --frames 3000 --dump-state idle.json");
+  const nlohmann::json idle = nlohmann::json::parse(ReadBytes("idle.json"));
+  ASSERT_EQ(idle["MissionOutcome"], 1) << "flying nothing completes it";
+
+  EXPECT_EQ(RunGame("--seed 12345 --fly CROWD.ZMS --autopilot --dump-state "
+                    "end.json"),
+            0);
+  const std::string out = ReadBytes("out.txt");
+  EXPECT_NE(out.find("CROWD.ZMS: completed in "), std::string::npos) << out;
+  const nlohmann::json end = nlohmann::json::parse(ReadBytes("end.json"));
+  const nlohmann::json& ships = end["Ships"];
+  EXPECT_EQ(StillOpen(
+                w->Objective,
+                [&](int n) { return ships[n]["ShipType"].get<float>(); },
+                [&](int n) { return ships[n]["ShipHealth"].get<int>(); }),
+            "");
+  std::cout << "flying nothing: completed in " << idle["Tick"] << " frames; "
+            << out.substr(out.find("CROWD"));
 }
 
 // The missions with something to lose are lost when nobody flies: the

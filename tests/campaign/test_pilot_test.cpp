@@ -28,6 +28,7 @@
 #include "mission/in_temp_dir.h"
 #include "mission/mission_file.h"
 #include "platform/kit_internal.h"
+#include "support/file_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -87,28 +88,35 @@ int RunGame(const std::string& args) {
 class TestPilot : public InTempDir,
                   public ::testing::WithParamInterface<int> {};
 
-// The game itself, as an author runs it: its game files and the one mission.
-TEST_P(TestPilot, WinsTheMissionThroughTheCommandLine) {
-  const int m = GetParam();
-  const std::string name = MissionName(m);
-  LayOutGame(name);
+// Flies mission `name` of the folder "game", whose objective lines are those
+// of `mission`, with the pilot as an author does, and checks that it ends
+// completed with every objective met. Returns the result line.
+std::string ExpectPilotWins(const std::string& name, const World& mission) {
   const int status = RunGame("--seed 12345 --fly " + name +
                              ".ZMS --autopilot --dump-state end.json");
-  const std::string out = ReadBytes("out.txt");
+  const std::string out = FileBytes("out.txt");
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find(name + ".ZMS: completed in "), std::string::npos) << out;
 
-  nlohmann::json end = nlohmann::json::parse(ReadBytes("end.json"));
+  nlohmann::json end = nlohmann::json::parse(FileBytes("end.json"));
   EXPECT_EQ(end["MissionOutcome"], 1);
-  auto w = std::make_unique<World>();
-  LoadMission(*w, "game/" + name + ".ZMS");
   const nlohmann::json& ships = end["Ships"];
   EXPECT_EQ(StillOpen(
-                w->Objective,
+                mission.Objective,
                 [&](int n) { return ships[n]["ShipType"].get<float>(); },
                 [&](int n) { return ships[n]["ShipHealth"].get<int>(); }),
             "");
-  std::cout << out.substr(out.find(name));
+  const size_t line = out.find(name);
+  return line == std::string::npos ? out : out.substr(line);
+}
+
+// The game itself, as an author runs it: its game files and the one mission.
+TEST_P(TestPilot, WinsTheMissionThroughTheCommandLine) {
+  const std::string name = MissionName(GetParam());
+  LayOutGame(name);
+  auto w = std::make_unique<World>();
+  LoadMission(*w, "game/" + name + ".ZMS");
+  std::cout << ExpectPilotWins(name, *w);
 }
 
 // The pilot holds every key but the player's Esc (which still abandons the
@@ -228,20 +236,9 @@ TEST_F(TestPilot, WinsAMissionThatFlyingNothingWins) {
   const nlohmann::json idle = nlohmann::json::parse(ReadBytes("idle.json"));
   ASSERT_EQ(idle["MissionOutcome"], 1) << "flying nothing completes it";
 
-  EXPECT_EQ(RunGame("--seed 12345 --fly CROWD.ZMS --autopilot --dump-state "
-                    "end.json"),
-            0);
-  const std::string out = ReadBytes("out.txt");
-  EXPECT_NE(out.find("CROWD.ZMS: completed in "), std::string::npos) << out;
-  const nlohmann::json end = nlohmann::json::parse(ReadBytes("end.json"));
-  const nlohmann::json& ships = end["Ships"];
-  EXPECT_EQ(StillOpen(
-                w->Objective,
-                [&](int n) { return ships[n]["ShipType"].get<float>(); },
-                [&](int n) { return ships[n]["ShipHealth"].get<int>(); }),
-            "");
+  const std::string won = ExpectPilotWins("CROWD", *w);
   std::cout << "flying nothing: completed in " << idle["Tick"] << " frames; "
-            << out.substr(out.find("CROWD"));
+            << won;
 }
 
 // The missions with something to lose are lost when nobody flies: the

@@ -4,7 +4,7 @@
 // Exit status: 0 a normal end (QUIT, a quit from the window or the input
 // script, the frame limit, or a completed --fly mission); 1 start-up failed
 // (kit or mouse) or a fatal error with its own status; 2 a bad command line;
-// 3 a --fly mission that was not completed.
+// 3 a --fly mission that was not completed, however the run ended.
 #include <iostream>
 
 #include "app/page_probe.h"
@@ -119,7 +119,13 @@ int Play(World& w, const Options& options, Settings& settings) {
   FrameRateSet(30);
   w.CurrentScreen = Screen::Mission;
   const uint64_t start = Kit().tick;
-  RunMission(w);
+  // The frame limit, a quit in the input script or the window closed end
+  // the run in the middle of the mission: the mission was not completed
+  // then, and that is what the status and the pilot's line say.
+  try {
+    RunMission(w);
+  } catch (const ProgramQuit&) {
+  }
   // How an author sees that the pilot can win the mission, and how hard.
   if (options.autopilot)
     std::cout << MissionFileName(options.fly) << ": "

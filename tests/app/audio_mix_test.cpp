@@ -88,7 +88,8 @@ const char* const BoltAndExplosion =
 
 TEST_F(AudioMix, ABoltAndAnExplosionAreHeardAndNothingClips) {
   std::string err;
-  ASSERT_EQ(Play("disk", BoltAndExplosion, "", err), 0) << err;
+  // Quit before the countdown ends: the mission is not completed.
+  ASSERT_EQ(Play("disk", BoltAndExplosion, "", err), 3) << err;
   const Mix m = ReadMix(dir.Path() / "mix.raw");
   EXPECT_GT(m.samples, 44100u * 2) << "more than a second of sound";
   EXPECT_GT(m.loudestRms, 1500) << "not silent";
@@ -102,7 +103,7 @@ TEST_F(AudioMix, TheBusyBattleStaysBelowFullScale) {
   std::string err;
   ASSERT_EQ(Play("disk", "fly BUSY.ZMS\nseed 11\n20 key 56 down\n150 quit\n",
                  "", err),
-            0)
+            3)
       << err;
   const Mix m = ReadMix(dir.Path() / "mix.raw");
   EXPECT_GT(m.loudestRms, 1500);
@@ -114,11 +115,11 @@ TEST_F(AudioMix, TheBusyBattleStaysBelowFullScale) {
 
 TEST_F(AudioMix, NoSoundOpensNoDeviceAndNoDeviceLeavesTheGameSilent) {
   std::string err;
-  EXPECT_EQ(Play("disk", BoltAndExplosion, "--no-sound --frames 30", err), 0);
+  EXPECT_EQ(Play("disk", BoltAndExplosion, "--no-sound --frames 30", err), 3);
   EXPECT_FALSE(fs::exists(dir.Path() / "mix.raw"));
   EXPECT_EQ(err, "");
   // An audio driver that cannot open: one line, and the game plays on.
-  EXPECT_EQ(Play("nosuchdriver", BoltAndExplosion, "--frames 30", err), 0);
+  EXPECT_EQ(Play("nosuchdriver", BoltAndExplosion, "--frames 30", err), 3);
   EXPECT_EQ(err.rfind("zorv: no sound: ", 0), 0u) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }

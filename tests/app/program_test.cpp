@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
@@ -44,6 +45,19 @@ class ProgramTest : public ::testing::Test {
   void WriteGame(const std::string& folder) {
     std::filesystem::create_directory(dir.Path() / folder);
     std::ofstream(dir.Path() / folder / "CAPITOL.SHP") << "0 0 0 0 0 0\n";
+  }
+
+  // The game's own files and the regression runs' missions in `folder`.
+  void CopyGame(const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path data = dir.Path() / folder;
+    fs::create_directory(data);
+    for (const fs::path& from :
+         {fs::path(ZORV_GAMEDATA_DIR),
+          fs::path(ZORV_SOURCE_DIR) / "tests/regression/data"})
+      for (const auto& f : fs::directory_iterator(from))
+        fs::copy_file(f.path(), data / f.path().filename(),
+                      fs::copy_options::overwrite_existing);
   }
 
   TempDir dir;
@@ -219,6 +233,41 @@ TEST_F(ProgramTest, FlyingAMissionThatIsNotCompletedIsAFailure) {
   EXPECT_NE(run.status, 2);
 }
 
+// A --fly run ended before its mission was over (by the frame limit, the
+// input script or the window) was not completed: status 3, and the pilot
+// says so. A mission completed in the last frame allowed is completed.
+TEST_F(ProgramTest, AFlyRunCutShortIsNotCompletedAndThePilotSaysSo) {
+  CopyGame("data");
+  std::ofstream(dir.Path() / "quit.zin") << "fly C1M1.ZMS\n20 quit\n";
+  const std::string scripts =
+      std::string(ZORV_SOURCE_DIR) + "/tests/regression/scripts/";
+  const struct {
+    std::string args;
+    int status;
+    std::string out;  // after the start-up line
+  } cases[] = {
+      {"--fly C1M1.ZMS --frames 30", 3, ""},
+      {"--fly C1M1.ZMS --frames 30 --autopilot", 3,
+       "C1M1.ZMS: not completed after 30 frames, hull 50 left\n"},
+      {"--input quit.zin", 3, ""},
+      {"--input quit.zin --autopilot", 3,
+       "C1M1.ZMS: not completed after 20 frames, hull 50 left\n"},
+      // The torpedo's road completes the mission in the frame after tick
+      // 168, its last shown.
+      {"--seed 7 --fly TORPEDO.ZMS --input '" + scripts +
+           "fly_torpedo.zin' --frames 169",
+       0, ""},
+      {"--seed 7 --fly TORPEDO.ZMS --input '" + scripts +
+           "fly_torpedo.zin' --frames 168",
+       3, ""},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Zorv("--headless --data data " + c.args);
+    EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.err;
+    EXPECT_EQ(run.out, "Initializing DirectQB...done\n" + c.out) << c.args;
+  }
+}
+
 TEST_F(ProgramTest, HelpListsEveryOption) {
   Outcome run = Zorv("--help");
   EXPECT_EQ(run.status, 0);
@@ -274,35 +323,28 @@ TEST_F(ProgramTest, BadCommandLinesAreRefusedWithTheReason) {
 // input script walks through (the menu and the editor). SDL's dummy driver
 // stands in for the display; the frames are counted by --frames.
 TEST_F(ProgramTest, WindowedRunsArePacedAtThirtyFramesASecond) {
-  namespace fs = std::filesystem;
-  const fs::path data = dir.Path() / "data";
-  fs::create_directory(data);
-  for (const fs::path& from :
-       {fs::path(ZORV_GAMEDATA_DIR),
-        fs::path(ZORV_SOURCE_DIR) / "tests/regression/data"})
-    for (const auto& f : fs::directory_iterator(from))
-      fs::copy_file(f.path(), data / f.path().filename(),
-                    fs::copy_options::overwrite_existing);
+  CopyGame("data");
   const std::string scripts =
       std::string(ZORV_SOURCE_DIR) + "/tests/regression/scripts/";
   ASSERT_EQ(Zorv("--headless --data data --fly C1M1.ZMS --seed 3 --input '" +
                  scripts + "fly_c1m1.zin' --frames 15 --record fly.zrc")
                 .status,
-            0);
+            3);
   setenv("SDL_VIDEODRIVER", "dummy", 1);
-  const std::string runs[] = {
-      "--data data --fly C1M1.ZMS --frames 15",
-      "--data data --playdemo fly.zrc",
-      "--data data --input '" + scripts + "editor_map.zin' --frames 15",
-      "--data data --input '" + scripts + "menu_pages.zin' --frames 15",
+  // The flights end before their mission is over: status 3.
+  const std::pair<std::string, int> runs[] = {
+      {"--data data --fly C1M1.ZMS --frames 15", 3},
+      {"--data data --playdemo fly.zrc", 3},
+      {"--data data --input '" + scripts + "editor_map.zin' --frames 15", 0},
+      {"--data data --input '" + scripts + "menu_pages.zin' --frames 15", 0},
   };
-  for (const std::string& args : runs) {
+  for (const auto& [args, status] : runs) {
     const auto start = std::chrono::steady_clock::now();
     const Outcome run = Zorv(args);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
             .count();
-    EXPECT_EQ(run.status, 0) << args << "\n" << run.out << run.err;
+    EXPECT_EQ(run.status, status) << args << "\n" << run.out << run.err;
     // 15 frames are 14 waits of 1/30 s at the least.
     EXPECT_GE(seconds, 14 / 30.0) << args;
   }

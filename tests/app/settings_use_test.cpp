@@ -64,10 +64,12 @@ class SettingsUse : public ::testing::Test {
   }
 };
 
+// Every run flies BUSY.ZMS and is stopped long before the battle is over:
+// a mission not completed, status 3.
 TEST_F(SettingsUse, OnlyALiveGameReadsAndWritesThem) {
   std::string err;
   // A recording of the script, for the two playbacks.
-  ASSERT_EQ(Zorv("--headless --input run.zin --record rec.zrc", err), 0) << err;
+  ASSERT_EQ(Zorv("--headless --input run.zin --record rec.zrc", err), 3) << err;
   ASSERT_FALSE(fs::exists(data / "zorv.ini")) << "recording a script";
   struct Case {
     const char* what;
@@ -91,7 +93,7 @@ TEST_F(SettingsUse, OnlyALiveGameReadsAndWritesThem) {
     const std::string run = c.args + " --dump-state d.jsonl --dump-every 1";
     // No settings file: a live game writes one with the defaults.
     fs::remove(data / "zorv.ini");
-    ASSERT_EQ(Zorv(run, err), 0) << err;
+    ASSERT_EQ(Zorv(run, err), 3) << err;
     EXPECT_EQ(fs::exists(data / "zorv.ini"), c.live);
     if (c.live) {
       EXPECT_NE(FileBytes(data / "zorv.ini").find("sound = on"),
@@ -100,7 +102,7 @@ TEST_F(SettingsUse, OnlyALiveGameReadsAndWritesThem) {
 
     // The player's file: a live game plays it, the others the defaults.
     std::ofstream(data / "zorv.ini") << PlayersIni;
-    ASSERT_EQ(Zorv(run, err), 0) << err;
+    ASSERT_EQ(Zorv(run, err), 3) << err;
     nlohmann::json last;
     const int heard = SoundsHeard(last);
     if (c.live) {
@@ -115,7 +117,7 @@ TEST_F(SettingsUse, OnlyALiveGameReadsAndWritesThem) {
 
     // A file with a fault is reported by the live game alone.
     std::ofstream(data / "zorv.ini") << "[keys]\ntorpedo = Spcae\n";
-    ASSERT_EQ(Zorv(run, err), 0) << err;
+    ASSERT_EQ(Zorv(run, err), 3) << err;
     EXPECT_EQ(err.find("zorv.ini:2: torpedo: \"Spcae\" is not a key name") !=
                   std::string::npos,
               c.live)

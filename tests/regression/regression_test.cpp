@@ -402,7 +402,10 @@ std::vector<nlohmann::json> DumpTicks(const std::string& dump) {
 std::vector<nlohmann::json> EveryTick(const TempDir& dir, const Case& c) {
   std::string dump, summary;
   RunCase(dir, c, dump, summary, {"--dump-every", "1"});
-  EXPECT_EQ(summary.substr(0, 7), "exit 0\n") << summary;
+  // Ended as the blessed run did (a flight cut short is not completed).
+  const std::string blessed =
+      FileBytes(Here / "expected" / (std::string(c.name) + ".txt"));
+  EXPECT_EQ(summary.substr(0, 7), blessed.substr(0, 7)) << summary;
   return DumpTicks(dump);
 }
 

@@ -197,11 +197,26 @@ std::set<std::string> Lines(const fs::path& dir, const std::string& command) {
 // them, and nothing else.
 TEST(DebianPackage, DependsOnExactlyTheLibrariesTheProgramLinks) {
   TempDir dir;
-  ASSERT_EQ(Shell("cpack -G DEB --config '" ZORV_BUILD_DIR
-                  "/CPackConfig.cmake' -B '" +
+  // The build as it stands is installed into a folder of the test's own and
+  // packaged from there: cpack given the build itself would first bring it
+  // up to date, rebuilding the program under the tests running beside this.
+  const std::string stage = (dir.Path() / "stage").string();
+  ASSERT_EQ(Shell("DESTDIR='" + stage +
+                  "' cmake --install '" ZORV_BUILD_DIR
+                  "' --prefix /usr >install.txt 2>&1"),
+            0)
+      << FileBytes(dir.Path() / "install.txt");
+  std::ofstream(dir.Path() / "copy.cmake")
+      << "include(\"" ZORV_BUILD_DIR "/CPackConfig.cmake\")\n"
+      << "set(CPACK_INSTALL_CMAKE_PROJECTS \"\")\n"
+      << "set(CPACK_INSTALLED_DIRECTORIES \"" << stage << ";/\")\n";
+  ASSERT_EQ(Shell("cpack -G DEB --config copy.cmake -B '" +
                   dir.Path().string() + "' >cpack.txt 2>&1"),
             0)
       << FileBytes(dir.Path() / "cpack.txt");
+  EXPECT_EQ(FileBytes(dir.Path() / "cpack.txt").find("preinstall"),
+            std::string::npos)
+      << "cpack built the project";
   fs::path deb;
   for (const auto& entry : fs::directory_iterator(dir.Path()))
     if (entry.path().extension() == ".deb")
@@ -223,6 +238,11 @@ TEST(DebianPackage, DependsOnExactlyTheLibrariesTheProgramLinks) {
                 "\"${path#/usr}\"; done | cut -d: -f1");
   EXPECT_GE(linked.count("libsdl2-2.0-0"), 1u);
   EXPECT_EQ(depends, linked);
+  // Laid out as installed, the program built in it.
+  const std::set<std::string> files = Lines(
+      dir.Path(), "dpkg-deb -c '" + deb.string() + "' | awk '{ print $6 }'");
+  EXPECT_EQ(files.count("./usr/bin/zorv"), 1u);
+  EXPECT_EQ(files.count("./usr/share/zorv/C1M1.ZMS"), 1u);
 }
 
 // Every option the program lists is in its manual page.

@@ -19,15 +19,48 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The battle of fifty ships is loud from its first frames without a key
-// pressed; the script also holds Up, the default key for speeding up.
+// The battle of fifty ships is loud from its first frame without a key
+// pressed; the script also holds Up, the default key for speeding up. A run
+// in a window is paced, so it is kept to the few frames these need.
 const char* const Script =
-    "fly BUSY.ZMS\nseed 11\n5 key 72 down\n25 key 72 up\n40 quit\n";
+    "fly BUSY.ZMS\nseed 11\n2 key 72 down\n8 key 72 up\n12 quit\n";
 
 // Sound off and speeding up on W instead of Up.
 const char* const PlayersIni = "[game]\nsound = off\n[keys]\nfaster = W\n";
 
-class SettingsUse : public ::testing::Test {
+// Every run flies BUSY.ZMS and stops at tick 12, long before the battle is
+// over: a mission not completed.
+constexpr int NotCompleted = 3;
+
+struct Case {
+  const char* name;  // of the test case
+  const char* what;
+  const char* args;
+  bool live;
+  bool holdsUp;  // the script's keys, replayed or read
+  bool replays;  // plays back a recording of the script
+};
+
+const Case Cases[] = {
+    {"LiveGame", "a live game", "--fly BUSY.ZMS --seed 11 --frames 12", true,
+     false, false},
+    {"LiveGameRecorded", "a live game recorded",
+     "--fly BUSY.ZMS --seed 11 --frames 12 --record live.zrc", true, false,
+     false},
+    {"ScriptInAWindow", "a script in a window", "--input run.zin", false, true,
+     false},
+    {"HeadlessRun", "a headless run",
+     "--headless --fly BUSY.ZMS --seed 11 --frames 12", false, false, false},
+    {"HeadlessScript", "a headless script", "--headless --input run.zin", false,
+     true, false},
+    {"PlaybackInAWindow", "a playback in a window", "--playdemo rec.zrc", false,
+     true, true},
+    {"Timedemo", "a timedemo", "--timedemo rec.zrc", false, true, true},
+};
+
+// Each kind of run is its own case, so that the window runs, each paced at
+// 30 frames a second, run side by side.
+class SettingsUse : public ::testing::TestWithParam<Case> {
  protected:
   TempDir dir;
   fs::path data = dir.Path() / "data";
@@ -38,6 +71,14 @@ class SettingsUse : public ::testing::Test {
     fs::copy_file(fs::path(ZORV_SOURCE_DIR) / "tests/regression/data/BUSY.ZMS",
                   data / "BUSY.ZMS");
     std::ofstream(dir.Path() / "run.zin") << Script;
+    if (GetParam().replays) {
+      // A recording of the script, for the playbacks.
+      std::string err;
+      ASSERT_EQ(Zorv("--headless --input run.zin --record rec.zrc", err),
+                NotCompleted)
+          << err;
+      ASSERT_FALSE(fs::exists(data / "zorv.ini")) << "recording a script";
+    }
   }
 
   // Runs the game (a window on SDL's dummy display unless --headless);
@@ -52,6 +93,13 @@ class SettingsUse : public ::testing::Test {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
 
+  // The case's run, dumping every tick.
+  int Run(std::string& err) {
+    return Zorv(
+        std::string(GetParam().args) + " --dump-state d.jsonl --dump-every 1",
+        err);
+  }
+
   // The sounds started over the whole run, and the last state.
   int SoundsHeard(nlohmann::json& last) {
     std::istringstream lines(FileBytes(dir.Path() / "d.jsonl"));
@@ -64,65 +112,52 @@ class SettingsUse : public ::testing::Test {
   }
 };
 
-// Every run flies BUSY.ZMS and is stopped long before the battle is over:
-// a mission not completed, status 3.
-TEST_F(SettingsUse, OnlyALiveGameReadsAndWritesThem) {
+// No settings file: a live game writes one with the defaults.
+TEST_P(SettingsUse, OnlyALiveGameWritesTheDefaults) {
+  const Case& c = GetParam();
   std::string err;
-  // A recording of the script, for the two playbacks.
-  ASSERT_EQ(Zorv("--headless --input run.zin --record rec.zrc", err), 3) << err;
-  ASSERT_FALSE(fs::exists(data / "zorv.ini")) << "recording a script";
-  struct Case {
-    const char* what;
-    std::string args;
-    bool live;
-    bool holdsUp;  // the script's keys, replayed or read
-  };
-  const Case cases[] = {
-      {"a live game", "--fly BUSY.ZMS --seed 11 --frames 40", true, false},
-      {"a live game recorded",
-       "--fly BUSY.ZMS --seed 11 --frames 40 --record live.zrc", true, false},
-      {"a script in a window", "--input run.zin", false, true},
-      {"a headless run", "--headless --fly BUSY.ZMS --seed 11 --frames 40",
-       false, false},
-      {"a headless script", "--headless --input run.zin", false, true},
-      {"a playback in a window", "--playdemo rec.zrc", false, true},
-      {"a timedemo", "--timedemo rec.zrc", false, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::string run = c.args + " --dump-state d.jsonl --dump-every 1";
-    // No settings file: a live game writes one with the defaults.
-    fs::remove(data / "zorv.ini");
-    ASSERT_EQ(Zorv(run, err), 3) << err;
-    EXPECT_EQ(fs::exists(data / "zorv.ini"), c.live);
-    if (c.live) {
-      EXPECT_NE(FileBytes(data / "zorv.ini").find("sound = on"),
-                std::string::npos);
-    }
-
-    // The player's file: a live game plays it, the others the defaults.
-    std::ofstream(data / "zorv.ini") << PlayersIni;
-    ASSERT_EQ(Zorv(run, err), 3) << err;
-    nlohmann::json last;
-    const int heard = SoundsHeard(last);
-    if (c.live) {
-      EXPECT_EQ(heard, 0) << "the player's sound = off";
-    } else {
-      EXPECT_GT(heard, 0) << "the default sound = on";
-    }
-    if (c.holdsUp) {
-      EXPECT_GT(last["PlayerSpeed"], 0) << "Up, the default key, speeds up";
-    }
-    EXPECT_EQ(FileBytes(data / "zorv.ini"), PlayersIni);
-
-    // A file with a fault is reported by the live game alone.
-    std::ofstream(data / "zorv.ini") << "[keys]\ntorpedo = Spcae\n";
-    ASSERT_EQ(Zorv(run, err), 3) << err;
-    EXPECT_EQ(err.find("zorv.ini:2: torpedo: \"Spcae\" is not a key name") !=
-                  std::string::npos,
-              c.live)
-        << err;
+  ASSERT_EQ(Run(err), NotCompleted) << err;
+  EXPECT_EQ(fs::exists(data / "zorv.ini"), c.live);
+  if (c.live) {
+    EXPECT_NE(FileBytes(data / "zorv.ini").find("sound = on"),
+              std::string::npos);
   }
 }
+
+// The player's file: a live game plays it, the others the defaults.
+TEST_P(SettingsUse, OnlyALiveGamePlaysThePlayersFile) {
+  const Case& c = GetParam();
+  std::ofstream(data / "zorv.ini") << PlayersIni;
+  std::string err;
+  ASSERT_EQ(Run(err), NotCompleted) << err;
+  nlohmann::json last;
+  const int heard = SoundsHeard(last);
+  if (c.live) {
+    EXPECT_EQ(heard, 0) << "the player's sound = off";
+  } else {
+    EXPECT_GT(heard, 0) << "the default sound = on";
+  }
+  if (c.holdsUp) {
+    EXPECT_GT(last["PlayerSpeed"], 0) << "Up, the default key, speeds up";
+  }
+  EXPECT_EQ(FileBytes(data / "zorv.ini"), PlayersIni);
+}
+
+// A file with a fault is reported by the live game alone.
+TEST_P(SettingsUse, OnlyALiveGameReportsAFault) {
+  const Case& c = GetParam();
+  std::ofstream(data / "zorv.ini") << "[keys]\ntorpedo = Spcae\n";
+  std::string err;
+  ASSERT_EQ(Run(err), NotCompleted) << err;
+  EXPECT_EQ(err.find("zorv.ini:2: torpedo: \"Spcae\" is not a key name") !=
+                std::string::npos,
+            c.live)
+      << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SettingsUse, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

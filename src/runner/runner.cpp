@@ -78,7 +78,7 @@ struct Session {
 
   bool drifted = false;  // the drift was reported where it happened
   bool closed = false;   // the window was closed: a playback stopped early
-  std::vector<bool> shotTaken;
+  std::vector<bool> shotReached;  // taken, or failed at its tick
   double startSeconds = 0;
 
   Listener listener;  // what the player hears, decided once a tick
@@ -180,10 +180,12 @@ void PlayersScreenshot() {
 void TakeScreenshotsDue(Session& s, uint64_t tick) {
   const auto& shots = s.options->screenshots;
   for (size_t i = 0; i < shots.size(); ++i) {
-    if (s.shotTaken[i] || shots[i].first != static_cast<long>(tick))
+    if (s.shotReached[i] || shots[i].first != static_cast<long>(tick))
       continue;
+    // Its tick was reached: a picture that cannot be written is reported
+    // here, not once more at the end as a tick the run never reached.
+    s.shotReached[i] = true;
     Screenshot(shots[i].second);
-    s.shotTaken[i] = true;
   }
 }
 
@@ -337,7 +339,7 @@ void RunnerSetUp(World& w, Options& options) {
   SelectAudio(s.windowed && !options.noSound ? WindowAudio() : nullptr);
   s.listener.available = !options.noSound;
   SetSoundSetting(s.listener, !options.noSound);
-  s.shotTaken.assign(options.screenshots.size(), false);
+  s.shotReached.assign(options.screenshots.size(), false);
   if (s.recording)
     StartRecording(s, options);
   s.dumping = !options.dumpState.empty();
@@ -418,8 +420,8 @@ void RunnerFinish(World& w, const Options& options) {
       fail(error);
     if (s.playback && !s.drifted && !s.closed && !CheckEnd(s, tick, error))
       fail(error);
-    for (size_t i = 0; i < s.shotTaken.size(); ++i)
-      if (!s.shotTaken[i])
+    for (size_t i = 0; i < s.shotReached.size(); ++i)
+      if (!s.shotReached[i])
         fail("zorv: no screenshot " + options.screenshots[i].second +
              ": the run ended at tick " + std::to_string(tick) +
              ", before tick " + std::to_string(options.screenshots[i].first));

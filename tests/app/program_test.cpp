@@ -192,6 +192,10 @@ TEST_F(ProgramTest, OutputsAreWrittenThroughLinksFifosAndDevices) {
       << full.err;
   EXPECT_EQ(full.status, 1);
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  // A picture that fails at its tick is reported once, as it failed.
+  Outcome shot = Zorv(run + "--no-sound --screenshot 2:/dev/full");
+  EXPECT_EQ(shot.err, "/dev/full: No space left on device\n");
+  EXPECT_EQ(shot.status, 1);
 
   ASSERT_EQ(mkfifo((dir.Path() / "pipe").c_str(), 0644), 0);
   Outcome unheard = Zorv(run + "--dump-state pipe");

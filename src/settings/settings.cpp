@@ -51,7 +51,7 @@ void Fault(Reading& r, int line, const std::string& why) {
 
 char* ReadLine(char* buffer, int size, void* stream) {
   Reading& r = *static_cast<Reading*>(stream);
-  if (r.at >= r.text.size() || size < 2)
+  if (r.at >= r.text.size() || size < 3)
     return nullptr;
   ++r.line;
   size_t end = r.text.find('\n', r.at);
@@ -60,10 +60,17 @@ char* ReadLine(char* buffer, int size, void* stream) {
   r.at = end;
   if (line.find('\0') != std::string::npos)
     Fault(r, r.line, "a NUL byte: this is not a text file");
-  if (line.size() + 1 > static_cast<size_t>(size)) {
-    Fault(
-        r, r.line,
-        "the line is longer than " + std::to_string(size - 3) + " characters");
+  // The characters before the line end count: room is kept for a CR LF and
+  // the NUL, so that the same lines are taken whatever the line ends are.
+  const size_t longest = static_cast<size_t>(size) - 3;
+  size_t length = line.size();
+  if (length > 0 && line[length - 1] == '\n')
+    --length;
+  if (length > 0 && line[length - 1] == '\r')
+    --length;
+  if (length > longest) {
+    Fault(r, r.line,
+          "the line is longer than " + std::to_string(longest) + " characters");
     line = "\n";
   }
   std::memcpy(buffer, line.data(), line.size());
@@ -191,8 +198,12 @@ bool SettingsLoad(const std::string& file, Settings& settings,
     return false;
   }
   const int result = IniParse(ReadLine, &r, Handle, &r);
-  if (result > 0 && r.faultLine == 0)
-    Fault(r, result, "not a [section] or a \"name = value\" line");
+  // The reader gives the first line it could not take; a line it took and
+  // we refused (or one too long to give it) may come later.
+  if (result > 0 && (r.faultLine == 0 || result < r.faultLine)) {
+    r.faultLine = result;
+    r.fault = "not a [section] or a \"name = value\" line";
+  }
   if (result != 0 || r.faultLine != 0) {
     settings.fromFile = false;
     message = file + ":" + std::to_string(r.faultLine) + ": " + r.fault +

@@ -131,6 +131,13 @@ TEST(Settings, ABrokenFileNamesItsLineAndTheDefaultsArePlayed) {
       {"[mouse]\nspeed = 2\n", "zorv.ini:2: [mouse] is not a section"},
       {"[keys]\nbolt = Space\n  torpedo = A\nfaster = Q\x01\n",
        "zorv.ini:4: faster: \"Q\x01\" is not a key name"},
+      // The first of several faults is the one named.
+      {"[keys]\nbolt = Spcae\ntorpedo = Spcea\n",
+       "zorv.ini:2: bolt: \"Spcae\" is not a key name"},
+      {"[keys]\nbolt Space\ntorpedo = Spcae\n",
+       "zorv.ini:2: not a [section] or a \"name = value\" line"},
+      {"[keys]\ntorpedo = Spcae\nbolt Space\n",
+       "zorv.ini:2: torpedo: \"Spcae\" is not a key name"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -149,19 +156,47 @@ TEST(Settings, ABrokenFileNamesItsLineAndTheDefaultsArePlayed) {
   }
 }
 
+// A line holds at most 197 characters before its line end, whichever line
+// end it has: room for a CR LF and the NUL in the reader's 200 bytes.
 TEST(Settings, OverlongLinesAndNulBytesAreFaultsNotSplits) {
-  TempDir dir;
-  const std::string text =
-      "[keys]\nbolt = Space" + std::string(400, ' ') + "\ntorpedo = A\n";
-  dir.Write("zorv.ini", text);
-  Settings s;
-  std::string message;
-  EXPECT_FALSE(SettingsLoad("zorv.ini", s, message));
-  EXPECT_EQ(message.rfind("zorv.ini:2: the line is longer than", 0), 0u)
-      << message;
-  dir.Write("zorv.ini", std::string("[keys]\nbolt = A\0B\n", 17));
-  EXPECT_FALSE(SettingsLoad("zorv.ini", s, message));
-  EXPECT_EQ(message.rfind("zorv.ini:2: a NUL byte", 0), 0u) << message;
+  // "bolt = Space" and blanks, `length` characters in all.
+  const auto bolt = [](size_t length) {
+    return "bolt = Space" + std::string(length - 12, ' ');
+  };
+  const std::string tooLong =
+      "zorv.ini:2: the line is longer than 197 characters";
+  const std::string notASetting =
+      "zorv.ini:2: not a [section] or a \"name = value\" line";
+  const struct {
+    std::string text;
+    std::string message;  // empty: read
+  } cases[] = {
+      {"[keys]\n" + bolt(197) + "\ntorpedo = A\n", ""},
+      {"[keys]\r\n" + bolt(197) + "\r\ntorpedo = A\r\n", ""},
+      {"[keys]\n" + bolt(197), ""},
+      {"[keys]\n" + bolt(198) + "\ntorpedo = A\n", tooLong},
+      {"[keys]\r\n" + bolt(198) + "\r\ntorpedo = A\r\n", tooLong},
+      {"[keys]\n" + bolt(198), tooLong},
+      {"[keys]\n" + bolt(199) + "\ntorpedo = A\n", tooLong},
+      {"[keys]\n" + bolt(412) + "\ntorpedo = A\n", tooLong},
+      // The first fault is named, a long line's or another's.
+      {"[keys]\n" + bolt(198) + "\nbolt Space\n", tooLong},
+      {"[keys]\nbolt Space\n" + bolt(198) + "\n", notASetting},
+      {std::string("[keys]\nbolt = A\0B\n", 17),
+       "zorv.ini:2: a NUL byte: this is not a text file"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.Write("zorv.ini", c.text);
+    Settings s;
+    std::string message;
+    EXPECT_EQ(SettingsLoad("zorv.ini", s, message), c.message.empty())
+        << c.text.size() << " bytes";
+    EXPECT_EQ(message, c.message.empty()
+                           ? ""
+                           : c.message + "; the default settings are used")
+        << c.text.size() << " bytes";
+  }
 }
 
 TEST(Settings, KeyNamesRoundTripAndUnknownNamesAreZero) {

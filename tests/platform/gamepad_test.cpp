@@ -148,7 +148,11 @@ TEST(StickActions, PushedPastAQuarterOfItsTravel) {
   const uint32_t slower = ActionBit(FlightAction::Slower);
   const Case cases[] = {
       {0, 0, 0},
+      // The dead zone is the same on both sides of each axis: 8000 is in it.
       {8000, -8000, 0},
+      {-8000, 8000, 0},
+      {7999, -7999, 0},
+      {-7999, 7999, 0},
       {8001, 0, right},
       {-8001, 0, left},
       {0, -8001, faster},

@@ -209,7 +209,10 @@ TEST(DebianPackage, DependsOnExactlyTheLibrariesTheProgramLinks) {
   std::ofstream(dir.Path() / "copy.cmake")
       << "include(\"" ZORV_BUILD_DIR "/CPackConfig.cmake\")\n"
       << "set(CPACK_INSTALL_CMAKE_PROJECTS \"\")\n"
-      << "set(CPACK_INSTALLED_DIRECTORIES \"" << stage << ";/\")\n";
+      << "set(CPACK_INSTALLED_DIRECTORIES \"" << stage
+      << ";/\")\n"
+      // Only the package's control fields and its list are read.
+      << "set(CPACK_DEBIAN_COMPRESSION_TYPE none)\n";
   ASSERT_EQ(Shell("cpack -G DEB --config copy.cmake -B '" +
                   dir.Path().string() + "' >cpack.txt 2>&1"),
             0)

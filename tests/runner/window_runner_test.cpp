@@ -51,7 +51,8 @@ class WindowRunner : public ::testing::Test {
   }
 
   // A game of `frames` frames in a window; `before(frame)` feeds the devices
-  // ahead of each frame's present. Reads the Up key into slot 1.
+  // ahead of each frame's present. Reads the Up key into slot 1. The window
+  // is paced at 30 frames a second: the games are kept short.
   template <typename Feed>
   void Play(World& w, Options& o, int frames, Feed before) {
     KitReset();
@@ -117,10 +118,10 @@ TEST_F(WindowRunner, LiveRecordingReplaysWithoutListeningToTheDevices) {
   static World live, replay;
   Options rec;
   rec.record = (dir / "live.zrc").string();
-  Play(live, rec, 70, [](int f) {
-    if (f == 10)
+  Play(live, rec, 24, [](int f) {
+    if (f == 4)
       Push(SDL_SCANCODE_UP, true);
-    if (f == 40)
+    if (f == 14)
       Push(SDL_SCANCODE_UP, false);
   });
   EXPECT_GT(live.ShipX[1], 0.0f);
@@ -128,18 +129,18 @@ TEST_F(WindowRunner, LiveRecordingReplaysWithoutListeningToTheDevices) {
   ASSERT_TRUE(s.seed && s.clock);
   // The recorded game ran on a virtual clock from a whole second of the day.
   EXPECT_EQ(*s.clock, std::floor(*s.clock));
-  EXPECT_FLOAT_EQ(live.CamY, static_cast<float>(*s.clock + 69.0 / 30.0));
+  EXPECT_FLOAT_EQ(live.CamY, static_cast<float>(*s.clock + 23.0 / 30.0));
   ASSERT_GE(s.events.size(), 2u);
-  EXPECT_EQ(FormatEvent(s.events[0]), "11 key 72 down");
-  EXPECT_EQ(FormatEvent(s.events[1]), "41 key 72 up");
+  EXPECT_EQ(FormatEvent(s.events[0]), "5 key 72 down");
+  EXPECT_EQ(FormatEvent(s.events[1]), "15 key 72 up");
 
   Options play;
   play.playdemo = rec.record;
-  // The same game, which ends by itself after 70 frames as the live one did.
-  Play(replay, play, 70, [](int f) {
+  // The same game, which ends by itself after 24 frames as the live one did.
+  Play(replay, play, 24, [](int f) {
     Push(f % 2 ? SDL_SCANCODE_UP : SDL_SCANCODE_DOWN, true);  // ignored
   });
-  EXPECT_EQ(Kit().tick, 70u);
+  EXPECT_EQ(Kit().tick, 24u);
   EXPECT_EQ(replay.ShipX[1], live.ShipX[1]);
   EXPECT_EQ(replay.CamY, live.CamY);
 }
@@ -148,10 +149,10 @@ TEST_F(WindowRunner, AReplayTakesScreenshotsForTheWatchersF12Only) {
   static World w;
   Options rec;
   rec.record = (dir / "r.zrc").string();
-  Play(w, rec, 20, [](int f) {
-    if (f == 4)
+  Play(w, rec, 10, [](int f) {
+    if (f == 2)
       Push(SDL_SCANCODE_F12, true);
-    if (f == 6)
+    if (f == 4)
       Push(SDL_SCANCODE_F12, false);
   });
   ASSERT_TRUE(fs::exists(dir / "zorv0001.png"));
@@ -159,12 +160,12 @@ TEST_F(WindowRunner, AReplayTakesScreenshotsForTheWatchersF12Only) {
   fs::remove(dir / "zorv0001.png");
   Options play;
   play.playdemo = rec.record;
-  Play(w, play, 20, [](int) {});
+  Play(w, play, 10, [](int) {});
   EXPECT_FALSE(fs::exists(dir / "zorv0001.png")) << "the recorded F12";
-  Play(w, play, 20, [](int f) {
-    if (f == 12)
+  Play(w, play, 10, [](int f) {
+    if (f == 6)
       Push(SDL_SCANCODE_F12, true);
-    if (f == 14)
+    if (f == 8)
       Push(SDL_SCANCODE_F12, false);
   });
   EXPECT_TRUE(fs::exists(dir / "zorv0001.png")) << "the watcher's F12";
@@ -175,17 +176,17 @@ TEST_F(WindowRunner, ClosingTheWindowStopsAReplayWithoutADriftReport) {
   static World w;
   Options rec;
   rec.record = (dir / "r.zrc").string();
-  Play(w, rec, 40, [](int) {});
+  Play(w, rec, 16, [](int) {});
   Options play;
   play.playdemo = rec.record;
-  EXPECT_NO_THROW(Play(w, play, 40, [](int f) {
-    if (f == 12) {
+  EXPECT_NO_THROW(Play(w, play, 16, [](int f) {
+    if (f == 6) {
       SDL_Event e{};
       e.type = SDL_QUIT;
       SDL_PushEvent(&e);
     }
   }));
-  EXPECT_EQ(Kit().tick, 13u);
+  EXPECT_EQ(Kit().tick, 7u);
 }
 
 }  // namespace

@@ -106,6 +106,30 @@ TEST(Settings, DefaultKeysIncludeTheKeypadAndChordsNeedEveryKey) {
   KitReset();
 }
 
+// zorv.ini holding `text`, read in a folder of its own: read when `fault`
+// is empty; else refused with that message, the defaults played and the
+// file kept for the player to mend.
+void ExpectLoad(const std::string& text, const std::string& fault) {
+  SCOPED_TRACE(text.size() < 80 ? text
+                                : std::to_string(text.size()) + " bytes");
+  TempDir dir;
+  dir.Write("zorv.ini", text);
+  Settings s;
+  std::string message;
+  EXPECT_EQ(SettingsLoad("zorv.ini", s, message), fault.empty());
+  if (fault.empty()) {
+    EXPECT_EQ(message, "");
+    return;
+  }
+  EXPECT_EQ(message, fault + "; the default settings are used");
+  EXPECT_EQ(s.keys, DefaultKeyBindings());
+  EXPECT_TRUE(s.sound);
+  // Saving must not overwrite what the player has to mend.
+  std::string error;
+  EXPECT_FALSE(SettingsSave("zorv.ini", s, error));
+  EXPECT_EQ(FileBytes("zorv.ini"), text);
+}
+
 TEST(Settings, ABrokenFileNamesItsLineAndTheDefaultsArePlayed) {
   struct Case {
     const char* text;
@@ -139,21 +163,8 @@ TEST(Settings, ABrokenFileNamesItsLineAndTheDefaultsArePlayed) {
       {"[keys]\ntorpedo = Spcae\nbolt Space\n",
        "zorv.ini:2: torpedo: \"Spcae\" is not a key name"},
   };
-  for (const Case& c : cases) {
-    TempDir dir;
-    dir.Write("zorv.ini", c.text);
-    Settings s;
-    std::string message;
-    EXPECT_FALSE(SettingsLoad("zorv.ini", s, message)) << c.text;
-    EXPECT_EQ(message,
-              std::string(c.message) + "; the default settings are used");
-    EXPECT_EQ(s.keys, DefaultKeyBindings()) << c.text;
-    EXPECT_TRUE(s.sound);
-    // Saving must not overwrite what the player has to mend.
-    std::string error;
-    EXPECT_FALSE(SettingsSave("zorv.ini", s, error));
-    EXPECT_EQ(FileBytes("zorv.ini"), c.text);
-  }
+  for (const Case& c : cases)
+    ExpectLoad(c.text, c.message);
 }
 
 // A line holds at most 197 characters before its line end, whichever line
@@ -185,18 +196,8 @@ TEST(Settings, OverlongLinesAndNulBytesAreFaultsNotSplits) {
       {std::string("[keys]\nbolt = A\0B\n", 17),
        "zorv.ini:2: a NUL byte: this is not a text file"},
   };
-  for (const auto& c : cases) {
-    TempDir dir;
-    dir.Write("zorv.ini", c.text);
-    Settings s;
-    std::string message;
-    EXPECT_EQ(SettingsLoad("zorv.ini", s, message), c.message.empty())
-        << c.text.size() << " bytes";
-    EXPECT_EQ(message, c.message.empty()
-                           ? ""
-                           : c.message + "; the default settings are used")
-        << c.text.size() << " bytes";
-  }
+  for (const auto& c : cases)
+    ExpectLoad(c.text, c.message);
 }
 
 TEST(Settings, KeyNamesRoundTripAndUnknownNamesAreZero) {

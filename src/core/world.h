@@ -191,6 +191,13 @@ struct World {
   // recovery that could not be saved) and the frames it is still shown.
   std::string EdNotice;
   int16_t EdNoticeTime = 0;
+  // The mission as it was when the editor was entered or a mission was last
+  // loaded or saved in it: leaving with other tables leaves work worth
+  // keeping.
+  std::string EdKept;
+  // A digest of the recovery mission's bytes as the author last saw it
+  // (announced on entry, or loaded); 0 when there was none.
+  uint64_t EdRecoverySeen = 0;
 
   // ---- the machine ----------------------------------------------------------
   Random Rnd;  // every random number of the game comes from here

@@ -17,15 +17,22 @@ void RunEditor(World& w);
 bool EditorFrame(World& w);
 
 // ---- work that is never lost, and test flights
-// The recovery mission "EDITED.ZMS": the editor's tables, saved each time the
-// editor is left (Esc, or the window closed), listed by the load screen like
-// any mission.
+// The recovery mission "EDITED.ZMS": the editor's tables, saved when the
+// editor is left (Esc, or the window closed) with a change that no load or
+// save has kept, and listed by the load screen like any mission.
 extern const char* const RecoveryName;
-// Saves the tables as the recovery mission; false with the reason when the
-// file cannot be written (nothing is stopped then).
+// Saves the tables as the recovery mission when they changed since entry or
+// the last load or save; true when that is done or there is nothing to save.
+// False with the reason when the file cannot be written, or when it is not
+// the recovery the author last saw (another run on the same folder saved
+// one since): it is never replaced unseen. Nothing is stopped then.
 bool SaveRecovery(const World& w, std::string& error);
-// On entry: when a recovery mission is there, a line at the foot of the
-// first frames says how to load it.
+// After a load or a save of the named file in the editor: the tables are
+// kept there, and loading the recovery mission is seeing it.
+void NoteKept(World& w, const std::string& file);
+// On entry: notes the tables and the recovery mission present as the
+// session's start; when a recovery mission is there, a line at the foot of
+// the first frames says how to load it, and that counts as seeing it.
 void AnnounceRecovery(World& w);
 // The reason the recovery mission could not be saved, shown until the
 // editor is left.

@@ -74,6 +74,7 @@ bool LoadFrame(World& w) {
       // nothing then, so say why at the foot of the screen and stay.
       try {
         LoadMission(w, name);
+        NoteKept(w, name);
       } catch (const FatalError& e) {
         DrawText(Layers::Compose, e.message, 0, 192, 15, TextPlain);
       }
@@ -111,6 +112,7 @@ bool SaveFrame(World& w, std::string& failure) {
     // and stay: the author can try again, under another name if need be.
     try {
       SaveMission(w, w.EditText);
+      NoteKept(w, MissionFileName(w.EditText));
       return true;
     } catch (const FatalError& e) {
       failure = e.message;

@@ -1,6 +1,8 @@
 #include "mission/mission_file.h"
 
 #include <cerrno>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/fatal.h"
@@ -76,7 +78,7 @@ void LoadMission(World& w, const std::string& name) {
   w.PlayerClass = in.Integer();
 }
 
-void SaveMission(const World& w, const std::string& baseName) {
+std::string MissionText(const World& w) {
   LineWriter out;
   for (int s = 1; s <= MaxShips; ++s) {
     out.Number(w.ShipX[s]);
@@ -98,5 +100,9 @@ void SaveMission(const World& w, const std::string& baseName) {
     out.Text(w.Objective[line]);
   }
   out.Number(w.PlayerClass);
-  ReplaceFile(baseName + ".ZMS", out.out);
+  return std::move(out.out);
+}
+
+void SaveMission(const World& w, const std::string& baseName) {
+  ReplaceFile(baseName + ".ZMS", MissionText(w));
 }

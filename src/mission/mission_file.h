@@ -23,6 +23,9 @@ std::string MissionFileName(const std::string& name);
 // integer fields round to the nearest and clamp to the 16-bit range.
 void LoadMission(World& w, const std::string& name);
 
+// The bytes SaveMission writes for the tables.
+std::string MissionText(const World& w);
+
 // Writes the tables to baseName + ".ZMS" through a temporary file and a
 // rename, so a failed save leaves the old file whole; a failure throws
 // FatalError "NAME.ZMS: the system's reason". A line end inside a text field

@@ -531,7 +531,8 @@ TEST(RegressionStory, EditorSavesTheMissionAndLoadsItBack) {
   ASSERT_EQ(fileLines.size(), 1571u);
   EXPECT_EQ(fileLines[31 * 3 + 2], " 1 \r") << "slot 4's type";
   EXPECT_FALSE(fs::exists(data / "QUIT.ZMS")) << "QUIT cancels";
-  EXPECT_TRUE(fs::exists(data / "EDITED.ZMS")) << "left with Esc";
+  EXPECT_FALSE(fs::exists(data / "EDITED.ZMS"))
+      << "left with Esc, but with MYMISS just loaded: nothing to recover";
   EXPECT_FALSE(fs::exists(data / "MY.ZMS")) << "MY. was refused";
 }
 

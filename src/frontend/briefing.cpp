@@ -1,6 +1,8 @@
 // The briefing screen: the mission's briefing, background and objectives,
 // one section at a time in a window of eight lines.
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/codes.h"
@@ -28,25 +30,38 @@ const Button briefingButtons[] = {
 const Area upArrow = {292, 18, 300, 30};
 const Area downArrow = {292, 78, 300, 90};
 
+void ClearBriefing(World& w) {
+  for (int line = 1; line <= MaxBriefLines; ++line)
+    for (int section = 1; section <= 3; ++section)
+      w.BriefText[line][section].clear();
+  w.BriefLines.fill(0);
+}
+
 // Each section runs to its first empty line or to its 60th line. A file
 // that is missing, or ends early, simply ends the sections there: what was
 // read is shown and the rest stays empty.
 void ReadBriefing(World& w) {
-  for (int line = 1; line <= MaxBriefLines; ++line)
-    for (int section = 1; section <= 3; ++section)
-      w.BriefText[line][section].clear();
+  ClearBriefing(w);
   std::string content;
+  if (!ReadWholeFile("ZORVB" + std::to_string(w.MissionNo) + ".TX1", content))
+    return;
   std::vector<std::string> lines;
-  if (ReadWholeFile("ZORVB" + std::to_string(w.MissionNo) + ".TX1", content))
-    lines = SplitLines(content);
+  try {
+    // A section takes at most MaxBriefLines lines, its ending blank
+    // included: lines beyond the three are never shown.
+    lines = SplitLines(content, 3 * MaxBriefLines);
+  } catch (const std::bad_alloc&) {
+    // Too large to hold: shown as a file that is not there.
+    return;
+  }
   size_t next = 0;
   for (int section = 1; section <= 3; ++section) {
     int16_t count = 0;
     while (count < MaxBriefLines && next < lines.size()) {
-      const std::string& line = lines[next++];
+      std::string& line = lines[next++];
       if (line.empty())
         break;
-      w.BriefText[++count][section] = line;
+      w.BriefText[++count][section] = std::move(line);
     }
     w.BriefLines[section] = count;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <new>
 #include <set>
 
 #include "core/fatal.h"
@@ -641,7 +642,12 @@ std::vector<Finding> CheckMissionFile(const std::string& name,
     // A short file is named by the line where it ends.
     std::string content;
     if (ReadWholeFile(shownName, content)) {
-      const size_t lines = SplitLines(content).size();
+      size_t lines = MissionLines;
+      try {
+        lines = SplitLines(content, MissionLines).size();
+      } catch (const std::bad_alloc&) {
+        // The loader's own message says so.
+      }
       if (lines < static_cast<size_t>(MissionLines))
         return {{static_cast<int>(lines) + 1, Severity::Error, "",
                  "the file ends after line " + Num(static_cast<int>(lines)) +

@@ -1,6 +1,8 @@
 #include "mission/mission_file.h"
 
 #include <cerrno>
+#include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,14 +20,17 @@ std::string MissionFileName(const std::string& name) {
 
 namespace {
 
-// The lines of a mission in file order, with the kind of each field.
+// The lines of a mission in file order, with the kind of each field. Every
+// line's number is worked out beforehand, and a text is moved out of its
+// line, so that taking the fields into the tables needs no memory.
 struct LineReader {
-  const std::vector<std::string>& lines;
+  std::vector<std::string>& lines;
+  const std::vector<double>& values;
   size_t next = 0;
 
-  const std::string& Text() { return lines[next++]; }
-  float Real() { return static_cast<float>(WordValue(lines[next++])); }
-  int16_t Integer() { return ToInt16(WordValue(lines[next++])); }
+  std::string Text() { return std::move(lines[next++]); }
+  float Real() { return static_cast<float>(values[next++]); }
+  int16_t Integer() { return ToInt16(values[next++]); }
 };
 
 struct LineWriter {
@@ -50,12 +55,25 @@ void LoadMission(World& w, const std::string& name) {
     throw FatalError{path + ": File not found"};
   if (!read)
     throw FatalError{path + ": " + read.reason};
-  std::vector<std::string> lines = SplitLines(content);
+  // Running out of memory on a file that is large but short of lines (a
+  // line of a hundred million letters) refuses it like any unreadable one,
+  // before a table has changed.
+  std::vector<std::string> lines;
+  std::vector<double> values;
+  try {
+    lines = SplitLines(content, MissionLines);
+    content = std::string();
+    values.reserve(lines.size());
+    for (const std::string& line : lines)
+      values.push_back(WordValue(line));
+  } catch (const std::bad_alloc&) {
+    throw FatalError{path + ": " + std::strerror(ENOMEM)};
+  }
   if (lines.size() < static_cast<size_t>(MissionLines)) {
     throw FatalError{path + ": Input past end of file"};
   }
 
-  LineReader in{lines};
+  LineReader in{lines, values};
   for (int s = 1; s <= MaxShips; ++s) {
     w.ShipX[s] = in.Real();
     w.ShipY[s] = in.Real();

@@ -2,10 +2,10 @@
 
 #include "core/fatal.h"
 
-std::vector<std::string> SplitLines(const std::string& text) {
+std::vector<std::string> SplitLines(const std::string& text, size_t maxLines) {
   std::vector<std::string> lines;
   size_t start = 0;
-  while (start < text.size()) {
+  while (start < text.size() && lines.size() < maxLines) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) {
       lines.push_back(text.substr(start));

@@ -4,14 +4,17 @@
 // half-changed. Reading and writing are the platform's (platform/file_io.h).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "platform/file_io.h"
 
-// The lines of a text. A line ends at CR LF or at LF alone; a CR anywhere
-// else stays part of the line. A last line without a line end still counts.
-std::vector<std::string> SplitLines(const std::string& text);
+// The first maxLines lines of a text: the rest is never looked at, so that
+// a file of a million empty lines costs no more than the lines its format
+// holds. A line ends at CR LF or at LF alone; a CR anywhere else stays part
+// of the line. A last line without a line end still counts.
+std::vector<std::string> SplitLines(const std::string& text, size_t maxLines);
 
 // WriteWholeFile, ending the program on a failure: throws FatalError
 // "path: the system's reason"; the old file is left as it was.

@@ -10,6 +10,7 @@
 #include "editor/editor_test_util.h"
 #include "mission/mission_file.h"
 #include "platform/scan_codes.h"
+#include "support/memory_limit.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -198,6 +199,23 @@ TEST_F(FileDialogs, AShortFileIsReportedAndTheEditedMissionKept) {
   EXPECT_EQ(w.ShipX[1], 123);
   EXPECT_EQ(ReadText(160, 0, 15), "B.ZMS");
   EXPECT_EQ(ReadText(0, 192, 15), "B.ZMS: Input past end of file");
+}
+
+TEST_F(FileDialogs, AFileTooLargeToHoldIsReportedAndTheEditedMissionKept) {
+  if (!ZORV_ADDRESS_LIMIT_WORKS)
+    GTEST_SKIP() << "no address space limit under AddressSanitizer";
+  WriteRepeated("BIG.ZMS", 96 << 20, 'A');  // one line, not to be held twice
+  w.ShipName[1] = "EDITED";
+  HoldLeft(10, 0);
+  Kit().input.held[Scan::Q] = 1;
+  const std::string end = WithLittleMemory(160 << 20, [&] {
+    LoadDialog(w);
+    const bool kept = w.ShipName[1] == "EDITED";
+    return kept && ReadText(0, 192, 15) == "BIG.ZMS: Cannot allocate memory"
+               ? 0
+               : 1;
+  });
+  EXPECT_EQ(end, "exit 0");
 }
 
 TEST_F(FileDialogs, AClickOnAnEmptyRowLoadsAndShowsNothing) {

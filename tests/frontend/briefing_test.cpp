@@ -8,6 +8,7 @@
 #include "core/world.h"
 #include "frontend/frontend.h"
 #include "frontend/screen_fixture.h"
+#include "support/memory_limit.h"
 
 namespace {
 
@@ -91,6 +92,12 @@ TEST_F(Briefing, FileSplitsIntoThreeSections) {
        1,
        {{"ZORVB1.TX1", FileOf(Concat({sixty, {"", "B", ""}}))}},
        {sixty, {}, {"B"}}},
+      {"three full sections: the last line read is line 180",
+       1,
+       {{"ZORVB1.TX1",
+         FileOf(Concat(
+             {sixty, Numbered(60, 'B'), Numbered(60, 'C'), {"NOT READ"}}))}},
+       {sixty, Numbered(60, 'B'), Numbered(60, 'C')}},
       {"line feeds alone",
        1,
        {{"ZORVB1.TX1", "A\nB\n\nC\n\nD\n\n"}},
@@ -137,6 +144,38 @@ TEST_F(Briefing, FileSplitsIntoThreeSections) {
             << "section " << s << " line " << line;
       }
     }
+  }
+}
+
+// Only the lines the sections can hold are taken, so a huge file costs
+// little more than its size; one too large to hold is shown as no file.
+TEST_F(Briefing, AHugeFileNeverStopsTheGame) {
+  if (!ZORV_ADDRESS_LIMIT_WORKS)
+    GTEST_SKIP() << "no address space limit under AddressSanitizer";
+  const struct {
+    const char* what;
+    char fill;
+    size_t mib;
+    int16_t lines;  // in each section
+  } cases[] = {
+      {"three sections, then 64 MiB of line ends", '\n', 64, 1},
+      {"one line of 96 MiB, which cannot be held twice", 'A', 96, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    WriteRepeated("ZORVB1.TX1", c.mib << 20, c.fill);
+    if (c.lines)
+      WriteBytes("ZORVB1.TX1", "A\n\nB\n\nC\n" + ReadBytes("ZORVB1.TX1"));
+    w->MissionNo = 1;
+    const std::string end = WithLittleMemory(160 << 20, [&] {
+      const bool back = Brief({{1, 60, 80, true}}, 5) == 4;
+      const bool shown = w->BriefLines[1] == c.lines &&
+                         w->BriefLines[2] == c.lines &&
+                         w->BriefLines[3] == c.lines;
+      return back && shown ? 0 : 1;
+    });
+    EXPECT_EQ(end, "exit 0");
   }
 }
 

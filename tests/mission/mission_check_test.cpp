@@ -54,7 +54,8 @@ class MissionCheck : public InTempDir {
     auto w = std::make_unique<World>();
     SoundMission(*w);
     SaveMission(*w, "T");
-    std::vector<std::string> lines = SplitLines(ReadBytes("T.ZMS"));
+    std::vector<std::string> lines =
+        SplitLines(ReadBytes("T.ZMS"), MissionLines);
     for (const auto& [line, text] : patch)
       lines[line - 1] = text;
     if (keep != 0)

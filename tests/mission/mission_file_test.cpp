@@ -13,6 +13,8 @@
 #include "core/fatal.h"
 #include "core/world.h"
 #include "mission/in_temp_dir.h"
+#include "mission/text_file.h"
+#include "support/memory_limit.h"
 
 namespace {
 
@@ -431,6 +433,66 @@ TEST_F(MissionFile, LineEndsInsideTextsDoNotShiftTheFile) {
   EXPECT_EQ(loaded->ShipName[1], "TWO  LINES");
   EXPECT_EQ(loaded->Objective[20], "LF ONLY");
   EXPECT_EQ(loaded->PlayerClass, 1);
+}
+
+TEST(SplitLines, StopsAfterTheLinesAskedFor) {
+  const struct {
+    const char* text;
+    size_t most;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"A\r\nB\nC", 5, {"A", "B", "C"}},
+      {"A\r\nB\nC", 3, {"A", "B", "C"}},
+      {"A\r\nB\nC", 2, {"A", "B"}},
+      {"\n\n\n\n", 3, {"", "", ""}},
+      {"\n\n\n\n", 4, {"", "", "", ""}},
+      {"\n\n\n\n", 5, {"", "", "", ""}},
+      {"A\r\r\nB\r", 9, {"A\r", "B\r"}},
+      {"", 9, {}},
+      {"A", 0, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SplitLines(c.text, c.most), c.lines) << c.text << " " << c.most;
+}
+
+// A file far larger than the lines it is read for: what the format holds is
+// taken, at little more memory than the file's size, or the file is refused
+// with its name; the game never stops with std::bad_alloc.
+TEST_F(MissionFile, AHugeFileIsReadInItsSizeOrRefusedByName) {
+  if (!ZORV_ADDRESS_LIMIT_WORKS)
+    GTEST_SKIP() << "no address space limit under AddressSanitizer";
+  constexpr size_t MiB = 1 << 20;
+  const struct {
+    const char* what;
+    size_t bytes;
+    char fill;
+    size_t memory;        // beyond what the child has at its start
+    const char* message;  // "" when it loads
+  } cases[] = {
+      // 43 bytes of lines for each line end, were they all kept.
+      {"64 MiB of line ends: its first 1571 empty lines", 64 * MiB, '\n',
+       192 * MiB, ""},
+      {"a line of 96 MiB, which cannot be held twice", 96 * MiB, 'A', 160 * MiB,
+       "BIG.ZMS: Cannot allocate memory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteRepeated("BIG.ZMS", c.bytes, c.fill);
+    loaded->ShipName[1] = "KEPT";
+    loaded->PlayerClass = 3;
+    const std::string end = WithLittleMemory(c.memory, [&] {
+      try {
+        LoadMission(*loaded, "BIG");
+      } catch (const FatalError& e) {
+        return e.message == c.message && loaded->ShipName[1] == "KEPT" ? 0 : 2;
+      }
+      return *c.message == 0 && loaded->ShipName[1].empty() &&
+                     loaded->PlayerClass == 0
+                 ? 0
+                 : 1;
+    });
+    EXPECT_EQ(end, "exit 0") << "1: loaded wrongly, 2: another message";
+  }
 }
 
 }  // namespace

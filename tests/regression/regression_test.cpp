@@ -665,7 +665,8 @@ TEST(RegressionStory, ATestFlightLeavesTheEditorsTablesAsTheyWere) {
 }
 
 // The line typed before Esc is in EDITED.ZMS, which the load screen lists and
-// loads after the editor has reloaded the campaign mission on entry.
+// loads after the editor has reloaded the campaign mission on entry; a later
+// visit that changes nothing leaves it there.
 TEST(RegressionStory, TheRecoveryMissionBringsBackTheLastSession) {
   TempDir dir;
   std::vector<nlohmann::json> ticks =
@@ -682,6 +683,19 @@ TEST(RegressionStory, TheRecoveryMissionBringsBackTheLastSession) {
       FileLines(dir.path / "data" / "EDITED.ZMS");
   ASSERT_EQ(fileLines.size(), 1571u);
   EXPECT_EQ(fileLines[4], "ATACK Y 3\r") << "slot 1, order line 1";
+
+  // The game started again, the editor entered and left at once: nothing
+  // changed, so the session's line is still there to be brought back.
+  const std::string recovered = FileBytes(dir.path / "data" / "EDITED.ZMS");
+  Write(dir / "visit.zin",
+        "0 mouse 60 110\n2 button left down\n3 button left up\n"
+        "5 mouse 200 180\n10 key 1 down\n11 key 1 up\n14 mouse 60 125\n"
+        "16 button left down\n17 button left up\n");
+  std::string output;
+  EXPECT_EQ(Zorv(dir, {"--seed", "1", "--input", dir / "visit.zin"}, output), 0)
+      << output;
+  EXPECT_TRUE(FileBytes(dir.path / "data" / "EDITED.ZMS") == recovered)
+      << "a visit without a change replaced the recovery mission";
 }
 
 // The guide's worked example: the mission it builds from an empty file is

@@ -139,7 +139,8 @@ case "$1" in
     (cd build-sanitize && ctest -j "$jobs" --output-on-failure)
     build_web
     ZORV_WEB_BUILD="$PWD/build-web" ZORV_BINARY="$PWD/build/zorv" \
-      ZORV_WEB_DATA="$PWD/build-web/data" exec node --test web/test/page_test.mjs
+      ZORV_WEB_DATA="$PWD/build-web/data" exec node --test web/test/page_test.mjs \
+      web/test/serve_test.mjs
     ;;
   fuzz)
     sanitize_build "${2:-300}" ON

@@ -36,8 +36,29 @@ Module.zorvKit = (function () {
   let context = null;
   let image = null;
 
-  function toScreen(event) {
+  // Where the 320 x 200 picture is on the page: inside the canvas's border
+  // and padding (the full screen letterboxes it with padding), and where
+  // the style fits it into its box keeping 16:10, the part it fills.
+  function pictureBox() {
     const r = canvas.getBoundingClientRect();
+    const s = getComputedStyle(canvas);
+    const side = (name) => (parseFloat(s[name]) || 0);
+    let left = r.left + side('borderLeftWidth') + side('paddingLeft');
+    let top = r.top + side('borderTopWidth') + side('paddingTop');
+    let width = r.right - side('borderRightWidth') - side('paddingRight') - left;
+    let height = r.bottom - side('borderBottomWidth') - side('paddingBottom') - top;
+    if (s.objectFit === 'contain' || s.objectFit === 'scale-down') {
+      const scale = Math.min(width / 320, height / 200);
+      left += (width - 320 * scale) / 2;
+      top += (height - 200 * scale) / 2;
+      width = 320 * scale;
+      height = 200 * scale;
+    }
+    return { left, top, width: Math.max(width, 1), height: Math.max(height, 1) };
+  }
+
+  function toScreen(event) {
+    const r = pictureBox();
     const x = Math.floor(((event.clientX - r.left) * 320) / r.width);
     const y = Math.floor(((event.clientY - r.top) * 200) / r.height);
     pointer.x = Math.min(319, Math.max(0, x));
@@ -52,10 +73,9 @@ Module.zorvKit = (function () {
     event.preventDefault();
     if (down && code === 87 && !event.repeat) {
       if (document.fullscreenElement) document.exitFullscreen();
-      else if (canvas.requestFullscreen) canvas.requestFullscreen();
+      else if (canvas.requestFullscreen) canvas.requestFullscreen().catch(() => {});
     }
     held[code] = down ? 1 : 0;
-    if (down) wakeAudio();
   }
 
   function button(event, down) {
@@ -63,16 +83,49 @@ Module.zorvKit = (function () {
     if (event.button === 0) pointer.left = down ? 1 : 0;
     if (event.button === 2) pointer.right = down ? 1 : 0;
     if (down) canvas.focus();
-    if (down) wakeAudio();
     event.preventDefault();
   }
 
   // Web Audio: a buffer per sound, and the one looping voice (the engine).
-  const audio = { context: null, buffers: [], loop: null };
+  // The context is made only once the browser lets it sound, so that no
+  // load warns that it was not allowed to start.
+  const audio = { wanted: false, context: null, buffers: [], loop: null };
+  const AudioContextType = typeof window === 'object' &&
+    (window.AudioContext || window.webkitAudioContext);
 
-  // Browsers let audio start only from a click or a key.
+  // Browsers let audio start only after the player's first click or key,
+  // and Alt, Ctrl, Shift and Esc do not count: until then the page says
+  // why nothing is heard.
+  function mayStartAudio() {
+    const activation = navigator.userActivation;
+    return !activation || activation.hasBeenActive;
+  }
+
+  function soundNote(text) {
+    const note = document.getElementById('sound-note');
+    if (note && note.textContent !== text) note.textContent = text;
+  }
+
   function wakeAudio() {
-    if (audio.context && audio.context.state !== 'running') audio.context.resume();
+    if (!audio.wanted) return;
+    if (!audio.context && mayStartAudio()) {
+      try {
+        audio.context = new AudioContextType();
+      } catch (e) {
+        console.warn('zorv: no sound:', e.message);
+        audio.wanted = false;
+        return;
+      }
+    }
+    const c = audio.context;
+    if (c && c.state !== 'running' && mayStartAudio()) {
+      c.resume().then(() => soundNote(''), () => {});
+    }
+    const asleep = !c || c.state !== 'running';
+    soundNote(asleep && !mayStartAudio()
+      ? 'The sound starts at your first click or key other than Alt, Ctrl, Shift ' +
+        'or Esc: the browser lets a page play sound only then.'
+      : '');
   }
 
   function releaseAll() {
@@ -95,6 +148,9 @@ Module.zorvKit = (function () {
       canvas.addEventListener('contextmenu', (e) => e.preventDefault());
       // Releases would be lost with the focus; nothing stays held.
       canvas.addEventListener('blur', releaseAll);
+      // Any of the player's gestures on the page may let the sound start.
+      for (const type of ['keydown', 'keyup', 'pointerdown', 'pointerup', 'touchend'])
+        window.addEventListener(type, wakeAudio, true);
       canvas.focus();
       return true;
     },
@@ -136,19 +192,22 @@ Module.zorvKit = (function () {
       quit = true;
     },
     audioOpen() {
-      const Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) return false;
-      audio.context = new Context();
+      if (!AudioContextType || typeof AudioBuffer !== 'function') return false;
+      audio.wanted = true;
+      if (mayStartAudio()) wakeAudio();
       return true;
     },
     audioClose() {
       if (audio.context) audio.context.close();
+      audio.wanted = false;
       audio.context = null;
       audio.buffers = [];
       audio.loop = null;
+      soundNote('');
     },
     audioLoad(sound, samples, rate) {
-      const buffer = audio.context.createBuffer(1, samples.length, rate);
+      const buffer = new AudioBuffer({ numberOfChannels: 1, length: samples.length,
+                                       sampleRate: rate });
       const data = buffer.getChannelData(0);
       for (let i = 0; i < samples.length; ++i) data[i] = samples[i] / 32768;
       audio.buffers[sound] = buffer;

@@ -1,8 +1,9 @@
 // The browser build played in headless Chromium, as a player would: the menu
 // into the first mission, a turn of the craft, a mission saved in the editor
 // that is still there after a reload, the settings file kept and read back;
-// and an input script that gives the same pictures as the desktop's headless
-// runner.
+// an input script that gives the same pictures as the desktop's headless
+// runner; and the picture and the sound as a window, a full screen and a
+// browser's rules give them.
 //   ZORV_WEB_BUILD=build-web ZORV_BINARY=build/zorv ZORV_WEB_DATA=dir \
 //     node --test web/test/page_test.mjs
 import { test, before, after } from 'node:test';
@@ -110,9 +111,14 @@ function region(rgb, x1, y1, x2, y2) {
   return out;
 }
 
-// An 8-bit RGB PNG as the desktop writes it, to RGB triples.
+// An 8-bit RGB PNG as the desktop writes it (or an RGBA one, as a
+// screenshot is), to RGB triples.
 function decodePng(bytes) {
-  let at = 8, width = 0, height = 0;
+  return decodePngSized(bytes).rgb;
+}
+
+function decodePngSized(bytes) {
+  let at = 8, width = 0, height = 0, channels = 3;
   const idat = [];
   while (at < bytes.length) {
     const n = bytes.readUInt32BE(at);
@@ -122,27 +128,29 @@ function decodePng(bytes) {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
       assert.equal(body[8], 8);
-      assert.equal(body[9], 2);
+      assert.ok(body[9] === 2 || body[9] === 6, `PNG colour type ${body[9]}`);
+      channels = body[9] === 2 ? 3 : 4;
     }
     if (type === 'IDAT') idat.push(body);
     at += 12 + n;
   }
   const raw = inflateSync(Buffer.concat(idat));
-  const stride = width * 3, out = Buffer.alloc(stride * height);
+  const n = channels, stride = width * n, out = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     for (let i = 0; i < stride; ++i) {
       const v = raw[y * (stride + 1) + 1 + i];
-      const a = i >= 3 ? out[y * stride + i - 3] : 0;
+      const a = i >= n ? out[y * stride + i - n] : 0;
       const b = y > 0 ? out[(y - 1) * stride + i] : 0;
-      const c = i >= 3 && y > 0 ? out[(y - 1) * stride + i - 3] : 0;
+      const c = i >= n && y > 0 ? out[(y - 1) * stride + i - n] : 0;
       const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
       const predictor = [0, a, b, (a + b) >> 1,
         pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
       out[y * stride + i] = (v + predictor) & 255;
     }
   }
-  return [...out];
+  const rgb = n === 3 ? [...out] : [...out].filter((_, i) => i % 4 !== 3);
+  return { width, height, rgb };
 }
 
 test('from the main menu into the first mission, and the craft turns by key and by gamepad', async () => {
@@ -285,4 +293,170 @@ test('an input script gives the desktop runner\'s pictures tick for tick', async
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+});
+
+// With ZORV_WEB_SHOTS=DIR, the page as these tests see it is kept there
+// to be looked at.
+async function keepShot(page, name) {
+  const dir = process.env.ZORV_WEB_SHOTS;
+  if (dir) await page.screenshot({ path: join(dir, `${name}.png`) });
+}
+
+// The pointer as the kit hands it to the game, in picture pixels.
+function pointerInPicture(page) {
+  return page.evaluate(() => {
+    const p = new Int32Array(4);
+    window.zorvGame.zorvKit.readInput(new Uint8Array(128), p, new Int32Array(12));
+    return [p[0], p[1]];
+  });
+}
+
+// Where a 4:3 picture as large as fits is on a screen of width x height.
+function fitted(width, height) {
+  const w = Math.min(width, (height * 4) / 3), h = (w * 3) / 4;
+  return { left: (width - w) / 2, top: (height - h) / 2, width: w, height: h };
+}
+
+// How many of the canvas's pixels (every fourth across and down) the
+// screenshot does not show at their place in `box`, and how many screenshot
+// pixels outside `box` are not black.
+async function shownIn(page, box) {
+  const canvas = await canvasRgb(page);
+  const shot = decodePngSized(await page.screenshot());
+  const at = (x, y) => shot.rgb.slice((y * shot.width + x) * 3, (y * shot.width + x) * 3 + 3);
+  let misplaced = 0, lit = 0;
+  for (let y = 0; y < 200; y += 4)
+    for (let x = 0; x < 320; x += 4) {
+      const sx = Math.floor(box.left + ((x + 0.5) * box.width) / 320);
+      const sy = Math.floor(box.top + ((y + 0.5) * box.height) / 200);
+      const want = canvas.slice((y * 320 + x) * 3, (y * 320 + x) * 3 + 3);
+      if (at(sx, sy).some((v, i) => Math.abs(v - want[i]) > 2)) ++misplaced;
+    }
+  for (let y = 0; y < shot.height; y += 5)
+    for (let x = 0; x < shot.width; x += 5) {
+      const inside = x >= box.left - 1 && x <= box.left + box.width && y >= box.top - 1 &&
+        y <= box.top + box.height;
+      if (!inside && at(x, y).some((v) => v > 0)) ++lit;
+    }
+  return { misplaced, lit };
+}
+
+test('F11 shows the picture at 4:3 on a wide and a tall screen, and the pointer lands on it', async () => {
+  for (const [width, height] of [[1280, 800], [900, 1000]]) {
+    const context = await browser.newContext({ viewport: { width, height } });
+    const page = await context.newPage();
+    await open(page);
+    await waitForScreen(page, MainMenu);
+    await press(page, 'F11', 100, 300);
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.waitForTimeout(300);
+    const box = fitted(width, height);
+    await keepShot(page, `full-${width}x${height}`);
+    assert.deepEqual(await shownIn(page, box), { misplaced: 0, lit: 0 }, `${width} x ${height}`);
+    // Points of the picture, its corners, and the black bars beside it.
+    for (const [x, y] of [[0, 0], [319, 199], [160, 100], [37, 150], [300, 12]]) {
+      await page.mouse.move(box.left + ((x + 0.5) * box.width) / 320,
+                            box.top + ((y + 0.5) * box.height) / 200);
+      assert.deepEqual(await pointerInPicture(page), [x, y], `${width} x ${height} at ${x},${y}`);
+    }
+    await page.mouse.move(1, 1);
+    assert.deepEqual(await pointerInPicture(page), [0, 0]);
+    await page.mouse.move(width - 1, height - 1);
+    assert.deepEqual(await pointerInPicture(page), [319, 199]);
+    // F11 again: back in the window, where the mouse is mapped over the canvas.
+    await press(page, 'F11', 100, 300);
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    const [px, py] = await at(page, 200, 50);
+    await page.mouse.move(px, py);
+    assert.deepEqual(await pointerInPicture(page), [200, 50]);
+    await context.close();
+  }
+});
+
+test('a small window shows the top of the picture, and the text scrolls below it', async () => {
+  for (const [width, height] of [[400, 200], [320, 240], [800, 600], [1000, 300], [1280, 800]]) {
+    const context = await browser.newContext({ viewport: { width, height } });
+    const page = await context.newPage();
+    await open(page);
+    await waitForScreen(page, MainMenu);
+    await keepShot(page, `window-${width}x${height}`);
+    const r = await page.locator('#zorv').boundingBox();
+    const what = `${width} x ${height}: picture at ${r.x},${r.y} ${r.width} x ${r.height}`;
+    assert.ok(r.y >= 0 && r.x >= 0 && r.x + r.width <= width, what);
+    // Whole in the window, at 4:3, and not shrunk below 70 % of its height.
+    assert.ok(r.y + r.height <= height, what);
+    assert.ok(Math.abs(r.width - (r.height * 4) / 3) <= 1.5, what);
+    assert.ok(r.height >= Math.min(0.7 * height, (0.96 * width * 3) / 4) - 1.5, what);
+    // The help is there to be scrolled to.
+    const help = await page.evaluate(() => {
+      const b = document.getElementById('help').getBoundingClientRect();
+      return [b.bottom, document.documentElement.scrollHeight];
+    });
+    assert.ok(help[0] <= help[1], what);
+    await context.close();
+  }
+});
+
+test('the sound waits for a key or click the browser counts, and the page says why', async () => {
+  const warnings = [];
+  for (const first of ['Alt', 'Control', 'Escape']) {
+    const context = await browser.newContext();
+    // Every AudioContext made, with whether the player had touched the page.
+    await context.addInitScript(() => {
+      window.zorvTestContexts = [];
+      const Real = window.AudioContext;
+      window.AudioContext = function (...args) {
+        window.zorvTestContexts.push(navigator.userActivation.hasBeenActive);
+        return new Real(...args);
+      };
+    });
+    const page = await context.newPage();
+    page.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
+    // Each evaluation is a gesture to the browser: none until the key.
+    const started = page.waitForEvent('console', (m) => m.text().includes('Initializing'));
+    await page.goto(`${origin}/index.html`);
+    await started;
+    await page.waitForTimeout(500);
+    await press(page, first, 150, 300);
+    const asleep = await page.evaluate(() => ({
+      made: window.zorvTestContexts,
+      state: window.zorvGame.zorvKit.audioState(),
+      note: document.getElementById('sound-note')?.textContent ?? null,
+    }));
+    assert.deepEqual(asleep.made, [], `${first}: a context made before a gesture`);
+    assert.notEqual(asleep.state, 'running', first);
+    assert.match(asleep.note, /first click or key other than Alt, Ctrl, Shift or Esc/, first);
+    await keepShot(page, `asleep-after-${first}`);
+    // The next key the browser counts wakes it, and the note goes.
+    await press(page, 'ArrowUp', 150, 300);
+    const awake = await page.evaluate(() => ({
+      made: window.zorvTestContexts,
+      state: window.zorvGame.zorvKit.audioState(),
+      note: document.getElementById('sound-note')?.textContent ?? null,
+    }));
+    assert.deepEqual(awake, { made: [true], state: 'running', note: '' }, first);
+    await context.close();
+  }
+  assert.deepEqual(warnings.filter((w) => /AudioContext/.test(w)), []);
+});
+
+test('a page that cannot load the game says why instead of loading for ever', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const statusText = () => page.locator('#status').textContent();
+  await page.goto(`file://${build}/index.html`);
+  await page.waitForFunction(() => !/Loading/.test(document.getElementById('status').textContent),
+                             null, { timeout: 10000 });
+  assert.match(await statusText(), /cannot start from a file opened in the browser.*node web\/serve\.mjs/);
+  await keepShot(page, 'from-a-file');
+  for (const part of ['zorv.wasm', 'zorv.data', 'zorv.js']) {
+    await page.route(`${origin}/${part}`, (r) => r.fulfill({ status: 404, body: '' }));
+    await page.goto(`${origin}/index.html`);
+    await page.waitForFunction(() => !/Loading/.test(document.getElementById('status').textContent),
+                               null, { timeout: 10000 });
+    assert.match(await statusText(), /^zorv could not load (its files \(see the console\)|zorv\.js)\.$/,
+                 part);
+    await page.unroute(`${origin}/${part}`);
+  }
+  await context.close();
 });

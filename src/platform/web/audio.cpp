@@ -1,7 +1,7 @@
 // Sound in the browser through Web Audio: the same WAV files as the desktop,
 // decoded by the kit, handed to the page as samples. Browsers start audio
-// only after a click or a key, so the page resumes it on the first one;
-// what starts before that is not heard.
+// only after a click or a key (not Alt, Ctrl, Shift or Esc), so the page
+// makes its audio context at the first one; what plays before is not heard.
 #include <emscripten.h>
 
 #include "platform/kit_internal.h"

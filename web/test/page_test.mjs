@@ -387,12 +387,13 @@ test('a small window shows the top of the picture, and the text scrolls below it
     assert.ok(r.y + r.height <= height, what);
     assert.ok(Math.abs(r.width - (r.height * 4) / 3) <= 1.5, what);
     assert.ok(r.height >= Math.min(0.7 * height, (0.96 * width * 3) / 4) - 1.5, what);
-    // The help is there to be scrolled to.
+    // The help is there to be scrolled to, whole.
     const help = await page.evaluate(() => {
+      window.scrollTo(0, document.documentElement.scrollHeight);
       const b = document.getElementById('help').getBoundingClientRect();
-      return [b.bottom, document.documentElement.scrollHeight];
+      return { top: b.top >= 0, bottom: b.bottom <= innerHeight };
     });
-    assert.ok(help[0] <= help[1], what);
+    assert.deepEqual(help, { top: true, bottom: true }, what);
     await context.close();
   }
 });

@@ -202,46 +202,70 @@ bool ExactDecimal(std::string_view number, double& out) {
 
 }  // namespace
 
+namespace {
+
+// Where the number that starts at `start` of the word ends: the end of its
+// mantissa and of its exponent, if it has one; nothing without a digit.
+struct NumberSpan {
+  bool digits = false;
+  size_t mantissaEnd = 0;
+  size_t end = 0;
+};
+
+bool IsDigitAt(const std::string& word, size_t i) {
+  return i < word.size() && std::isdigit(static_cast<unsigned char>(word[i]));
+}
+
+NumberSpan ScanNumber(const std::string& word, size_t start) {
+  NumberSpan span;
+  size_t i = start;
+  if (i < word.size() && (word[i] == '-' || word[i] == '+'))
+    ++i;
+  for (; IsDigitAt(word, i); ++i)
+    span.digits = true;
+  if (i < word.size() && word[i] == '.') {
+    for (++i; IsDigitAt(word, i); ++i)
+      span.digits = true;
+  }
+  span.mantissaEnd = span.end = i;
+  if (span.digits && i < word.size() &&
+      (word[i] == 'E' || word[i] == 'e' || word[i] == 'D' || word[i] == 'd')) {
+    size_t j = i + 1;
+    if (j < word.size() && (word[j] == '-' || word[j] == '+'))
+      ++j;
+    const size_t expDigits = j;
+    while (IsDigitAt(word, j))
+      ++j;
+    if (j > expDigits)
+      span.end = j;
+  }
+  return span;
+}
+
+}  // namespace
+
 double WordValue(const std::string& word) {
   size_t i = 0;
   while (i < word.size() && (word[i] == ' ' || word[i] == '\t'))
     ++i;
   // The number's sign, digits and point stand together in the word, so they
   // are read in place; only a number with an exponent is copied out.
-  const size_t start = i;
-  if (i < word.size() && (word[i] == '-' || word[i] == '+'))
-    ++i;
-  bool digits = false;
-  while (i < word.size() && std::isdigit(static_cast<unsigned char>(word[i]))) {
-    ++i;
-    digits = true;
-  }
-  if (i < word.size() && word[i] == '.') {
-    ++i;
-    while (i < word.size() &&
-           std::isdigit(static_cast<unsigned char>(word[i]))) {
-      ++i;
-      digits = true;
-    }
-  }
-  if (!digits)
+  const NumberSpan span = ScanNumber(word, i);
+  if (!span.digits)
     return 0;
-  const std::string_view mantissa(word.data() + start, i - start);
+  const std::string_view mantissa(word.data() + i, span.mantissaEnd - i);
   std::string exponent;
-  if (i < word.size() &&
-      (word[i] == 'E' || word[i] == 'e' || word[i] == 'D' || word[i] == 'd')) {
-    size_t j = i + 1;
-    if (j < word.size() && (word[j] == '-' || word[j] == '+'))
-      ++j;
-    const size_t expDigits = j;
-    while (j < word.size() && std::isdigit(static_cast<unsigned char>(word[j])))
-      ++j;
-    if (j > expDigits)
-      exponent = "e" + word.substr(i + 1, j - i - 1);
-  }
+  if (span.end > span.mantissaEnd)
+    exponent = "e" + word.substr(span.mantissaEnd + 1,
+                                 span.end - span.mantissaEnd - 1);
   double exact = 0;
   if (exponent.empty() && ExactDecimal(mantissa, exact))
     return ClampToSingle(exact);
   const std::string number = std::string(mantissa) + exponent;
   return ClampToSingle(std::strtod(number.c_str(), nullptr));
+}
+
+bool IsNumberText(const std::string& word) {
+  const NumberSpan span = ScanNumber(word, 0);
+  return span.digits && span.end == word.size();
 }

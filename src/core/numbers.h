@@ -86,3 +86,7 @@ std::string NumField(double value);
 // number, and a word that holds no number is 0. Values beyond the single
 // range stop at the largest single value of their sign.
 double WordValue(const std::string& word);
+
+// Whether the word is a number and nothing else, as WordValue reads it (no
+// blanks): "-5", "1.5", ".5", "1E+07"; not "abc", "1,5" or "5OO".
+bool IsNumberText(const std::string& word);

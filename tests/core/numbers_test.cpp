@@ -274,6 +274,7 @@ TEST(Numbers, NumTextReadsBackThroughWordValue) {
 struct WordCase {
   const char* in;
   double out;
+  bool number = false;  // the word is a number and nothing else
 };
 
 // Plain decimals are read without the library where that is exact; every
@@ -314,41 +315,43 @@ TEST(Numbers, WordValueOfADecimalIsTheLibrarysToTheBit) {
   }
 }
 
+// The value of every word, and whether the word holds nothing but it.
 TEST(Numbers, WordValueReadsTheNumberAtTheStartOfAWord) {
   const WordCase cases[] = {
       {"", 0},
       {"ABC", 0},
-      {"160", 160},
+      {"160", 160, true},
       {"  160", 160},
       {"\t7", 7},
-      {"-5", -5},
-      {"+5", 5},
-      {".5", 0.5},
-      {"-.5", -0.5},
-      {"5.", 5},
+      {"-5", -5, true},
+      {"+5", 5, true},
+      {".5", 0.5, true},
+      {"-.5", -0.5, true},
+      {"5.", 5, true},
       {".", 0},
       {"-", 0},
       {"--5", 0},
       {"- 5", 0},
       {"12AB", 12},
       {"1.5.3", 1.5},
-      {"1E3", 1000},
-      {"1e3", 1000},
-      {"1D2", 100},
-      {"1d-2", 0.01},
-      {"2.5E+2", 250},
+      {"1E3", 1000, true},
+      {"1e3", 1000, true},
+      {"1D2", 100, true},
+      {"1d-2", 0.01, true},
+      {"2.5E+2", 250, true},
       {"1E", 1},
       {"1E+", 1},
       {"1EX", 1},
       {"3 4", 3},
       {"1,5", 1},
-      {"007", 7},
-      {"1E400", std::numeric_limits<float>::max()},
-      {"-1E39", -std::numeric_limits<float>::max()},
-      {"1E-400", 0},
+      {"007", 7, true},
+      {"1E400", std::numeric_limits<float>::max(), true},
+      {"-1E39", -std::numeric_limits<float>::max(), true},
+      {"1E-400", 0, true},
   };
   for (const WordCase& c : cases) {
     EXPECT_EQ(WordValue(c.in), c.out) << '"' << c.in << '"';
+    EXPECT_EQ(IsNumberText(c.in), c.number) << '"' << c.in << '"';
   }
 }
 

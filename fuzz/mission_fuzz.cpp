@@ -1,7 +1,8 @@
 // Mission files: any bytes either load or fail with a message naming the
 // file, and a failed load leaves every table as it was. A mission that loads
 // goes through the mission checker under both sets of rules, whose findings
-// must name lines of the file.
+// must name lines of the file, and is checked as a file, whose findings must
+// print as plain text.
 #include "core/fatal.h"
 #include "fuzz_support.h"
 #include "mission/mission_check.h"
@@ -26,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(!f.text.empty());
       FUZZ_CHECK(!FindingText("F.ZMS", f).empty());
     }
+  }
+  std::string shown;
+  for (const Finding& f : CheckMissionFile("F", shown)) {
+    for (char c : FindingText(shown, f))
+      FUZZ_CHECK(c >= ' ' && c <= '~');
   }
   return 0;
 }

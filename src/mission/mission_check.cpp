@@ -1,7 +1,9 @@
 #include "mission/mission_check.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <map>
 #include <memory>
 #include <new>
 #include <set>
@@ -80,6 +82,44 @@ std::string Num(int n) {
   return std::to_string(n);
 }
 
+// A word of the mission as a message quotes it: a long one is cut, so that
+// a file of one huge line gives a message of a line.
+std::string Shown(const std::string& word) {
+  constexpr size_t Longest = 40;
+  return word.size() <= Longest ? word : word.substr(0, Longest) + "...";
+}
+
+// A value as the game writes it, without the blank that stands for a plus.
+std::string ValueText(double v) {
+  std::string text = NumText(v);
+  return text[0] == ' ' ? text.substr(1) : text;
+}
+
+bool OutsideInt16(double v) {
+  const double r = RoundHalfEven(v);
+  return r < -32768 || r > 32767;
+}
+
+// How a script's line hands on: to the next line, back to line 1, or not
+// at all until another ship's ACTIVATE moves it (a wait, MULTI, WARP, an
+// attack on the player, who never leaves).
+enum class Flow : uint8_t { Next, Restart, Stays };
+
+Flow FlowOf(const std::string& text) {
+  if (text.empty())
+    return Flow::Restart;
+  std::vector<std::string> words = Words(text);
+  const std::string order = UpperCase(words[0]);
+  if (order == "RETURN")
+    return Flow::Restart;
+  const bool attacksPlayer =
+      order == "ATTACK" && words.size() > 1 && UpperCase(words[1]) == "Y";
+  if (OrderOf(order) == Order::None || order == "MULTI" || order == "WARP" ||
+      attacksPlayer)
+    return Flow::Stays;
+  return Flow::Next;
+}
+
 class Checker {
  public:
   Checker(const World& w, CheckRules rules, const TypedLine* typed,
@@ -101,9 +141,14 @@ class Checker {
         OrderLine(s, k);
       ScriptEnd(s);
     }
+    if (!campaign_)
+      for (int s = 1; s <= MaxShips; ++s)
+        if (Scripted(s))
+          Cuts(s);
     bool goal = false;
     for (int b = 1; b <= MaxObjectives; ++b)
       goal = ObjectiveLine(b) || goal;
+    BothGoals();
     if (!goal)
       Add(ObjectiveFileLine(1), campaign_ ? Severity::Error : Severity::Warning,
           "",
@@ -181,36 +226,75 @@ class Checker {
     return "ship " + Num(s) + " line " + Num(k);
   }
 
-  // What the whole mission does to its slots: which are created, taken
-  // aboard (CREATE n 0), warp out or change sides.
+  // What the whole mission does to its slots: which are created (and how
+  // often they may come back), taken aboard (CREATE n 0), warp out or
+  // change sides, counting only the lines a script can reach.
   void Gather() {
+    for (int s = 1; s <= MaxShips; ++s)
+      for (int k = 1; k <= MaxOrderLines; ++k) {
+        std::vector<std::string> words = Words(Order(s, k));
+        if (UpperCase(words[0]) == "ACTIVATE" && words.size() >= 2)
+          activated_.insert(SlotOf(words[1]));
+      }
     for (int s = 1; s <= MaxShips; ++s) {
+      Reach(s);
       for (int k = 1; k <= MaxOrderLines; ++k) {
         const std::string& text = Order(s, k);
         // Only these three orders tell; the others are not split.
         const std::string order = UpperCase(text.substr(0, text.find(' ')));
         if (order != "WARP" && order != "CREATE" && order != "CALG")
           continue;
+        if (!reach_[s][k])
+          continue;
         std::vector<std::string> words = Words(text);
         if (order == "WARP")
           warps_.insert(s);
         if (order == "CREATE" && words.size() >= 3)
-          Created(SlotOf(words[1]), WordValue(words[2]));
-        if (order == "CALG" && words.size() >= 3 && WordValue(words[2]) != 1)
+          Created(SlotOf(words[1]), WordValue(words[2]), s);
+        if (order == "CALG" && words.size() >= 3 &&
+            ToInt16(WordValue(words[2])) != 1)
           turncoats_.insert(SlotOf(words[1]));
       }
     }
     for (int b = 1; b <= MaxObjectives; ++b) {
       std::vector<std::string> words = Words(Objective(b));
       if (UpperCase(words[0]) == "CREATE" && words.size() >= 4)
-        Created(SlotOf(words[2]), WordValue(words[3]));
+        Created(SlotOf(words[2]), WordValue(words[3]), 0);
     }
   }
-  void Created(int n, double type) {
-    if (type == 0)
+  // A CREATE of slot n with type t, in the script of slot `by` (0 for an
+  // objective). Each such line runs once; one in n's own script cannot
+  // bring n back, as it runs only while n is there.
+  void Created(int n, double type, int by) {
+    if (type == 0) {
       removed_.insert(n);
-    else
-      created_.insert(n);
+      return;
+    }
+    created_.insert(n);
+    if (type != InertType && n != by)
+      ++arrivals_[n];
+  }
+
+  // The lines of slot s's script that can ever run: from its start line on,
+  // each line to the next unless it restarts or stays; an ACTIVATE of s
+  // anywhere may move any line on.
+  void Reach(int s) {
+    const bool activated = activated_.count(s) > 0;
+    const int pc = w_.ShipPc[s];
+    std::vector<int> todo{pc >= 1 && pc <= MaxOrderLines ? pc : 1};
+    while (!todo.empty()) {
+      // Past line 20 reads as an empty line, which restarts the script.
+      const int k = todo.back() > MaxOrderLines ? 1 : todo.back();
+      todo.pop_back();
+      if (reach_[s][k])
+        continue;
+      reach_[s][k] = true;
+      const Flow flow = FlowOf(Order(s, k));
+      if (flow == Flow::Restart)
+        todo.push_back(1);
+      if (flow == Flow::Next || activated)
+        todo.push_back(k + 1);
+    }
   }
 
   void Slot(int s) {
@@ -315,13 +399,22 @@ class Checker {
     if (!campaign_ && orders &&
         (word == "WAIT" || word == "TN" || word == "TC"))
       return "";
+    const std::string near = NearestKeyword(word, keywords);
+    const std::string shown = Shown(word);
     if (campaign_)
-      Error(
-          line, where,
-          (orders ? "unknown order \"" : "unknown objective \"") + word + "\"");
+      Error(line, where,
+            (orders ? "unknown order \"" : "unknown objective \"") + shown +
+                "\"");
+    else if (!near.empty())
+      Warning(line, where, shown + ": did you mean " + near + "?");
+    else if (orders)
+      Warning(line, where,
+              shown +
+                  " is no order: the ship waits on this line (start it with "
+                  "a blank or WAIT if that is meant)");
     else
       Warning(line, where,
-              word + ": did you mean " + NearestKeyword(word, keywords) + "?");
+              shown + " is no objective: the game reads nothing in this line");
     return "";
   }
 
@@ -329,27 +422,50 @@ class Checker {
   int SlotWord(int line, const std::string& where, const std::string& word) {
     const int n = SlotOf(word);
     if (!InSlots(n)) {
-      Error(line, where, "slot " + word + " is outside 0 to 50");
+      Error(line, where, "slot " + Shown(word) + " is outside 0 to 50");
       return -1;
     }
     if (campaign_ && !MissionShip(word))
-      Error(line, where, "\"" + word + "\" is not a ship of this mission");
+      Error(line, where,
+            "\"" + Shown(word) + "\" is not a ship of this mission");
+    else
+      NumberWord(line, where, word, false);
     return n;
   }
   void TargetWord(int line, const std::string& where, const std::string& order,
                   const std::string& word) {
     const int n = SlotWord(line, where, word);
     if (n >= 0 && !Ship(n) && !campaign_)
-      Warning(line, where, order + " names slot " + word + ", which is empty");
+      Warning(line, where,
+              order + " names slot " + Num(n) + ", which is empty");
   }
-  void NumberWord(int line, const std::string& where, const std::string& word) {
-    if (campaign_ && !IsNumber(word))
-      Error(line, where, "\"" + word + "\" is not a number");
+  // A word the game reads as a number: what it reads when the word is not
+  // one, and, for a `whole` number, what the 16-bit range makes of it. An
+  // empty word is a doubled blank, named as such.
+  void NumberWord(int line, const std::string& where, const std::string& word,
+                  bool whole = true) {
+    if (word.empty())
+      return;
+    const double v = WordValue(word);
+    if (!IsNumberText(word)) {
+      if (campaign_)
+        Error(line, where, "\"" + Shown(word) + "\" is not a number");
+      else
+        Warning(
+            line, where,
+            "\"" + Shown(word) + "\" is not a number: read as " + ValueText(v));
+      return;
+    }
+    if (whole && OutsideInt16(v))
+      Warning(
+          line, where,
+          Shown(word) + " is beyond -32768..32767: read as " + Num(ToInt16(v)));
   }
   void TypeWord(int line, const std::string& where, const std::string& word) {
     const double t = WordValue(word);
+    NumberWord(line, where, word, false);
     if (t < 0 || t > InertType)
-      Error(line, where, "type " + word + " is outside 0 to 11");
+      Error(line, where, "type " + Shown(word) + " is outside 0 to 11");
   }
 
   void OrderLine(int s, int k) {
@@ -399,22 +515,27 @@ class Checker {
       if (count(3, 3))
         Create(line, where, words[1], words[2], false);
     } else if (order == "DOCK") {
-      if (count(2, 2) && campaign_ &&
-          (!IsWhole(words[1]) || SlotOf(words[1]) < 1))
-        Error(line, where, "DOCK counts whole frames, 1 or more");
+      if (count(2, 2)) {
+        NumberWord(line, where, words[1]);
+        if (campaign_ && (!IsWhole(words[1]) || SlotOf(words[1]) < 1))
+          Error(line, where, "DOCK counts whole frames, 1 or more");
+      }
     } else if (order == "CARGO") {
       if (count(3, 3))
         SlotWord(line, where, words[2]);
     } else if (order == "CALG") {
       if (count(3, 3)) {
         SlotWord(line, where, words[1]);
-        const double a = WordValue(words[2]);
-        if (a != 1 && a != 2 && a != 3)
-          Error(line, where, "allegiance " + words[2] + " is outside 1 to 3");
+        NumberWord(line, where, words[2]);
+        const int a = ToInt16(WordValue(words[2]));
+        if (a < 1 || a > 3)
+          Error(line, where, "allegiance " + Num(a) + " is outside 1 to 3");
       }
     } else if (count(3, order == "MOVE" ? 4 : 3)) {  // MOVE, WARPTO
       NumberWord(line, where, words[1]);
       NumberWord(line, where, words[2]);
+      if (order == "MOVE" && n >= 4)
+        NumberWord(line, where, words[3], false);
       if (campaign_ && n == 4 && words[3] != "2")
         Error(line, where, "the speed flag of MOVE is 2 or nothing");
     }
@@ -426,7 +547,7 @@ class Checker {
     // past the end of the script.
     if (n >= 1 && CanWaitOn(n, MaxOrderLines))
       Error(line, where,
-            "ACTIVATE can move ship " + word + " past its line 20");
+            "ACTIVATE can move ship " + Num(n) + " past its line 20");
   }
 
   void Multi(int line, const std::string& where,
@@ -448,11 +569,11 @@ class Checker {
               const std::vector<std::string>& words) {
     if (words[1] != "Y")
       TargetWord(line, where, "ATTACK", words[1]);
+    NumberWord(line, where, words[2]);
     if (!campaign_)
       return;
     if (words[1] == Num(s))
       Error(line, where, "a ship attacks itself");
-    NumberWord(line, where, words[2]);
     if (words.size() == 4 && words[3] != "H")
       Error(line, where, "the fourth word of ATTACK is H or nothing");
   }
@@ -474,7 +595,7 @@ class Checker {
     }
     if (t != 0 && MissionShip(slot) && w_.ShipType[n] != InertType)
       Error(line, where,
-            "creates ship " + slot + ", which is not hidden (type 11)");
+            "creates ship " + Num(n) + ", which is not hidden (type 11)");
   }
 
   // True when ship s can stand on its line k when another ship's ACTIVATE
@@ -486,6 +607,106 @@ class Checker {
     std::vector<std::string> words = Words(text);
     const std::string order = UpperCase(words[0]);
     return order != "RETURN" && order != "SKIP";
+  }
+
+  // A goal line's slot: the slot that objective b must see destroyed or
+  // leave (kind DESTROY or COMPLETE), or -1 for any other line and for a
+  // goal already met or never met by its third word.
+  int GoalSlot(int b, std::string* kind = nullptr) const {
+    std::vector<std::string> words = Words(Objective(b));
+    for (auto& word : words)
+      word = UpperCase(word);
+    if ((words[0] != "DESTROY" && words[0] != "COMPLETE") || words.size() < 2 ||
+        (words.size() > 2 && !words[2].empty()))
+      return -1;
+    if (kind)
+      *kind = words[0];
+    const int n = SlotOf(words[1]);
+    return n >= 1 && n <= MaxShips ? n : -1;
+  }
+
+  // An empty line that a script reaches, with written lines after it that
+  // it never reaches: the script restarts there each time. It is an error
+  // when a goal needs what those lines do (the ship's WARP, the CREATE of a
+  // hidden ship), which is then named here instead of at the goal.
+  void Cuts(int s) {
+    for (int k = 1; k < MaxOrderLines; ++k) {
+      if (!Order(s, k).empty() || !reach_[s][k] || Order(s, k + 1).empty() ||
+          reach_[s][k + 1])
+        continue;
+      int last = k + 1;
+      bool warp = false;     // the ship's only WARP, a COMPLETE needs
+      std::set<int> hidden;  // hidden ships that only these lines bring in
+      for (int j = k + 1; j <= MaxOrderLines && !reach_[s][j]; ++j) {
+        const std::string& text = Order(s, j);
+        if (text.empty())
+          continue;
+        last = j;
+        std::vector<std::string> words = Words(text);
+        const std::string order = UpperCase(words[0]);
+        if (order == "WARP" && !warps_.count(s) && !removed_.count(s))
+          warp = true;
+        if (order == "CREATE" && words.size() >= 3 &&
+            WordValue(words[2]) != 0) {
+          const int n = SlotOf(words[1]);
+          if (n >= 1 && n <= MaxShips && w_.ShipType[n] == InertType &&
+              !created_.count(n))
+            hidden.insert(n);
+        }
+      }
+      std::string text = "the script never gets past this empty line: " +
+                         (last == k + 1 ? "line " + Num(last) + " never runs"
+                                        : "lines " + Num(k + 1) + " to " +
+                                              Num(last) + " never run");
+      std::string unmet;
+      for (int b = 1; b <= MaxObjectives; ++b) {
+        std::string kind;
+        const int n = GoalSlot(b, &kind);
+        if (n < 0 ||
+            !((warp && n == s && kind == "COMPLETE") || hidden.count(n)))
+          continue;
+        explained_.insert(b);
+        unmet += (unmet.empty() ? "" : ", ") + Num(b);
+      }
+      if (unmet.empty()) {
+        Warning(OrderFileLine(s, k), LineWhere(s, k), text);
+      } else {
+        Error(OrderFileLine(s, k), LineWhere(s, k),
+              text + ", so objective " + unmet + " is never met");
+      }
+    }
+  }
+
+  // The same slot as a DESTROY and a COMPLETE goal: a ship is destroyed or
+  // leaves, so both are met only when it leaves alive and a later CREATE
+  // brings it back to be destroyed. Named at the later of the two lines.
+  void BothGoals() {
+    std::map<int, std::pair<int, std::string>> first;  // slot: line, kind
+    for (int b = 1; b <= MaxObjectives; ++b) {
+      std::string kind;
+      const int n = GoalSlot(b, &kind);
+      if (n < 0 || !Ship(n))
+        continue;  // an empty slot's goals are named each on its own
+      auto [at, fresh] = first.emplace(n, std::make_pair(b, kind));
+      if (fresh || at->second.second == kind)
+        continue;
+      const float type = w_.ShipType[n];
+      const bool there = type != NoShip && type != InertType;
+      // An empty slot with hull points has left already.
+      const bool gone = type == NoShip && w_.ShipHealth[n] > 0;
+      const int arrivals = arrivals_[n] + (there ? 1 : 0);
+      const std::string text =
+          "ship " + Num(n) + " is also objective " + Num(at->second.first) +
+          "'s " + at->second.second + ": a ship is destroyed or leaves, ";
+      if (arrivals >= (gone ? 1 : 2))
+        Warning(ObjectiveFileLine(b), "objective " + Num(b),
+                text +
+                    "so both are met only if it leaves and a CREATE "
+                    "brings it back");
+      else
+        Error(ObjectiveFileLine(b), "objective " + Num(b),
+              text + "never both: never met");
+    }
   }
 
   void ScriptEnd(int s) {
@@ -525,12 +746,21 @@ class Checker {
     std::vector<std::string> words = Words(text);
     if (!Spacing(line, where, text, words))
       return false;
+    // Unlike an order line, a leading blank is no way of waiting: the line
+    // is no objective at all.
+    if (!campaign_ && words[0].empty() &&
+        std::any_of(words.begin(), words.end(),
+                    [](const std::string& word) { return !word.empty(); })) {
+      Warning(line, where,
+              "a leading blank: the game reads no objective in this line");
+      return false;
+    }
     const std::string kind =
         Keyword(line, where, words[0], ObjectiveWords, false);
     for (auto& word : words)
       word = UpperCase(word);
     if (kind == "DESTROY" || kind == "COMPLETE") {
-      Goal(line, where, kind, words);
+      Goal(b, kind, words);
       return true;
     }
     if (kind == "CREATE") {
@@ -540,13 +770,16 @@ class Checker {
         Error(line, where, "CREATE takes a second, a ship and a type");
         return false;
       }
+      NumberWord(line, where, words[1], false);
       Create(line, where, words[2], words[3], true);
     }
     return false;
   }
 
-  void Goal(int line, const std::string& where, const std::string& kind,
+  void Goal(int b, const std::string& kind,
             const std::vector<std::string>& words) {
+    const int line = ObjectiveFileLine(b);
+    const std::string where = "objective " + Num(b);
     const std::string slot = words.size() > 1 ? words[1] : "";
     const std::string third = words.size() > 2 ? words[2] : "";
     if (campaign_ && words.size() != 2) {
@@ -555,42 +788,66 @@ class Checker {
     }
     const int n = SlotOf(slot);
     if (!InSlots(n)) {
-      Error(line, where, "slot " + slot + " is outside 0 to 50: never met");
+      Error(line, where,
+            "slot " + Shown(slot) + " is outside 0 to 50: never met");
       return;
     }
     if (campaign_ && !MissionShip(slot)) {
-      Error(line, where, "\"" + slot + "\" is not a ship of this mission");
+      Error(line, where,
+            "\"" + Shown(slot) + "\" is not a ship of this mission");
       return;
     }
+    NumberWord(line, where, slot, false);
     if (third == "F")
       return;  // met already
     if (!third.empty()) {
       Error(line, where,
-            "the third word " + third + " is not F: never met, always open");
+            "the third word " + Shown(third) +
+                " is not F: never met, always open");
       return;
     }
     const bool destroy = kind == "DESTROY";
+    const std::string ship = "ship " + Num(n);
     if (!destroy && n == 0) {
       Error(line, where, "COMPLETE 0 is never met: slot 0 holds no ship");
       return;
     }
     if (n == 0 || (!Present(n) && !created_.count(n))) {
       // An empty slot: destroyed at once with no hull, gone with some.
-      if (!destroy && w_.ShipHealth[n] <= 0)
-        Error(line, where, "slot " + slot + " is empty: never met");
+      const std::string empty = "slot " + Num(n) + " is empty";
+      const bool hull = n != 0 && w_.ShipHealth[n] > 0;
+      if (destroy && hull)
+        Error(line, where,
+              empty +
+                  " with hull points, which counts as gone alive: never "
+                  "met");
+      else if (destroy)
+        Warning(line, where,
+                empty +
+                    " with no hull points, which counts as destroyed: "
+                    "met at once");
+      else if (hull)
+        Warning(line, where,
+                empty +
+                    " with hull points, which counts as gone alive: met "
+                    "at once");
+      else
+        Error(line, where, empty + ": never met");
       return;
     }
+    if (explained_.count(b))
+      return;  // named at the order line that is never reached
     if (w_.ShipType[n] == InertType && !created_.count(n)) {
-      Error(line, where, "ship " + slot + " stays hidden (type 11): never met");
+      Error(line, where, ship + " stays hidden (type 11): never met");
       return;
     }
     if (!destroy && !warps_.count(n) && !removed_.count(n))
       Error(line, where,
-            "ship " + slot + " never warps out nor is taken aboard (CREATE " +
-                slot + " 0): never met");
+            ship + " never warps out nor is taken aboard (CREATE " + Num(n) +
+                " 0): never met");
     if (destroy && campaign_ && w_.ShipAlleg[n] == 1 && !turncoats_.count(n))
       Error(line, where,
-            "ship " + slot +
+            ship +
                 " is on the player's side and never changes sides: the "
                 "player's guns cannot hurt it");
   }
@@ -604,23 +861,149 @@ class Checker {
   std::set<int> removed_;
   std::set<int> warps_;
   std::set<int> turncoats_;
+  std::set<int> activated_;
+  std::map<int, int> arrivals_;
+  std::array<std::array<bool, MaxOrderLines + 1>, MaxShips + 1> reach_{};
+  std::set<int> explained_;  // objectives whose fault an order line names
 };
 
+// Letters added, dropped, changed or two neighbours swapped: a swap is one
+// slip of the fingers, as in DESTORY.
 int Distance(const std::string& a, const std::string& b) {
-  std::vector<int> row(b.size() + 1);
+  // Three rows of the table: a swap looks two rows back.
+  std::vector<int> before(b.size() + 1), above(b.size() + 1), row(b.size() + 1);
   for (size_t j = 0; j <= b.size(); ++j)
     row[j] = static_cast<int>(j);
   for (size_t i = 1; i <= a.size(); ++i) {
-    int diagonal = row[0];
+    before.swap(above);
+    above.swap(row);
     row[0] = static_cast<int>(i);
     for (size_t j = 1; j <= b.size(); ++j) {
-      const int above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1,
-                         diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
+      row[j] = std::min({above[j] + 1, row[j - 1] + 1,
+                         above[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        row[j] = std::min(row[j], before[j - 2] + 1);
     }
   }
   return row[b.size()];
+}
+
+bool IsTextLine(int line) {
+  if (line > ObjectiveFileLine(0))
+    return line < ClassFileLine;
+  const int field = (line - 1) % 31 + 1;
+  return (field >= 5 && field <= 24) || field == 27 || field == 29;
+}
+
+std::string FieldName(int line) {
+  if (line == ClassFileLine)
+    return "the player's class";
+  static const char* const names[] = {
+      "x position",     "y position", "type",       "heading", "start line",
+      "order register", "hull",       "allegiance", "shield"};
+  static const int fields[] = {1, 2, 3, 4, 25, 26, 28, 30, 31};
+  const int field = (line - 1) % 31 + 1;
+  for (size_t k = 0; k < std::size(fields); ++k)
+    if (fields[k] == field)
+      return names[k];
+  return "";
+}
+
+bool IsIntegerLine(int line) {
+  const int field = (line - 1) % 31 + 1;
+  return line == ClassFileLine ||
+         (line < ObjectiveFileLine(1) &&
+          (field == 25 || field == 26 || field == 28 || field == 30));
+}
+
+// A CR left at the end of every line (CR CR LF) would make nearly every
+// text line a finding of its own: one finding tells it all.
+bool LineEnds(const std::vector<std::string>& lines, Finding& finding) {
+  int crs = 0, first = 0;
+  bool inText = false;
+  for (int line = 1; line <= MissionLines; ++line) {
+    const std::string& text = lines[line - 1];
+    if (text.empty() || text.back() != '\r')
+      continue;
+    first = first == 0 ? line : first;
+    ++crs;
+    inText = inText || IsTextLine(line);
+  }
+  if (crs == 0)
+    return false;
+  finding = {first, inText ? Severity::Error : Severity::Warning, "",
+             Num(crs) + (crs == 1 ? " line ends" : " lines end") +
+                 " in CR CR LF from here: the game keeps the extra CR in "
+                 "text lines, where WARP, RETURN or an empty line then do "
+                 "nothing; write line ends as CR LF"};
+  return true;
+}
+
+// What the lines of a mission file hold that its tables cannot show:
+// number fields that are no numbers or that the 16-bit range clamps, and
+// lines past the last the game reads.
+std::vector<Finding> FileFindings(const std::vector<std::string>& lines) {
+  std::vector<Finding> found;
+  for (int line = 1; line <= MissionLines; ++line) {
+    if (IsTextLine(line))
+      continue;
+    std::string text = lines[line - 1];
+    text.erase(0, text.find_first_not_of(" \t"));
+    text.erase(text.find_last_not_of(' ') + 1);
+    const int slot = line < ObjectiveFileLine(1) ? (line - 1) / 31 + 1 : 0;
+    const std::string where = slot != 0 ? "ship " + Num(slot) : "";
+    const double v = WordValue(text);
+    if (!IsNumberText(text))
+      found.push_back({line, Severity::Warning, where,
+                       FieldName(line) + " \"" + Shown(text) +
+                           "\" is not a number: read as " + ValueText(v)});
+    else if (IsIntegerLine(line) && OutsideInt16(v))
+      found.push_back({line, Severity::Warning, where,
+                       FieldName(line) + " " + Shown(text) +
+                           " is beyond -32768..32767: read as " +
+                           Num(ToInt16(v))});
+  }
+  int past = 0, from = 0;
+  bool objectives = false;
+  for (size_t k = MissionLines; k < lines.size(); ++k) {
+    if (lines[k].empty())
+      continue;
+    from = from == 0 ? static_cast<int>(k) + 1 : from;
+    ++past;
+    const std::string word = UpperCase(lines[k].substr(0, lines[k].find(' ')));
+    objectives = objectives || Known(ObjectiveWords, word);
+  }
+  if (past > 0)
+    found.push_back(
+        {from, Severity::Warning, "",
+         Num(past) + (past == 1 ? " line" : " lines") +
+             " with text past line 1571, the last of a mission file: the "
+             "game reads none of them" +
+             (objectives ? ", objectives included" : "")});
+  return found;
+}
+
+// Bytes that a terminal would take as commands (ESC, BEL, ...) or show as
+// nothing (NUL), written out instead; a backslash is doubled so that the
+// text reads back unambiguously.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0) {
+      out += "\\0";
+    } else if (byte == '\\') {
+      out += "\\\\";
+    } else if (byte < 0x20 || byte >= 0x7F) {
+      static const char* const hex = "0123456789abcdef";
+      out += "\\x";
+      out += hex[byte >> 4];
+      out += hex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -659,7 +1042,22 @@ std::vector<Finding> CheckMissionFile(const std::string& name,
     return {{0, Severity::Error, "",
              named ? e.message.substr(prefix.size()) : e.message}};
   }
-  return CheckMission(*w, rules);
+  std::vector<Finding> found = CheckMission(*w, rules);
+  std::string content;
+  if (ReadWholeFile(shownName, content)) {
+    const std::vector<std::string> lines = SplitLines(content);
+    if (lines.size() >= static_cast<size_t>(MissionLines)) {
+      Finding lineEnds;
+      if (LineEnds(lines, lineEnds))
+        return {lineEnds};
+      std::vector<Finding> file = FileFindings(lines);
+      found.insert(found.end(), file.begin(), file.end());
+      std::stable_sort(
+          found.begin(), found.end(),
+          [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    }
+  }
+  return found;
 }
 
 std::string FindingText(const std::string& file, const Finding& finding) {
@@ -669,7 +1067,7 @@ std::string FindingText(const std::string& file, const Finding& finding) {
   text += finding.severity == Severity::Error ? ": error: " : ": warning: ";
   if (!finding.where.empty())
     text += finding.where + ": ";
-  return text + finding.text;
+  return Printable(text + finding.text);
 }
 
 int SlotFieldLine(int slot, int field) {
@@ -689,8 +1087,13 @@ std::string NearestKeyword(const std::string& word,
   std::string best;
   int bestDistance = 1 << 30;
   for (const auto& keyword : keywords) {
+    // A slip changes one letter in three at most, and always one may.
+    const size_t near = std::max<size_t>(1, keyword.size() / 3);
+    const size_t longer = std::max(word.size(), keyword.size());
+    if (longer - std::min(word.size(), keyword.size()) > near)
+      continue;  // more letters added or dropped than that
     const int d = Distance(word, keyword);
-    if (d < bestDistance) {
+    if (d <= static_cast<int>(near) && d < bestDistance) {
       bestDistance = d;
       best = keyword;
     }

@@ -14,7 +14,8 @@ struct World;
 enum class Severity : uint8_t { Warning, Error };
 
 struct Finding {
-  int line = 0;  // line of the mission file, 1..1571; 0 for the whole file
+  int line = 0;  // line of the mission file, 1..1571 (past it for lines the
+                 // game ignores); 0 for the whole file
   Severity severity = Severity::Error;
   std::string where;  // "ship 4 line 3", "objective 2", "ship 4"; may be empty
   std::string text;   // "ATACK: did you mean ATTACK?"
@@ -49,7 +50,9 @@ std::vector<Finding> CheckMissionFile(const std::string& name,
                                       std::string& shownName,
                                       CheckRules rules = CheckRules::Author);
 
-// "FILE:LINE: error: ship 4 line 3: message".
+// "FILE:LINE: error: ship 4 line 3: message", with every byte outside
+// printable ASCII written out ("\x1b", "\0") and a backslash doubled, so
+// that no text of a mission reaches a terminal as a command.
 std::string FindingText(const std::string& file, const Finding& finding);
 
 // Where fields lie in a mission file: field 1..31 of a slot's block (5..24
@@ -60,6 +63,8 @@ int ObjectiveFileLine(int line);
 constexpr int ClassFileLine = 1571;
 
 // The keyword of `keywords` nearest to `word` in spelling (fewest letters
-// added, dropped or changed; the first of equals).
+// added, dropped, changed or two neighbours swapped; the first of equals),
+// or empty when none is near: at most one change in three letters of the
+// keyword, and one always.
 std::string NearestKeyword(const std::string& word,
                            const std::vector<std::string>& keywords);

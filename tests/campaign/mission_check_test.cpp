@@ -108,15 +108,26 @@ struct Fault {
   const char* from;
   const char* to;
   const char* problem;
+  // A second change, where a fault takes two lines.
+  const char* alsoFrom = nullptr;
+  const char* alsoTo = nullptr;
 };
 
 class MakeMissionRules : public ::testing::TestWithParam<Fault> {};
 
+void PrintTo(const Fault& f, std::ostream* out) {
+  *out << f.to;
+}
+
 TEST_P(MakeMissionRules, NameTheFault) {
   const Fault& f = GetParam();
-  EXPECT_NE(Problems(With(f.from, f.to)).find(f.problem), std::string::npos)
+  std::string text = With(f.from, f.to);
+  if (f.alsoFrom)
+    text.replace(text.find(f.alsoFrom), std::string(f.alsoFrom).size(),
+                 f.alsoTo);
+  EXPECT_NE(Problems(text).find(f.problem), std::string::npos)
       << "expected \"" << f.problem << "\" among:\n"
-      << Problems(With(f.from, f.to));
+      << Problems(text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"do ATTACK Y 3", "do CALG 1 4", "allegiance 4 is outside 1 to 3"},
         Fault{"do ATTACK Y 3", "do CREATE 1 5", "not hidden"},
         Fault{"do ATTACK Y 3", "do CREATE 3 12", "type is 1..10"},
+        Fault{"do ATTACK Y 3", "do CREATE 3 11", "type is 1..10"},
         Fault{"do ATTACK Y 3", "do DOCK 0", "DOCK counts"},
         Fault{"do ATTACK Y 3", "do\n  do ATTACK Y 3", "empty line inside"},
         Fault{"do WARP",
@@ -146,6 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
               "  do SKIP\n  do SKIP\n  do DOCK 5",
               "past line 20"},
         Fault{"objective DESTROY 2", "objective DESTROY 1", "player's side"},
+        // Changing to the side it has already is no change of sides.
+        Fault{"do ATTACK Y 3", "do CALG 1 1", "player's side",
+              "objective COMPLETE 1\nobjective DESTROY 2",
+              "objective DESTROY 1"},
         Fault{"objective COMPLETE 1", "objective COMPLETE 2",
               "never warps out"},
         Fault{"objective DESTROY 2", "objective DESTROY 9",
@@ -166,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
 // side, and the twentieth line may keep the script in place.
 TEST(MakeMissionChecks, AcceptDefectorsPickUpsAndScriptsThatStayOnLineTwenty) {
   std::string text = With("do ATTACK Y 3", "do CALG 1 2");
-  text.replace(text.find("objective DESTROY 2"), 19, "objective DESTROY 1");
+  text.replace(text.find("objective COMPLETE 1\nobjective DESTROY 2"), 40,
+               "objective DESTROY 1");
   EXPECT_EQ(Problems(text), "");
   std::string filler;
   for (int k = 0; k < 16; ++k)
@@ -177,6 +194,7 @@ TEST(MakeMissionChecks, AcceptDefectorsPickUpsAndScriptsThatStayOnLineTwenty) {
   std::string aboard = With("do ATTACK Y 3", "do CREATE 3 0");
   aboard.replace(aboard.find("objective COMPLETE 1"), 20,
                  "objective COMPLETE 3");
+  aboard.replace(aboard.find("objective DESTROY 3"), 19, "objective DESTROY 2");
   EXPECT_EQ(Problems(aboard), "");
 }
 

@@ -49,8 +49,12 @@ using Patch = std::vector<std::pair<int, std::string>>;  // file line, text
 
 class MissionCheck : public InTempDir {
  protected:
-  // The sound mission saved as T.ZMS with the patched lines, then checked.
-  std::vector<std::string> Check(const Patch& patch, size_t keep = 0) {
+  // The sound mission saved as T.ZMS with the patched lines, cut to `keep`
+  // lines or with `after` lines added, each line ended by `end`, then
+  // checked.
+  std::vector<std::string> Check(const Patch& patch, size_t keep = 0,
+                                 const std::vector<std::string>& after = {},
+                                 const std::string& end = "\r\n") {
     auto w = std::make_unique<World>();
     SoundMission(*w);
     SaveMission(*w, "T");
@@ -60,9 +64,10 @@ class MissionCheck : public InTempDir {
       lines[line - 1] = text;
     if (keep != 0)
       lines.resize(keep);
+    lines.insert(lines.end(), after.begin(), after.end());
     std::string bytes;
     for (const auto& line : lines)
-      bytes += line + "\r\n";
+      bytes += line + end;
     WriteBytes("T.ZMS", bytes);
     std::string shown;
     std::vector<std::string> texts;
@@ -81,6 +86,23 @@ TEST_F(MissionCheck, ASoundMissionHasNoFinding) {
   // A met objective, and a script that ends on a line that stays.
   EXPECT_EQ(Check({{1552, "DESTROY 2 F"}, {55, "ATTACK Y 3"}}),
             std::vector<std::string>{});
+  // A script that runs to its WARP on line 20 stays there.
+  Patch skips;
+  for (int line = 7; line <= 23; ++line)
+    skips.emplace_back(line, "SKIP");
+  skips.emplace_back(24, "WARP");
+  EXPECT_EQ(Check(skips), std::vector<std::string>{});
+  // The last side, start line and 16-bit value; a number in exponent form;
+  // empty lines after the last line of the file.
+  EXPECT_EQ(Check({{61, " 3 "},
+                   {56, " 20 "},
+                   {59, " 32767 "},
+                   {37, "DOCK 32767"},
+                   {32, " 1E+07 "}},
+                  0, {"", ""}),
+            std::vector<std::string>{});
+  // An empty first line that another ship's ACTIVATE moves on.
+  EXPECT_EQ(Check({{5, ""}, {67, "ACTIVATE 1"}}), std::vector<std::string>{});
 }
 
 struct Fault {
@@ -88,6 +110,9 @@ struct Fault {
   Patch patch;
   const char* finding;
   size_t keep = 0;
+  const char* also = nullptr;  // a second finding the fault brings
+  std::vector<std::string> after = {};
+  const char* end = "\r\n";
 };
 
 class MissionCheckFaults : public MissionCheck,
@@ -95,8 +120,10 @@ class MissionCheckFaults : public MissionCheck,
 
 TEST_P(MissionCheckFaults, GetTheirOneFinding) {
   const Fault& f = GetParam();
-  EXPECT_EQ(Check(f.patch, f.keep), std::vector<std::string>{f.finding})
-      << f.what;
+  std::vector<std::string> want{f.finding};
+  if (f.also)
+    want.emplace_back(f.also);
+  EXPECT_EQ(Check(f.patch, f.keep, f.after, f.end), want) << f.what;
 }
 
 void PrintTo(const Fault& f, std::ostream* out) {
@@ -192,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
               "T.ZMS:1552: error: objective 2: the third word X is not F: "
               "never met, always open"},
         Fault{"a ship that never leaves",
-              {{1551, "COMPLETE 2"}},
+              {{1551, "COMPLETE 2"}, {1552, "DESTROY 1"}},
               "T.ZMS:1551: error: objective 1: ship 2 never warps out nor is "
               "taken aboard (CREATE 2 0): never met"},
         Fault{"slot 0 never leaves",
@@ -205,7 +232,150 @@ INSTANTIATE_TEST_SUITE_P(
               "DESTROY?"},
         Fault{"a class beyond the four",
               {{1571, " 7 "}},
-              "T.ZMS:1571: warning: the player's class 7 is outside 1 to 4"}));
+              "T.ZMS:1571: warning: the player's class 7 is outside 1 to 4"},
+        Fault{"a side beyond the three in the file",
+              {{61, " 4 "}},
+              "T.ZMS:61: error: ship 2: allegiance 4 is outside 1 to 3"},
+        Fault{"a script starting before its lines",
+              {{56, " 0 "}},
+              "T.ZMS:56: error: ship 2: the script starts at line 0, outside "
+              "1 to 20"},
+        // Bytes a terminal would obey, and a NUL, are written out.
+        Fault{"a line that retitles the terminal",
+              {{36, "\x1b]0;OWNED\x07"}},
+              "T.ZMS:36: warning: ship 2 line 1: \\x1b]0;OWNED\\x07 is no "
+              "order: the ship waits on this line (start it with a blank or "
+              "WAIT if that is meant)"},
+        Fault{"a NUL after an order",
+              {{37, std::string("WARP\0", 5)}},
+              "T.ZMS:37: warning: ship 2 line 2: WARP\\0: did you mean WARP?"},
+        Fault{"a word near no order",
+              {{36, "IDLE"}},
+              "T.ZMS:36: warning: ship 2 line 1: IDLE is no order: the ship "
+              "waits on this line (start it with a blank or WAIT if that is "
+              "meant)"},
+        Fault{"a huge word",
+              {{36, std::string(5000, 'Q')}},
+              "T.ZMS:36: warning: ship 2 line 1: QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ"
+              "QQQQQQQQQQ... is no order: the ship waits on this line (start "
+              "it with a blank or WAIT if that is meant)"},
+        Fault{"an objective near no word",
+              {{1555, "WIN"}},
+              "T.ZMS:1555: warning: objective 5: WIN is no objective: the "
+              "game reads nothing in this line"},
+        Fault{"two letters swapped",
+              {{1552, "DESTORY 2"}, {36, "ATTAKC 1 3"}},
+              "T.ZMS:36: warning: ship 2 line 1: ATTAKC: did you mean "
+              "ATTACK?",
+              0,
+              "T.ZMS:1552: warning: objective 2: DESTORY: did you mean "
+              "DESTROY?"},
+        Fault{"an empty slot word",
+              {{36, "ATTACK  3"}},
+              "T.ZMS:36: warning: ship 2 line 1: more than one blank between "
+              "words: each blank starts a word",
+              0,
+              "T.ZMS:36: warning: ship 2 line 1: ATTACK names slot 0, which "
+              "is empty"},
+        Fault{"the same ship to destroy and to see leave",
+              {{1552, "DESTROY 1"}},
+              "T.ZMS:1552: error: objective 2: ship 1 is also objective 1's "
+              "COMPLETE: a ship is destroyed or leaves, never both: never "
+              "met"},
+        Fault{"the same ship, brought back once it has left",
+              {{1552, "DESTROY 1"}, {1555, "CREATE 60 1 9"}},
+              "T.ZMS:1552: warning: objective 2: ship 1 is also objective 1's "
+              "COMPLETE: a ship is destroyed or leaves, so both are met only "
+              "if it leaves and a CREATE brings it back"},
+        Fault{"destroying an empty slot",
+              {{1552, "DESTROY 7"}},
+              "T.ZMS:1552: warning: objective 2: slot 7 is empty with no hull "
+              "points, which counts as destroyed: met at once"},
+        Fault{"destroying an empty slot with hull points",
+              {{1552, "DESTROY 7"}, {214, " 50 "}},
+              "T.ZMS:1552: error: objective 2: slot 7 is empty with hull "
+              "points, which counts as gone alive: never met"},
+        Fault{"seeing an empty slot with hull points leave",
+              {{1551, "COMPLETE 7"}, {214, " 50 "}},
+              "T.ZMS:1551: warning: objective 1: slot 7 is empty with hull "
+              "points, which counts as gone alive: met at once"},
+        Fault{"seeing an empty slot leave",
+              {{1551, "COMPLETE 7"}},
+              "T.ZMS:1551: error: objective 1: slot 7 is empty: never met"},
+        Fault{"an empty line before a script",
+              {{36, ""}},
+              "T.ZMS:36: warning: ship 2 line 1: the script never gets past "
+              "this empty line: line 2 never runs"},
+        Fault{"an empty line before the WARP a goal needs",
+              {{5, ""}},
+              "T.ZMS:5: error: ship 1 line 1: the script never gets past this "
+              "empty line: lines 2 to 3 never run, so objective 1 is never "
+              "met"},
+        Fault{"an empty line before the CREATE of a goal's ship",
+              {{36, ""}, {37, "CREATE 3 1"}, {1554, ""}},
+              "T.ZMS:36: error: ship 2 line 1: the script never gets past "
+              "this empty line: line 2 never runs, so objective 3 is never "
+              "met",
+              0,
+              "T.ZMS:65: warning: ship 3: a hidden ship (type 11) that "
+              "nothing creates"},
+        Fault{"an objective after a blank",
+              {{1552, " DESTROY 2"}},
+              "T.ZMS:1552: warning: objective 2: a leading blank: the game "
+              "reads no objective in this line"},
+        Fault{"letters for a number",
+              {{36, "ATTACK 1 abc"}},
+              "T.ZMS:36: warning: ship 2 line 1: \"ABC\" is not a number: "
+              "read as 0"},
+        Fault{"a decimal comma",
+              {{36, "MOVE 1,5 0"}},
+              "T.ZMS:36: warning: ship 2 line 1: \"1,5\" is not a number: "
+              "read as 1"},
+        Fault{"letters O for zeros",
+              {{37, "DOCK 5OO"}},
+              "T.ZMS:37: warning: ship 2 line 2: \"5OO\" is not a number: "
+              "read as 5"},
+        Fault{"a count the 16-bit range clamps",
+              {{37, "DOCK 32768"}},
+              "T.ZMS:37: warning: ship 2 line 2: 32768 is beyond "
+              "-32768..32767: read as 32767"},
+        Fault{"a hull the 16-bit range clamps",
+              {{59, " 99999 "}},
+              "T.ZMS:59: warning: ship 2: hull 99999 is beyond -32768..32767: "
+              "read as 32767"},
+        Fault{"a number field that is no number",
+              {{32, " 1,5 "}},
+              "T.ZMS:32: warning: ship 2: x position \"1,5\" is not a "
+              "number: read as 1"},
+        Fault{"an objective past the last line",
+              {},
+              "T.ZMS:1573: warning: 2 lines with text past line 1571, the "
+              "last of a mission file: the game reads none of them, "
+              "objectives included",
+              0,
+              nullptr,
+              {"", "DESTROY 1", "X"}},
+        Fault{"CR CR LF line ends",
+              {},
+              "T.ZMS:1: error: 1571 lines end in CR CR LF from here: the game "
+              "keeps the extra CR in text lines, where WARP, RETURN or an "
+              "empty line then do nothing; write line ends as CR LF",
+              0,
+              nullptr,
+              {},
+              "\r\r\n"}));
+
+// What --check prints goes to a terminal: no byte of a file's name or text
+// may reach it as a command.
+TEST(FindingText, WritesOutEveryByteATerminalWouldObey) {
+  const Finding f{3, Severity::Error, "ship 1",
+                  std::string("A\x1b[2J\x07\0\x9b\xe9\\Z\x7f", 12)};
+  EXPECT_EQ(FindingText("M\tN.ZMS", f),
+            "M\\x09N.ZMS:3: error: ship 1: A\\x1b[2J\\x07\\0\\x9b\\xe9\\\\Z"
+            "\\x7f");
+  EXPECT_EQ(FindingText("T.ZMS", {0, Severity::Warning, "", "~ plain ~"}),
+            "T.ZMS: warning: ~ plain ~");
+}
 
 TEST_F(MissionCheck, ATypedLineIsCheckedAsIfStored) {
   auto w = std::make_unique<World>();
@@ -226,7 +396,12 @@ TEST(NearestKeyword, TakesTheFewestChangesAndTheFirstOfEquals) {
   EXPECT_EQ(NearestKeyword("DOKC", words), "DOCK");
   EXPECT_EQ(NearestKeyword("DOCKSHP", words), "DOCKSHIP");
   EXPECT_EQ(NearestKeyword("WARPT", words), "WARP");  // one change from both
-  EXPECT_EQ(NearestKeyword("", words), "DOCK");
+  EXPECT_EQ(NearestKeyword("DOKC", words), "DOCK");   // a swap is one
+  // Only near words: one change in three letters, one at least.
+  EXPECT_EQ(NearestKeyword("", words), "");
+  EXPECT_EQ(NearestKeyword("DKCO", words), "");              // two in DOCK
+  EXPECT_EQ(NearestKeyword("DOKCSHPI", words), "DOCKSHIP");  // two in eight
+  EXPECT_EQ(NearestKeyword("IDLE", {"CALG", "SKIP", "DOCK"}), "");
 }
 
 }  // namespace

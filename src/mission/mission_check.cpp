@@ -410,8 +410,8 @@ class Checker {
     else if (orders)
       Warning(line, where,
               shown +
-                  " is no order: the ship waits on this line (start it with "
-                  "a blank or WAIT if that is meant)");
+                  " is no order: the ship waits here (WAIT or a leading blank "
+                  "says so)");
     else
       Warning(line, where,
               shown + " is no objective: the game reads nothing in this line");
@@ -695,17 +695,17 @@ class Checker {
       // An empty slot with hull points has left already.
       const bool gone = type == NoShip && w_.ShipHealth[n] > 0;
       const int arrivals = arrivals_[n] + (there ? 1 : 0);
-      const std::string text =
-          "ship " + Num(n) + " is also objective " + Num(at->second.first) +
-          "'s " + at->second.second + ": a ship is destroyed or leaves, ";
+      const std::string text = "ship " + Num(n) + " is also objective " +
+                               Num(at->second.first) + "'s " +
+                               at->second.second + ": ";
       if (arrivals >= (gone ? 1 : 2))
         Warning(ObjectiveFileLine(b), "objective " + Num(b),
                 text +
-                    "so both are met only if it leaves and a CREATE "
-                    "brings it back");
+                    "both are met only if it leaves and a CREATE brings it "
+                    "back");
       else
         Error(ObjectiveFileLine(b), "objective " + Num(b),
-              text + "never both: never met");
+              text + "a ship is destroyed or leaves, never both: never met");
     }
   }
 

@@ -244,21 +244,19 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"a line that retitles the terminal",
               {{36, "\x1b]0;OWNED\x07"}},
               "T.ZMS:36: warning: ship 2 line 1: \\x1b]0;OWNED\\x07 is no "
-              "order: the ship waits on this line (start it with a blank or "
-              "WAIT if that is meant)"},
+              "order: the ship waits here (WAIT or a leading blank says so)"},
         Fault{"a NUL after an order",
               {{37, std::string("WARP\0", 5)}},
               "T.ZMS:37: warning: ship 2 line 2: WARP\\0: did you mean WARP?"},
         Fault{"a word near no order",
               {{36, "IDLE"}},
               "T.ZMS:36: warning: ship 2 line 1: IDLE is no order: the ship "
-              "waits on this line (start it with a blank or WAIT if that is "
-              "meant)"},
+              "waits here (WAIT or a leading blank says so)"},
         Fault{"a huge word",
               {{36, std::string(5000, 'Q')}},
               "T.ZMS:36: warning: ship 2 line 1: QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ"
-              "QQQQQQQQQQ... is no order: the ship waits on this line (start "
-              "it with a blank or WAIT if that is meant)"},
+              "QQQQQQQQQQ... is no order: the ship waits here (WAIT or a "
+              "leading blank says so)"},
         Fault{"an objective near no word",
               {{1555, "WIN"}},
               "T.ZMS:1555: warning: objective 5: WIN is no objective: the "
@@ -285,8 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"the same ship, brought back once it has left",
               {{1552, "DESTROY 1"}, {1555, "CREATE 60 1 9"}},
               "T.ZMS:1552: warning: objective 2: ship 1 is also objective 1's "
-              "COMPLETE: a ship is destroyed or leaves, so both are met only "
-              "if it leaves and a CREATE brings it back"},
+              "COMPLETE: both are met only if it leaves and a CREATE brings "
+              "it back"},
         Fault{"destroying an empty slot",
               {{1552, "DESTROY 7"}},
               "T.ZMS:1552: warning: objective 2: slot 7 is empty with no hull "
@@ -401,6 +399,9 @@ TEST(NearestKeyword, TakesTheFewestChangesAndTheFirstOfEquals) {
   EXPECT_EQ(NearestKeyword("", words), "");
   EXPECT_EQ(NearestKeyword("DKCO", words), "");              // two in DOCK
   EXPECT_EQ(NearestKeyword("DOKCSHPI", words), "DOCKSHIP");  // two in eight
+  EXPECT_EQ(NearestKeyword("DOKCSPHI", words), "");          // three
+  EXPECT_EQ(NearestKeyword("ATAK", {"ATTACK"}), "ATTACK");   // two in six
+  EXPECT_EQ(NearestKeyword("ATK", {"ATTACK"}), "");          // three
   EXPECT_EQ(NearestKeyword("IDLE", {"CALG", "SKIP", "DOCK"}), "");
 }
 

@@ -67,4 +67,23 @@ TEST(CheckCommand, PrintsEveryFindingAndFailsOnlyOnAnError) {
   EXPECT_EQ(failed.status, 1);
 }
 
+// A shared mission may hold bytes that a terminal obeys (ESC ] 0 ; ... BEL
+// retitles it) or drops (NUL): they reach it written out.
+TEST(CheckCommand, WritesOutTheBytesATerminalWouldObey) {
+  TempDir dir;
+  Broken("ESC.ZMS", 36, "\x1b]0;OWNED\x07\x1b[2J");
+  Broken("NUL.ZMS", 36, std::string("WARP\0", 5));
+  CheckRun run = Zorv(dir, "--check ESC NUL");
+  EXPECT_NE(run.out.find(": \\x1b]0;OWNED\\x07\\x1b[2J is no order"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("NUL.ZMS:36: warning: ship 2 line 1: WARP\\0: did "
+                         "you mean WARP?\n"),
+            std::string::npos)
+      << run.out;
+  for (char c : run.out)
+    EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~'))
+        << "byte " << static_cast<int>(static_cast<unsigned char>(c));
+}
+
 }  // namespace

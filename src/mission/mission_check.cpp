@@ -942,7 +942,8 @@ bool LineEnds(const std::vector<std::string>& lines, Finding& finding) {
 // What the lines of a mission file hold that its tables cannot show:
 // number fields that are no numbers or that the 16-bit range clamps, and
 // lines past the last the game reads.
-std::vector<Finding> FileFindings(const std::vector<std::string>& lines) {
+std::vector<Finding> FileFindings(const std::vector<std::string>& lines,
+                                  const std::string& content) {
   std::vector<Finding> found;
   for (int line = 1; line <= MissionLines; ++line) {
     if (IsTextLine(line))
@@ -965,13 +966,32 @@ std::vector<Finding> FileFindings(const std::vector<std::string>& lines) {
   }
   int past = 0, from = 0;
   bool objectives = false;
-  for (size_t k = MissionLines; k < lines.size(); ++k) {
-    if (lines[k].empty())
-      continue;
-    from = from == 0 ? static_cast<int>(k) + 1 : from;
-    ++past;
-    const std::string word = UpperCase(lines[k].substr(0, lines[k].find(' ')));
-    objectives = objectives || Known(ObjectiveWords, word);
+  // The lines past the last are walked in place, never split into strings,
+  // so that a file of millions of them costs nothing more.
+  size_t start = 0;
+  for (int line = 0; line < MissionLines && start != std::string::npos;
+       ++line) {
+    start = content.find('\n', start);
+    start = start == std::string::npos ? start : start + 1;
+  }
+  for (int k = MissionLines + 1;
+       start != std::string::npos && start < content.size(); ++k) {
+    size_t end = content.find('\n', start);
+    end = end == std::string::npos ? content.size() : end;
+    size_t length = end - start;
+    if (length > 0 && content[start + length - 1] == '\r')
+      --length;
+    if (length > 0) {
+      from = from == 0 ? k : from;
+      ++past;
+      const size_t blank = content.find(' ', start);
+      const size_t word = std::min(blank, start + length) - start;
+      objectives =
+          objectives ||
+          Known(ObjectiveWords,
+                UpperCase(content.substr(start, std::min(word, size_t{16}))));
+    }
+    start = end + 1;
   }
   if (past > 0)
     found.push_back(
@@ -1045,12 +1065,12 @@ std::vector<Finding> CheckMissionFile(const std::string& name,
   std::vector<Finding> found = CheckMission(*w, rules);
   std::string content;
   if (ReadWholeFile(shownName, content)) {
-    const std::vector<std::string> lines = SplitLines(content);
+    const std::vector<std::string> lines = SplitLines(content, MissionLines);
     if (lines.size() >= static_cast<size_t>(MissionLines)) {
       Finding lineEnds;
       if (LineEnds(lines, lineEnds))
         return {lineEnds};
-      std::vector<Finding> file = FileFindings(lines);
+      std::vector<Finding> file = FileFindings(lines, content);
       found.insert(found.end(), file.begin(), file.end());
       std::stable_sort(
           found.begin(), found.end(),

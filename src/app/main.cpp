@@ -168,8 +168,10 @@ int main(int argc, char** argv) {
     return CheckFiles(options);
   // A save that was killed half way left its temporary file beside the
   // files written; the file it was replacing is whole, the temporary is not.
-  // (Only the folder written: the installed files are never touched.)
+  // (Only the folders written: the installed files are never touched.)
   RemoveStaleTemporaries(".");
+  for (const std::string& output : RunOutputFiles(options))
+    RemoveStaleTemporariesBeside(output);
 
   // The world is large; it lives for the whole run.
   static World w;

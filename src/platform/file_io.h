@@ -81,9 +81,13 @@ class OutputFile {
 };
 
 // Removes the temporary files that an earlier run of zorv left in dir when
-// it was killed in the middle of a write (their process has gone); returns
-// how many were removed. Other files, and those of a running process, stay.
+// it was killed in the middle of a write (nobody holds their lock any more);
+// returns how many were removed. Other files, those being written by any
+// process and those this user may not open, stay.
 int RemoveStaleTemporaries(const std::string& dir);
+// The same in the folder where a write of path puts its temporary (beside
+// the file its links lead to).
+int RemoveStaleTemporariesBeside(const std::string& path);
 
 // True when name is one of the temporary names the writer gives.
 bool IsTemporaryName(const std::string& name);

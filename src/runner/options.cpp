@@ -293,6 +293,16 @@ void AnchorRunFiles(Options& options) {
     anchor(shot.second);
 }
 
+std::vector<std::string> RunOutputFiles(const Options& options) {
+  std::vector<std::string> files;
+  for (const std::string* file : {&options.record, &options.dumpState})
+    if (!file->empty())
+      files.push_back(*file);
+  for (const auto& shot : options.screenshots)
+    files.push_back(shot.second);
+  return files;
+}
+
 bool PlaysLive(const Options& options) {
   return !options.headless && options.input.empty() &&
          options.playdemo.empty() && options.timedemo.empty();

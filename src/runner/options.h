@@ -54,3 +54,7 @@ bool PlaysLive(const Options& options);
 // expects, and become absolute. A --fly mission is named like any mission the
 // game loads, from the data directory, and is left alone.
 void AnchorRunFiles(Options& options);
+
+// The files the run writes besides the player's own: the recording, the state
+// dump and the screenshots named on the command line.
+std::vector<std::string> RunOutputFiles(const Options& options);

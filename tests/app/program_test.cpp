@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "support/file_bytes.h"
@@ -216,17 +217,55 @@ TEST_F(ProgramTest, OutputsAreWrittenThroughLinksFifosAndDevices) {
   EXPECT_TRUE(TemporaryFilesIn(dir.Path()).empty());
 }
 
-// What a killed save left behind is cleared when the game starts again.
+// A FIFO output whose reader quits half way is a failure named like any
+// other, never a silent end by SIGPIPE (status 141).
+TEST_F(ProgramTest, AnOutputWhoseReaderQuitsIsABrokenPipe) {
+  WriteGame("game");
+  const std::string pipe = (dir.Path() / "pipe").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  // Not inherited by the program, which would then hold a reader itself.
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  // A dump of every tick, far more than the pipe holds: the program waits
+  // for the reader, which quits once it has read something.
+  Outcome run;
+  std::thread game([&] {
+    run = Zorv(
+        "--headless --data game --seed 7 --frames 60 --dump-every 1 "
+        "--dump-state pipe");
+  });
+  char some[4096];
+  for (int polls = 0; polls < 6000; ++polls) {
+    if (read(reader, some, sizeof some) > 0)
+      break;
+    usleep(10000);
+  }
+  close(reader);
+  game.join();
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find(pipe + ": Broken pipe\n"), std::string::npos)
+      << run.err;
+}
+
+// What a killed save left behind is cleared when the game starts again:
+// in the player's folder and in the folders of the run's outputs.
 TEST_F(ProgramTest, StaleTemporaryFilesAreRemovedAtStart) {
   WriteGame("game");
   const auto game = dir.Path() / "game";
   std::ofstream(game / "C1M1.ZMS.zorv-2147483647-1.tmp") << "half a mission";
   std::ofstream(game / "NOTES.tmp") << "the player's";
-  Outcome run = Zorv("--headless --data game --frames 3");
+  std::filesystem::create_directory(dir.Path() / "shots");
+  std::ofstream(dir.Path() / "end.json.zorv-2147483647-1.tmp") << "half";
+  std::ofstream(dir.Path() / "shots/a.png.zorv-2147483647-1.tmp") << "half";
+  Outcome run = Zorv(
+      "--headless --data game --frames 3 --dump-state end.json "
+      "--screenshot 2:shots/a.png");
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_FALSE(
       std::filesystem::exists(game / "C1M1.ZMS.zorv-2147483647-1.tmp"));
   EXPECT_TRUE(std::filesystem::exists(game / "NOTES.tmp"));
+  EXPECT_TRUE(TemporaryFilesIn(dir.Path()).empty());
+  EXPECT_TRUE(TemporaryFilesIn(dir.Path() / "shots").empty());
 }
 
 TEST_F(ProgramTest, FlyingAMissionThatIsNotCompletedIsAFailure) {

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 #include "platform/game_dirs.h"
@@ -78,13 +81,53 @@ void IgnoreFileSizeSignal() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
+// A FIFO whose reader has gone raises SIGPIPE on the next write, which would
+// end the game without a word. Held back for the write, the signal leaves
+// EPIPE ("Broken pipe"), reported with the output's name; one raised by the
+// write is taken back, one that was waiting before is left to its handler.
+class PipeSignalHeld {
+ public:
+  PipeSignalHeld() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigemptyset(&pending);
+    waiting_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    held_ = pthread_sigmask(SIG_BLOCK, &pipe_, &previous_) == 0;
+  }
+  ~PipeSignalHeld() {
+    if (!held_)
+      return;
+    const int error = errno;  // the write's, for its message
+    if (broken && !waiting_) {
+      const timespec now{};
+      while (sigtimedwait(&pipe_, nullptr, &now) == SIGPIPE) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    errno = error;
+  }
+  PipeSignalHeld(const PipeSignalHeld&) = delete;
+  PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+  bool broken = false;
+
+ private:
+  sigset_t pipe_;
+  sigset_t previous_;
+  bool waiting_ = false;
+  bool held_ = false;
+};
+
 bool WriteAll(int fd, const char* data, size_t size) {
+  PipeSignalHeld pipeSignal;
   size_t done = 0;
   while (done < size) {
     const ssize_t put = ::write(fd, data + done, size - done);
     if (put < 0) {
       if (errno == EINTR)
         continue;
+      pipeSignal.broken = errno == EPIPE;
       return false;
     }
     done += static_cast<size_t>(put);
@@ -110,6 +153,20 @@ FileResult OpenThrough(const std::string& target, mode_t mode, int& fd) {
   return {};
 }
 
+// A temporary file is locked (flock) for as long as it is being written:
+// that, not the process id in its name, tells a live write from one that was
+// killed, also to a run in another PID namespace or of another user. A
+// cleaner may have locked and removed the name between its making and the
+// lock; then it is given up for the next name.
+bool LockedWhileLinked(int fd) {
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR)
+      return true;  // no locks on this file system: written unguarded
+  }
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+}
+
 // A new file beside target under a name no other write uses: this process's
 // id and a count, skipping any name already taken.
 FileResult CreateTemporary(const std::string& target, const struct stat* old,
@@ -121,8 +178,13 @@ FileResult CreateTemporary(const std::string& target, const struct stat* old,
     temporary = stem + std::to_string(++counter) + TempEnd;
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                 old ? 0600 : 0666);
-    if (fd >= 0)
+    if (fd >= 0 && LockedWhileLinked(fd))
       break;
+    if (fd >= 0) {
+      ::close(fd);
+      fd = -1;
+      continue;
+    }
     if (errno != EEXIST) {
       temporary.clear();
       return Failure(errno);
@@ -187,6 +249,26 @@ long TemporaryOwner(const std::string& name) {
       return 0;
   const long long pid = std::stoll(numbers.substr(0, dash));
   return pid <= INT_MAX ? static_cast<long>(pid) : 0;
+}
+
+// Whether the file at path is a temporary left by a write that is over: a
+// plain file that nobody holds locked. One that may not be opened is
+// somebody else's and is left alone.
+bool Abandoned(const std::string& path) {
+  const int fd =
+      ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct stat held, named;
+  // The lock is kept until the file is gone, so that no writer takes it in
+  // the meantime; the name must still be the file that was locked.
+  bool over = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+              ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+              ::lstat(path.c_str(), &named) == 0 &&
+              named.st_ino == held.st_ino && named.st_dev == held.st_dev;
+  over = over && ::unlink(path.c_str()) == 0;
+  ::close(fd);
+  return over;
 }
 
 }  // namespace
@@ -318,21 +400,21 @@ FileResult OutputFile::Commit() {
   Flush();
   FileResult result = failure_;
   // The data must be on the disk before the rename makes it the file, or a
-  // crash could leave an empty file under the old name.
-  if (result && !temporary_.empty() && ::fsync(fd_) != 0)
-    result = Failure(errno);
-  const int closed = ::close(fd_);
-  fd_ = -1;
-  if (result && closed != 0)
-    result = Failure(errno);
+  // crash could leave an empty file under the old name. The temporary is
+  // renamed while it is still open, and so locked: a cleaner never takes it.
   if (result && !temporary_.empty()) {
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (::fsync(fd_) != 0 ||
+        ::rename(temporary_.c_str(), target_.c_str()) != 0) {
       result = Failure(errno);
     } else {
       temporary_.clear();
       SyncFolder(target_);
     }
   }
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (result && closed != 0)
+    result = Failure(errno);
   Abandon();
   return result;
 }
@@ -368,18 +450,17 @@ int RemoveStaleTemporaries(const std::string& dir) {
   const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   while (const dirent* entry = ::readdir(d)) {
     const std::string name = entry->d_name;
-    const long owner = TemporaryOwner(name);
-    if (owner <= 0 || owner == ::getpid())
-      continue;
-    // A live process (or one we may not signal) may still be writing it.
-    if (::kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH)
-      continue;
-    struct stat st;
-    const std::string path = prefix + name;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        ::unlink(path.c_str()) == 0)
+    if (IsTemporaryName(name) && Abandoned(prefix + name))
       ++removed;
   }
   ::closedir(d);
   return removed;
+}
+
+int RemoveStaleTemporariesBeside(const std::string& path) {
+  std::string target;
+  FileResult result;
+  if (path.empty() || !FollowLinks(path, target, result))
+    return 0;
+  return RemoveStaleTemporaries(FolderOf(target));
 }

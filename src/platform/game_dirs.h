@@ -2,6 +2,9 @@
 //   - `--data DIR`: one folder for everything, read and written;
 //   - started in a folder that holds the game's files (its ship shapes):
 //     that folder, for everything, as a game unpacked in one folder runs;
+//     unless it is the installed game's own folder, or one this user may not
+//     write: that is read as an install, and the player's files go to the
+//     player's folder;
 //   - otherwise the installed game: its own files are read from share/zorv
 //     beside the program (found from where the program lies, so a moved or
 //     unpacked install works too), and the player's files (the campaign log,
@@ -30,6 +33,7 @@ struct DirsInput {
   std::string program;     // the running program's file (absolute)
   std::string xdgDataHome;
   std::string home;
+  bool currentWritable = true;  // whether this user may write there
 };
 
 // Gathers DirsInput from the process and its environment.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -78,15 +79,17 @@ class InstalledGame : public ::testing::Test {
       fs::create_directory(dir.Path() / folder);
   }
 
-  // The installed program from the empty start folder, with an empty home;
-  // `env` goes first to the env command (unsetting comes before settings).
-  int Zorv(const std::string& args, const std::string& env = "") {
+  // The installed program from the empty start folder (or `from`), with an
+  // empty home; `env` goes first to the env command (unsetting comes before
+  // settings), `as` before the program (to run it as another user).
+  int Zorv(const std::string& args, const std::string& env = "",
+           const fs::path& from = {}, const std::string& as = "") {
     const std::string command =
-        "cd '" + (dir.Path() / "start").string() + "' && env " + env +
-        " HOME='" + (dir.Path() / "home").string() + "' XDG_DATA_HOME='" +
-        (dir.Path() / "data-home").string() + "' timeout 120 '" +
-        (prefix / "bin" / "zorv").string() + "' " + args + " >'" +
-        (dir.Path() / "out.txt").string() + "' 2>'" +
+        "cd '" + (from.empty() ? dir.Path() / "start" : from).string() +
+        "' && env " + env + " HOME='" + (dir.Path() / "home").string() +
+        "' XDG_DATA_HOME='" + (dir.Path() / "data-home").string() +
+        "' timeout 120 " + as + " '" + (prefix / "bin" / "zorv").string() +
+        "' " + args + " >'" + (dir.Path() / "out.txt").string() + "' 2>'" +
         (dir.Path() / "err.txt").string() + "'";
     return Shell(command);
   }
@@ -157,6 +160,53 @@ TEST_F(InstalledGame, FliesACampaignMissionAndRaisesThePlayersLog) {
   EXPECT_EQ(Snapshot(dest), before) << "something was written under the prefix";
   EXPECT_TRUE(fs::is_empty(dir.Path() / "start"));
   EXPECT_TRUE(fs::is_empty(dir.Path() / "home"));
+}
+
+// Started in the installed game's own folder, the game reads it as the
+// install and writes the player's files to the player's folder, as root
+// (who could write there) and as an ordinary user (who could not).
+TEST_F(InstalledGame, StartedInItsOwnFolderWritesOnlyThePlayersFolder) {
+  std::ofstream(dir.Path() / "c1m1.zin") << CampaignScript;
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    // The ordinary user reaches the install and the script, and owns the
+    // player's folder.
+    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec |
+                                    fs::perms::others_read |
+                                    fs::perms::others_exec);
+    ASSERT_EQ(::chown((dir.Path() / "data-home").c_str(), 65534, 65534), 0);
+  }
+  const struct {
+    const char* who;
+    std::string as;
+  } users[] = {
+      {"this user", ""},
+      {"nobody",
+       root ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : ""},
+  };
+  const fs::path share = prefix / "share/zorv";
+  const fs::path player = dir.Path() / "data-home/zorv";
+  const auto before = Snapshot(dest);
+  for (const auto& u : users) {
+    fs::remove_all(player);
+    const int status = Zorv("--headless --autopilot --input '" +
+                                (dir.Path() / "c1m1.zin").string() + "'",
+                            "", share, u.as);
+    EXPECT_EQ(status, 0) << u.who << ": " << Out() << Err();
+    EXPECT_EQ(FileBytes(player / "MISSION.LOG"), " 2 \r\n 1 \r\n 1 \r\n")
+        << u.who;
+    // The names of what changed, not the files: a picture's bytes would
+    // drown the message.
+    std::set<std::string> changed;
+    const auto after = Snapshot(dest);
+    for (const auto* side : {&before, &after})
+      for (const auto& [name, bytes] : *side)
+        if (before.count(name) == 0 || after.count(name) == 0 ||
+            before.at(name) != after.at(name))
+          changed.insert(name);
+    EXPECT_EQ(changed, std::set<std::string>{}) << u.who;
+  }
 }
 
 TEST_F(InstalledGame, WithoutADisplayEndsAtOnceWithTheReason) {

@@ -39,6 +39,7 @@ TEST_F(GameDirsTest, ChoosesTheFoldersFromWhereTheGameIs) {
   Put(At("unpacked/share/zorv/CAPITOL.SHP"), "");  // zorv beside share/
   Put(At("here/CAPITOL.SHP"), "");
   fs::create_directories(At("empty"));
+  fs::create_directories(At("prefix/bin"));
   const std::string empty = At("empty").string();
   const std::string prefix = At("prefix/share/zorv").string();
   using K = GameDirs::Kind;
@@ -83,6 +84,29 @@ TEST_F(GameDirsTest, ChoosesTheFoldersFromWhereTheGameIs) {
        K::CurrentFolder,
        empty,
        empty},
+      // The installed files are never written, wherever zorv is started.
+      {"started in the install's own folder: read as the install",
+       {"", prefix, At("prefix/bin/zorv").string(), "/x", "/h"},
+       K::Installed,
+       prefix,
+       "/x/zorv"},
+      {"the same folder by another path",
+       {"", At("prefix/bin/../share/zorv").string(),
+        At("prefix/bin/zorv").string(), "/x", "/h"},
+       K::Installed,
+       prefix,
+       "/x/zorv"},
+      {"another install's folder is a game folder like any",
+       {"", prefix, At("unpacked/zorv").string(), "/x", "/h"},
+       K::CurrentFolder,
+       prefix,
+       prefix},
+      {"a game's folder this user may not write: read as an install",
+       {"", At("here").string(), At("nowhere/bin/zorv").string(), "/x", "/h",
+        false},
+       K::Installed,
+       At("here").string(),
+       "/x/zorv"},
   };
   for (const auto& c : cases) {
     GameDirs dirs;

@@ -1,5 +1,6 @@
 #include "platform/game_dirs.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -59,6 +60,8 @@ DirsInput MachineDirsInput(const std::string& dataOption) {
   in.current = fs::current_path(ec).string();
   in.program = fs::read_symlink("/proc/self/exe", ec).string();
   in.xdgDataHome = Env("XDG_DATA_HOME");
+  in.currentWritable =
+      ::faccessat(AT_FDCWD, in.current.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
   in.home = Env("HOME");
   if (in.home.empty()) {
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
@@ -76,10 +79,19 @@ bool ChooseGameDirs(const DirsInput& in, GameDirs& dirs, std::string& error) {
         (fs::path(in.current) / in.dataOption).lexically_normal().string();
     return true;
   }
-  const std::string installed = InstalledGameDir(in.program);
-  // Without an installed game there is nowhere else to look: the current
-  // folder it is, and a missing file is reported from there.
-  if (HoldsGame(in.current) || installed.empty()) {
+  std::string installed = InstalledGameDir(in.program);
+  std::error_code ec;
+  // The installed files are never written: started in the install's own
+  // folder, or in a game's folder that may not be written, zorv reads the
+  // game from there as from an install.
+  const bool here = HoldsGame(in.current);
+  const bool inInstall =
+      here && !installed.empty() && fs::equivalent(in.current, installed, ec);
+  if (here && !inInstall && !in.currentWritable) {
+    installed = in.current;
+  } else if ((here && !inInstall) || installed.empty()) {
+    // Without an installed game there is nowhere else to look: the current
+    // folder it is, and a missing file is reported from there.
     dirs.kind = GameDirs::Kind::CurrentFolder;
     dirs.gameDir = dirs.playerDir = in.current;
     return true;

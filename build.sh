@@ -127,8 +127,9 @@ case "$1" in
     ;;
   play)
     shift
-    # Only the game and its files: the tests and benchmarks wait for `test`.
-    cmake --build build -j "$jobs" --target zorv
+    # Only the game and its files (all that `cmake --install build` takes):
+    # the tests and benchmarks wait for `test`.
+    cmake --build build -j "$jobs" --target installable
     cmake --build build --target gamedir >/dev/null
     exec ./build/zorv --data game "$@"
     ;;

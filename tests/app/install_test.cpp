@@ -16,6 +16,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "runner/options.h"
 #include "support/file_bytes.h"
@@ -296,6 +299,122 @@ TEST(DebianPackage, DependsOnExactlyTheLibrariesTheProgramLinks) {
       dir.Path(), "dpkg-deb -c '" + deb.string() + "' | awk '{ print $6 }'");
   EXPECT_EQ(files.count("./usr/bin/zorv"), 1u);
   EXPECT_EQ(files.count("./usr/share/zorv/C1M1.ZMS"), 1u);
+}
+
+// The targets `sh build.sh play` builds, as its play section names them.
+std::set<std::string> PlayTargets() {
+  std::istringstream script(FileBytes(fs::path(ZORV_SOURCE_DIR) / "build.sh"));
+  std::set<std::string> targets;
+  bool inPlay = false;
+  for (std::string line; std::getline(script, line);) {
+    if (line == "  play)")
+      inPlay = true;
+    else if (inPlay && line.find(";;") != std::string::npos)
+      break;
+    const size_t at = line.find("--target ");
+    if (!inPlay || at == std::string::npos)
+      continue;
+    std::istringstream words(line.substr(at + 9));
+    for (std::string word; words >> word && word[0] != '>' && word[0] != '-';)
+      targets.insert(word);
+  }
+  return targets;
+}
+
+// After `sh build.sh play` the README's install works and ./build/zorv finds
+// build/share/zorv: what play builds, with all it depends on, makes every
+// file the install rules take from the build tree. The build's own model of
+// its targets and install rules (CMake's file API, from a fresh configure)
+// tells which target makes what.
+TEST(PlayBuild, MakesAllThatTheInstallTakes) {
+  TempDir dir;
+  const fs::path build = dir.Path() / "build";
+  fs::create_directories(build / ".cmake/api/v1/query");
+  const std::ofstream query(build / ".cmake/api/v1/query/codemodel-v2");
+  ASSERT_EQ(Shell("cmake -S '" ZORV_SOURCE_DIR "' -B '" + build.string() +
+                  "' -DZORV_BENCH=OFF >cmake.txt 2>&1"),
+            0)
+      << FileBytes(dir.Path() / "cmake.txt");
+  const fs::path reply = build / ".cmake/api/v1/reply";
+  fs::path index;
+  for (const auto& entry : fs::directory_iterator(reply))
+    if (entry.path().filename().string().rfind("index-", 0) == 0)
+      index = entry.path();
+  auto json = [&](const std::string& file) {
+    return nlohmann::json::parse(FileBytes(reply / file));
+  };
+  const nlohmann::json model = json(
+      json(index.filename().string())["reply"]["codemodel-v2"]["jsonFile"]);
+  const nlohmann::json& config = model["configurations"][0];
+
+  // Each target's name, what it needs built first, and the files it makes
+  // (a custom command's output shows as OUTPUT.rule among its sources).
+  // Paths in the model are relative to the sources when they lie within.
+  auto absolute = [](const std::string& path) {
+    return (fs::path(ZORV_SOURCE_DIR) / path).lexically_normal().string();
+  };
+  std::map<std::string, std::string> names;
+  std::map<std::string, std::vector<std::string>> needs;
+  std::map<std::string, std::string> madeBy;
+  for (const auto& t : config["targets"])
+    names[t["id"]] = t["name"];
+  for (const auto& t : config["targets"]) {
+    const nlohmann::json target = json(t["jsonFile"]);
+    for (const auto& d : target.value("dependencies", nlohmann::json::array()))
+      needs[t["name"]].push_back(names[d["id"]]);
+    for (const auto& source : target["sources"]) {
+      const std::string path = absolute(source["path"]);
+      if (path.size() > 5 && path.compare(path.size() - 5, 5, ".rule") == 0) {
+        // A command that makes several files names the first; the others
+        // lie beside it.
+        const fs::path made = path.substr(0, path.size() - 5);
+        madeBy[made.string()] = madeBy[made.parent_path().string()] = t["name"];
+      }
+    }
+  }
+  // A folder laid out by a command each time has no output to show.
+  const std::string tree = build.string();
+  madeBy[tree + "/share/zorv"] = "gameshare";
+
+  std::set<std::string> built;
+  const std::set<std::string> play = PlayTargets();
+  std::vector<std::string> next(play.begin(), play.end());
+  ASSERT_FALSE(next.empty()) << "no --target in the play section of build.sh";
+  while (!next.empty()) {
+    const std::string target = next.back();
+    next.pop_back();
+    if (built.insert(target).second)
+      next.insert(next.end(), needs[target].begin(), needs[target].end());
+  }
+
+  int installed = 0;
+  for (const auto& d : config["directories"]) {
+    if (!d.contains("jsonFile"))
+      continue;
+    for (const auto& rule :
+         json(d["jsonFile"]).value("installers", nlohmann::json::array())) {
+      std::vector<std::string> needed;
+      if (rule["type"] == "target")
+        needed.push_back(names[rule["targetId"]]);
+      for (const auto& path : rule.value("paths", nlohmann::json::array())) {
+        const std::string from =
+            absolute(path.is_string() ? path : path["from"]);
+        if (from.rfind(tree + "/", 0) != 0)
+          continue;  // a file of the sources
+        const std::string folder = fs::path(from).parent_path().string();
+        const std::string made = madeBy.count(from) ? from : folder;
+        ASSERT_EQ(madeBy.count(made), 1u) << "no target makes " << from;
+        needed.push_back(madeBy[made]);
+      }
+      for (const std::string& target : needed) {
+        EXPECT_EQ(built.count(target), 1u)
+            << "sh build.sh play does not build " << target
+            << ", which the install takes";
+        ++installed;
+      }
+    }
+  }
+  EXPECT_GE(installed, 4);  // the program, share/zorv, icons, manual page
 }
 
 // Every option the program lists is in its manual page.

@@ -149,6 +149,10 @@ struct World {
   int16_t OpenObjectives = 0;
   int16_t MissionSecs = 0;
   int16_t NextSecond = 0;
+  // Seconds, 0 up to 1, that the mission clock runs behind the folded clock:
+  // the fraction of a second that the pauses of this mission left over once
+  // NextSecond was moved on by their whole seconds (MissionClock).
+  double ClockLag = 0;
   std::string MsgText;
   int16_t MsgTime = 0;
   // How far the ship being run steps this frame, set by its order.

@@ -162,8 +162,8 @@ int DrawTargetPanel(World& w, int s) {
 }
 
 void AdvanceMissionClock(World& w) {
-  if (w.NextSecond < FoldedClock()) {
-    w.NextSecond = ToInt16(FoldedClock() + 1);
+  if (w.NextSecond < MissionClock(w)) {
+    w.NextSecond = ToInt16(MissionClock(w) + 1);
     // Held at the top of its range after nine hours rather than wrapping.
     w.MissionSecs = ToInt16(w.MissionSecs + 1);
   }

@@ -17,9 +17,7 @@ void MissionFrame(World& w);
 struct MissionPause {
   bool paused = false;
   bool keyHeld = false;  // P was held in the last frame: a press is an edge
-  // Seconds from the moment of pausing to the mission clock's next second,
-  // so that the time spent paused never counts.
-  float toNextSecond = 0;
+  double since = 0;      // the time of day the pause began
 };
 // One turn of the mission loop: a frame of play, or, paused, the last
 // picture with "PAUSED" on a band across its top, clear of the craft at the
@@ -28,6 +26,10 @@ void MissionTurn(World& w, MissionPause& pause);
 constexpr int PausedBandTop = 16, PausedBandBottom = 27;
 // The time of day folded to 0..30000 seconds.
 float FoldedClock();
+// The clock the mission's seconds are counted on: the folded clock of the
+// time of day ClockLag seconds ago, which is the folded clock itself until a
+// pause leaves a fraction of a second over.
+float MissionClock(const World& w);
 
 void PlayerControls(World& w);
 void UpdateStars(World& w);

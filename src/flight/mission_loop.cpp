@@ -1,6 +1,8 @@
 // The mission loop: start values, one frame of the seven frame parts in
 // their fixed order, the completion countdown and Esc; and the folded clock
 // that the mission clock runs on.
+#include <cmath>
+
 #include "core/codes.h"
 #include "core/numbers.h"
 #include "core/ship_classes.h"
@@ -16,16 +18,36 @@ constexpr int CompletionFrames = 100;
 constexpr int PausedColour = 15;
 }  // namespace
 
-float FoldedClock() {
-  // The clock is single precision, and each comparison reads the time of day
-  // again, so a fold that happens between two reads is seen as it happens.
+namespace {
+
+// The clock is single precision, and each comparison reads the time of day
+// again, so a fold that happens between two reads is seen as it happens.
+template <typename Now>
+float Fold(Now now) {
   float fold = 0;
-  if (static_cast<float>(TimeOfDay()) >= 60000.0f) {
+  if (static_cast<float>(now()) >= 60000.0f) {
     fold = 60000.0f;
-  } else if (static_cast<float>(TimeOfDay()) >= 30000.0f) {
+  } else if (static_cast<float>(now()) >= 30000.0f) {
     fold = 30000.0f;
   }
-  return static_cast<float>(TimeOfDay()) - fold;
+  return static_cast<float>(now()) - fold;
+}
+
+// A difference of times of day, or a time of day taken back, across
+// midnight.
+double AcrossMidnight(double seconds) {
+  return seconds < 0 ? seconds + 86400.0 : seconds;
+}
+
+}  // namespace
+
+float FoldedClock() {
+  return Fold([] { return TimeOfDay(); });
+}
+
+float MissionClock(const World& w) {
+  // Without a pause the lag is 0 and this is the folded clock to the bit.
+  return Fold([&] { return AcrossMidnight(TimeOfDay() - w.ClockLag); });
 }
 
 void MissionFrame(World& w) {
@@ -73,10 +95,18 @@ void MissionTurn(World& w, MissionPause& pause) {
   pause.keyHeld = held;
   if (pressed && !pause.paused) {
     pause.paused = true;
-    pause.toNextSecond = static_cast<float>(w.NextSecond) - FoldedClock();
+    pause.since = TimeOfDay();
   } else if (pressed) {
     pause.paused = false;
-    w.NextSecond = ToInt16(FoldedClock() + pause.toNextSecond);
+    // The time paused moves the clock's next second on by its whole
+    // seconds; the fraction left over makes the mission clock run that much
+    // behind, so that the seconds fall after the same frames of play as
+    // without the pause.
+    const double behind =
+        w.ClockLag + AcrossMidnight(TimeOfDay() - pause.since);
+    const double whole = std::floor(behind);
+    w.NextSecond = ToInt16(w.NextSecond + whole);
+    w.ClockLag = behind - whole;
   }
   if (!pause.paused) {
     MissionFrame(w);
@@ -104,6 +134,7 @@ void RunMission(World& w) {
   w.Zoom = 1;
   w.TargetSlot = 1;
   w.NextSecond = ToInt16(FoldedClock() + 1.0f);
+  w.ClockLag = 0;
   w.DoneCountdown = 0;
 
   // The player's hull ends nothing: a mission ends by its objectives or Esc.

@@ -50,7 +50,9 @@ void FlightChanges(const World& w, const Listener& l,
 
 void ScreenChanges(const World& w, const Listener& l,
                    std::vector<Start>& starts) {
-  if (MouseLeft() && !l.mouseHeld)
+  // The button as the frame polled it (the live one already holds the next
+  // frame's), so that the click sounds with the frame that acts on it.
+  if (w.MouseLv != 0 && !l.mouseHeld)
     Candidate(starts, Sound::Click, Here(Sound::Click));
   const bool typing = w.CurrentScreen == Screen::Editor ||
                       w.CurrentScreen == Screen::SaveScreen;
@@ -98,7 +100,7 @@ void Remember(const World& w, Listener& l) {
     l.msgText = w.MsgText;
   if (l.editText != w.EditText)
     l.editText = w.EditText;
-  l.mouseHeld = MouseLeft() != 0;
+  l.mouseHeld = w.MouseLv != 0;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flight/flight_fixture.h"
+#include "frontend/frontend.h"
 #include "platform/scan_codes.h"
 #include "runner/state_dump.h"
 #include "sound/listener.h"
@@ -316,19 +317,34 @@ TEST_F(Heard, ClicksAndTypedKeysOffTheFlight) {
   w.CurrentScreen = Screen::Editor;
   Frame([](World&) {});
   EXPECT_TRUE(SoundsStarted().empty()) << "entering the editor is silent";
-  Kit().input.left = true;
-  Frame([](World&) {});
+  // The button goes down after the frame polled the mouse (the kit reads
+  // the devices as the frame is shown): the click is the next frame's, the
+  // one that acts on it.
+  Frame([](World& w) {
+    PollMouse(w);
+    Kit().input.left = true;
+  });
+  EXPECT_EQ(Started("CLICK"), nullptr) << "not before the game sees it";
+  Frame(PollMouse);
   EXPECT_NE(Started("CLICK"), nullptr);
-  Frame([](World&) {});
+  Frame(PollMouse);
   EXPECT_EQ(Started("CLICK"), nullptr) << "held, not clicked again";
+  Frame([](World& w) {
+    PollMouse(w);
+    Kit().input.left = false;
+  });
+  EXPECT_EQ(Started("CLICK"), nullptr) << "let go after the poll: still held";
+  Kit().input.left = true;
+  Frame(PollMouse);
+  EXPECT_EQ(Started("CLICK"), nullptr) << "never seen let go: no new click";
   Frame([](World& w) { w.EditText = "M"; });
   EXPECT_NE(Started("KEY"), nullptr);
   // In the flight the mouse is not the game's, and clicks are not heard.
   Kit().input.left = false;
   w.CurrentScreen = Screen::Mission;
-  Frame([](World&) {});
+  Frame(PollMouse);
   Kit().input.left = true;
-  Frame([](World&) {});
+  Frame(PollMouse);
   EXPECT_EQ(Started("CLICK"), nullptr);
 }
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+constexpr int MaxShips = 50;  // ship slots 1..50
+
 // Type codes with a meaning of their own.
 constexpr int NoShip = 0;  // an empty slot, or a ship destroyed or gone
 // Types 1..4 are small craft: drawn as craft pictures, armed with a forward

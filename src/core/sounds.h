@@ -64,11 +64,13 @@ inline const SoundInfo& InfoOf(Sound s) {
 }
 
 // A thing that happened this frame, where it happened (in the ships'
-// coordinates, which put the player at CamX, CamY).
+// coordinates, which put the player at CamX, CamY), and the ship slot it
+// happened to where the sound module needs it (0 for none).
 struct SoundEvent {
   Sound sound;
   float x;
   float y;
+  int slot;
 };
 
 struct SoundEvents {
@@ -78,22 +80,33 @@ struct SoundEvents {
   int count = 0;
   // A frame of the mission was flown (not a paused one): the engines hum.
   bool flown = false;
+
+  // Where each ship began the warp it is on: it is heard leaving from there
+  // (where the player saw it go), not from where the warp ends, 98 jumps
+  // further on. Kept from frame to frame, and forgotten at a mission's start.
+  struct WarpStart {
+    float x = 0;
+    float y = 0;
+    bool set = false;
+  };
+  std::array<WarpStart, MaxShips + 1> warpFrom{};
 };
 
-inline void Hear(SoundEvents& events, Sound sound, float x, float y) {
+inline void Hear(SoundEvents& events, Sound sound, float x, float y,
+                 int slot = 0) {
   if (events.count < static_cast<int>(events.list.size()))
-    events.list[events.count++] = {sound, x, y};
+    events.list[events.count++] = {sound, x, y, slot};
 }
 
-// A script gave a slot a new type: a ship that appears warps in, one taken
+// A script gave slot n a new type: a ship that appears warps in, one taken
 // out of the area (NoShip) warps out. NoShip and InertType are not in the
 // flight.
-inline void HearTypeChange(SoundEvents& events, float before, float after,
-                           float x, float y) {
+inline void HearTypeChange(SoundEvents& events, int n, float before,
+                           float after, float x, float y) {
   const bool was = before != NoShip && before != InertType;
   const bool is = after != NoShip && after != InertType;
   if (!was && is)
-    Hear(events, Sound::WarpIn, x, y);
+    Hear(events, Sound::WarpIn, x, y, n);
   if (was && after == NoShip)
-    Hear(events, Sound::WarpOut, x, y);
+    Hear(events, Sound::WarpOut, x, y, n);
 }

@@ -17,7 +17,6 @@
 #include "core/sounds.h"
 #include "platform/kit.h"
 
-constexpr int MaxShips = 50;       // ship slots 1..50
 constexpr int MaxOrderLines = 20;  // order lines 1..20 per ship
 constexpr int MaxObjectives = 20;  // objective lines 1..20
 constexpr int MaxWords = 10;       // Tok(1..10)

@@ -136,6 +136,7 @@ void RunMission(World& w) {
   w.NextSecond = ToInt16(FoldedClock() + 1.0f);
   w.ClockLag = 0;
   w.DoneCountdown = 0;
+  w.Heard.warpFrom = {};  // the last mission's warps are over
 
   // The player's hull ends nothing: a mission ends by its objectives or Esc.
   MissionPause pause;

@@ -51,7 +51,7 @@ void CheckCreate(World& w, int b) {
   if (n >= 0) {
     const float before = w.ShipType[n];
     w.ShipType[n] = static_cast<float>(WordValue(w.Tok[4]));
-    HearTypeChange(w.Heard, before, w.ShipType[n], w.ShipX[n], w.ShipY[n]);
+    HearTypeChange(w.Heard, n, before, w.ShipType[n], w.ShipX[n], w.ShipY[n]);
   }
   w.Objective[b].clear();
 }

@@ -239,7 +239,7 @@ void Create(World& w, int i, const LineWords& t) {
   if (IsShipSlot(n)) {
     const float before = w.ShipType[n];
     w.ShipType[n] = static_cast<float>(t.value[3]);
-    HearTypeChange(w.Heard, before, w.ShipType[n], w.ShipX[n], w.ShipY[n]);
+    HearTypeChange(w.Heard, n, before, w.ShipType[n], w.ShipX[n], w.ShipY[n]);
   }
   // The line rewrites itself so that it runs once; it ends next frame as
   // SKIP.
@@ -279,6 +279,11 @@ void Dock(World& w, int i, const LineWords& t) {
 }
 
 void Warp(World& w, int i) {
+  // A register of 0 starts a warp; one carried in from another line starts
+  // it too when no warp of this ship is under way.
+  SoundEvents::WarpStart& from = w.Heard.warpFrom[i];
+  if (w.ShipOrderState[i] == 0 || !from.set)
+    from = {w.ShipX[i], w.ShipY[i], true};
   if (w.ShipOrderState[i] == 0)
     w.ShipOrderState[i] = 100;
   w.ShipOrderState[i] = ToInt16(w.ShipOrderState[i] - 1);
@@ -293,7 +298,8 @@ void Warp(World& w, int i) {
     // Gone with its hull kept, which tells a departure from a loss. The line
     // never ends, so a ship created again here warps out at once.
     w.ShipType[i] = NoShip;
-    Hear(w.Heard, Sound::WarpOut, w.ShipX[i], w.ShipY[i]);
+    Hear(w.Heard, Sound::WarpOut, from.x, from.y, i);
+    from.set = false;
   }
 }
 

@@ -60,6 +60,24 @@ void ScreenChanges(const World& w, const Listener& l,
     Candidate(starts, Sound::Key, Here(Sound::Key));
 }
 
+// The ships that warped in out of hearing and have now come within it.
+void Arrivals(const World& w, Listener& l, std::vector<Start>& starts) {
+  for (int n = 1; n <= MaxShips; ++n) {
+    if (!l.arriving[static_cast<size_t>(n)])
+      continue;
+    const float type = w.ShipType[n];
+    if (type == NoShip || type == InertType) {
+      l.arriving[static_cast<size_t>(n)] = false;
+      continue;
+    }
+    const Placement at = PlaceSound(w, Sound::WarpIn, w.ShipX[n], w.ShipY[n]);
+    if (at.volume > 0) {
+      Candidate(starts, Sound::WarpIn, at);
+      l.arriving[static_cast<size_t>(n)] = false;
+    }
+  }
+}
+
 // The engines hum louder and higher with the speed; silent off the flight
 // and while it is paused.
 void Engines(const World& w, bool flying) {
@@ -147,13 +165,22 @@ void HearFrame(World& w, Listener& l) {
   l.switchHeld = switchHeld;
 
   const bool flying = w.CurrentScreen == Screen::Mission;
+  // Arrivals are waited for within one flight, and only with sound on.
+  if (!l.on || !flying || l.screen != Screen::Mission)
+    l.arriving.fill(false);
   if (l.on) {
     std::vector<Start> starts;
     starts.reserve(static_cast<size_t>(w.Heard.count) + 4);
     for (int i = 0; i < w.Heard.count; ++i) {
       const SoundEvent& e = w.Heard.list[static_cast<size_t>(i)];
-      Candidate(starts, e.sound, PlaceSound(w, e.sound, e.x, e.y));
+      const Placement at = PlaceSound(w, e.sound, e.x, e.y);
+      if (e.sound == Sound::WarpIn && at.volume == 0 && flying && e.slot >= 1 &&
+          e.slot <= MaxShips)
+        l.arriving[static_cast<size_t>(e.slot)] = true;
+      Candidate(starts, e.sound, at);
     }
+    if (flying)
+      Arrivals(w, l, starts);
     // Changes are told from the frame before only within one screen, so
     // that entering a mission or the editor is not heard as a message.
     if (flying && l.screen == Screen::Mission)

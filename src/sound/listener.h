@@ -39,6 +39,10 @@ struct Listener {
   std::string msgText;
   std::string editText;
   bool mouseHeld = false;
+  // Ships that warped in out of hearing: each is heard arriving where it
+  // first comes within hearing (by the same warp, or flying in, or the
+  // player flying to it), unless it leaves the flight before.
+  std::array<bool, MaxShips + 1> arriving{};
 };
 
 // Where a sound at (x, y) in the ships' coordinates is heard from the

@@ -129,6 +129,12 @@ const EventCase EventCases[] = {
        t.w.ShipOrderState[4] = 3;
      },
      UpdateShips, "WARPOUT"},
+    {"a whole warp out, heard from where it began",
+     [](Heard& t) {
+       PlaceShip(t.w, 4, {.x = 100, .angle = 90}, {"WARP"});
+       RunShipFrames(t.w, 97);  // 97 jumps of 20 to the right
+     },
+     UpdateShips, "WARPOUT"},
     {"a ship created by its script",
      [](Heard& t) {
        PlaceShip(t.w, 4, {.x = 100}, {"CREATE 5 1"});
@@ -204,6 +210,48 @@ TEST_F(Heard, AShipFarOutsideTheViewIsNotHeard) {
   Shot(1, 300, 0);
   Frame(UpdateShots);
   EXPECT_NE(Started("BOOMS"), nullptr);
+}
+
+// A ship warped in out of hearing is heard once, where it first comes
+// within hearing; one that leaves the flight first, or a flight that ends
+// first, is not waited for any more.
+TEST_F(Heard, AShipWarpedInFarOffIsHeardWhereItComesWithinHearing) {
+  for (int n : {5, 6, 7})
+    PlaceShip(w, n, {.type = 11, .x = 1000});
+  w.Objective[1] = "CREATE 0 5 2";
+  w.Objective[2] = "CREATE 0 6 2";
+  w.MissionSecs = 1;
+  Frame(CheckObjectives);
+  EXPECT_EQ(Started("WARPIN"), nullptr) << "out of hearing";
+  w.ShipX[5] = 300;
+  Frame([](World&) {});
+  EXPECT_EQ(Started("WARPIN"), nullptr);
+  w.ShipX[5] = 195;
+  Frame([](World&) {});
+  ASSERT_NE(Started("WARPIN"), nullptr);
+  EXPECT_GT(Started("WARPIN")->pan, 0);
+  EXPECT_EQ(Started("WARPIN")->volume,
+            PlaceSound(w, Sound::WarpIn, 195, 0).volume);
+  Frame([](World&) {});
+  EXPECT_EQ(Started("WARPIN"), nullptr) << "heard once";
+
+  // Slot 6 is destroyed far off, then comes near as another ship.
+  w.ShipType[6] = 0;
+  Frame([](World&) {});
+  w.ShipType[6] = 2;
+  w.ShipX[6] = 0;
+  Frame([](World&) {});
+  EXPECT_EQ(Started("WARPIN"), nullptr) << "gone before it came near";
+
+  // Slot 7 warps in far off; the flight ends before it comes near.
+  w.Objective[1] = "CREATE 0 7 2";
+  Frame(CheckObjectives);
+  w.CurrentScreen = Screen::Briefing;
+  Frame([](World&) {});
+  w.CurrentScreen = Screen::Mission;
+  w.ShipX[7] = 0;
+  Frame([](World&) {});
+  EXPECT_EQ(Started("WARPIN"), nullptr) << "not waited for in another flight";
 }
 
 TEST_F(Heard, VolumeFallsWithDistanceAndPanFollowsTheSide) {

@@ -22,11 +22,15 @@ TEST(ShipReach, HoldsTheShipsThatProjectilesCanHit) {
     float reach;
   };
   const Case cases[] = {
-      {1, 1, 40},    {2, 8, 200}, {3, 0, 0},  // empty
-      {4, 11, 0},                             // inert
-      {5, 5.4f, 50},                          // rounded to its class
-      {6, 0.4f, 0},                           // rounds to no class
-      {7, 12, 0},    {8, -3, 0},  {9, std::nanf(""), 0},
+      {1, 1, 40},     {2, 8, 200}, {3, 0, 0},  // empty
+      {4, 11, 0},                              // inert
+      {5, 5.4f, 50},                           // rounded to its class
+      {6, 0.4f, 0},                            // rounds to no class
+      {10, 4.6f, 50},  // rounded up, not cut: class 5, not 4
+      {11, 5.5f, 80},  // a half goes to the even class, 6
+      {12, 10.6f, 0},  // rounds past the last class
+      {13, 0.6f, 40},  // rounds up to class 1
+      {7, 12, 0},     {8, -3, 0},  {9, std::nanf(""), 0},
       {50, 10, 70},
   };
   for (const Case& c : cases) {

@@ -21,6 +21,9 @@ namespace {
 
 struct Mix {
   size_t samples = 0;
+  // How far the mix leans to one ear at most, over windows of 10 ms: the
+  // difference of the channels' energies over their sum.
+  double rightLean = 0, leftLean = 0;
   int peak = 0;
   int atFullScale = 0;
   double loudestRms = 0;  // of the loudest tenth of a second
@@ -40,6 +43,17 @@ Mix ReadMix(const fs::path& file) {
     for (size_t i = at; i < at + window; ++i)
       sum += static_cast<double>(s[i]) * s[i];
     m.loudestRms = std::max(m.loudestRms, std::sqrt(sum / window));
+  }
+  for (size_t at = 0; at + 882 <= s.size(); at += 882) {
+    double left = 0, right = 0;
+    for (size_t i = at; i < at + 882; i += 2) {
+      left += static_cast<double>(s[i]) * s[i];
+      right += static_cast<double>(s[i + 1]) * s[i + 1];
+    }
+    if (left + right > 0) {
+      m.rightLean = std::max(m.rightLean, (right - left) / (right + left));
+      m.leftLean = std::max(m.leftLean, (left - right) / (right + left));
+    }
   }
   for (int16_t x : s) {
     m.peak = std::max(m.peak, std::abs(static_cast<int>(x)));
@@ -111,6 +125,57 @@ TEST_F(AudioMix, TheBusyBattleStaysBelowFullScale) {
   EXPECT_EQ(m.atFullScale, 0);
   std::printf("busy battle: %zu samples, peak %d, loudest rms %.0f\n",
               m.samples, m.peak, m.loudestRms);
+}
+
+// A mission of a cruiser at (x, 0) whose turrets fire at a station beyond
+// hearing on the same side: the bolts are the only sound of the flight not
+// heard in the middle.
+std::string TurretMission(int x) {
+  std::string m;
+  const auto line = [&](const std::string& text) { m += text + "\r\n"; };
+  for (int s = 1; s <= 50; ++s) {
+    const bool cruiser = s == 1, station = s == 2;
+    const bool ship = cruiser || station;
+    line(cruiser ? std::to_string(x) : station ? std::to_string(6 * x) : "0");
+    line("0");
+    line(cruiser ? "6" : station ? "9" : "0");
+    line("0");
+    line(cruiser ? "MULTI 2" : "");
+    for (int k = 2; k <= 20; ++k)
+      line("");
+    for (const char* field :
+         {"1", "0", "", ship ? "10000" : "0", ship ? "SHIP" : "",
+          cruiser   ? "3"
+          : station ? "1"
+                    : "0",
+          "0"})
+      line(field);
+  }
+  line("DESTROY 1");
+  for (int k = 2; k <= 20; ++k)
+    line("");
+  line("1");
+  return m;
+}
+
+// The mix's two channels: the turrets on the right are louder in the right
+// ear, on the left in the left ear; everything else sounds in the middle.
+TEST_F(AudioMix, ASoundOnTheRightIsLouderInTheRightEar) {
+  Mix mix[2];  // the cruiser on the right, on the left
+  for (int side = 0; side < 2; ++side) {
+    std::ofstream(dir.Path() / "data" / "TURRETS.ZMS", std::ios::binary)
+        << TurretMission(side == 0 ? 120 : -120);
+    std::string err;
+    ASSERT_EQ(Play("disk", "fly TURRETS.ZMS\n40 quit\n", "", err), 0) << err;
+    mix[side] = ReadMix(dir.Path() / "mix.raw");
+    std::printf("turrets on the %s: leaning right %.2f, left %.2f\n",
+                side == 0 ? "right" : "left", mix[side].rightLean,
+                mix[side].leftLean);
+  }
+  EXPECT_GT(mix[0].rightLean, 0.3);
+  EXPECT_LT(mix[0].leftLean, 0.05);
+  EXPECT_GT(mix[1].leftLean, 0.3);
+  EXPECT_LT(mix[1].rightLean, 0.05);
 }
 
 TEST_F(AudioMix, NoSoundOpensNoDeviceAndNoDeviceLeavesTheGameSilent) {

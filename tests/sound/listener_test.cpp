@@ -4,6 +4,7 @@
 // hearing writes nothing of the world but the list of events it empties.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -159,6 +160,16 @@ const EventCase EventCases[] = {
        w.MsgTime = 99;
      },
      "MESSAGE"},
+    {"the same status report asked for again",
+     [](Heard& t) {
+       PlaceShip(t.w, 4, {.x = 100}, {"MOVE 900 0 1"});
+       t.w.TargetSlot = 4;
+       t.w.MsgText = "PATROLLING AREA";  // the report of a while ago
+       t.w.MsgTime = 40;
+       HearFrame(t.w, t.l);
+       t.w.StatusKey = 1;
+     },
+     UpdateShips, "MESSAGE"},
     {"the target changing", [](Heard&) {}, [](World& w) { w.TargetSlot = 7; },
      "TARGET"},
     {"the mission completed", [](Heard&) {},
@@ -193,23 +204,66 @@ INSTANTIATE_TEST_SUITE_P(Sound, HeardEvents, ::testing::ValuesIn(EventCases),
                            return std::to_string(info.index);
                          });
 
-TEST_F(Heard, AShipFarOutsideTheViewIsNotHeard) {
-  for (float x : {2000.0f, 160 + HearingMargin + 5})
+// A craft destroyed at (x, y) from the player, at a zoom: heard or not. The
+// view reaches 160 pixels sideways and 100 up and down; hearing goes 40
+// pixels further, all of them divided by the zoom.
+TEST_F(Heard, AShipIsHeardUpTo40PixelsPastTheViewAndNoFurther) {
+  struct Case {
+    float x, y, zoom;
+    bool heard;
+  };
+  const float past = std::nextafter(200.0f, 1000.0f);
+  const Case cases[] = {
+      {2000, 0, 1, false},
+      {160 + HearingMargin, 0, 1, true},  // exactly 40 pixels past the edge
+      {past, 0, 1, false},
+      {0, 100 + HearingMargin, 1, true},
+      {0, std::nextafter(140.0f, 1000.0f), 1, false},
+      {200, 140, 1, true},  // the corner of hearing
+      {past, 140, 1, false},
+      // Zoomed out the view is larger, and so is the hearing.
+      {300, 0, 0.5f, true},
+      {400, 0, 0.5f, true},
+      {std::nextafter(400.0f, 1000.0f), 0, 0.5f, false},
+  };
+  for (const Case& c : cases)
     for (float sign : {-1.0f, 1.0f}) {
+      SCOPED_TRACE(::testing::Message() << sign * c.x << ", " << sign * c.y
+                                        << " at zoom " << c.zoom);
+      w.Zoom = c.zoom;
+      l.voiceEnds = {};  // no explosion of the case before still sounding
       Shields(*this, 2, 5, 0);
-      w.ShipX[4] = sign * x;
-      Shot(1, sign * x, 0);
+      w.ShipX[4] = sign * c.x;
+      w.ShipY[4] = sign * c.y;
+      Shot(1, sign * c.x, sign * c.y);
       Frame(UpdateShots);
       EXPECT_EQ(w.ShipType[4], 0) << "destroyed all the same";
-      EXPECT_TRUE(SoundsStarted().empty()) << x;
+      EXPECT_EQ(Started("BOOMS") != nullptr, c.heard);
     }
-  // Zoomed out the view is larger, and so is the hearing.
-  w.Zoom = 0.5f;
-  Shields(*this, 2, 5, 0);
-  w.ShipX[4] = 300;
-  Shot(1, 300, 0);
-  Frame(UpdateShots);
-  EXPECT_NE(Started("BOOMS"), nullptr);
+}
+
+// From full at the craft to a quarter at the edge of hearing, and never
+// less than that quarter anywhere within it, corners included.
+TEST_F(Heard, NothingWithinHearingIsBelowAQuarterOfItsVolume) {
+  for (float zoom : {1.0f, 0.3f}) {
+    w.Zoom = zoom;
+    // The view's half and the margin, each in the ships' units.
+    const float reachX = 160 / zoom + HearingMargin / zoom;
+    const float reachY = 100 / zoom + HearingMargin / zoom;
+    for (int k = 0; k < SoundCount; ++k) {
+      const Sound s = static_cast<Sound>(k);
+      const long quarter = std::lround(InfoOf(s).volume * 0.25);
+      for (float fx = -1; fx <= 1; fx += 0.125f)
+        for (float fy = -1; fy <= 1; fy += 0.125f) {
+          const int volume = PlaceSound(w, s, fx * reachX, fy * reachY).volume;
+          EXPECT_GE(volume, quarter)
+              << SoundTable[k].name << " at " << fx << ", " << fy
+              << " of the reach, zoom " << zoom;
+        }
+      EXPECT_EQ(PlaceSound(w, s, reachX, reachY).volume, quarter);
+      EXPECT_EQ(PlaceSound(w, s, -reachX, 0).volume, quarter);
+    }
+  }
 }
 
 // A ship warped in out of hearing is heard once, where it first comes

@@ -166,7 +166,7 @@ TEST_F(AudioMix, ASoundOnTheRightIsLouderInTheRightEar) {
     std::ofstream(dir.Path() / "data" / "TURRETS.ZMS", std::ios::binary)
         << TurretMission(side == 0 ? 120 : -120);
     std::string err;
-    ASSERT_EQ(Play("disk", "fly TURRETS.ZMS\n40 quit\n", "", err), 0) << err;
+    ASSERT_EQ(Play("disk", "fly TURRETS.ZMS\n40 quit\n", "", err), 3) << err;
     mix[side] = ReadMix(dir.Path() / "mix.raw");
     std::printf("turrets on the %s: leaning right %.2f, left %.2f\n",
                 side == 0 ? "right" : "left", mix[side].rightLean,

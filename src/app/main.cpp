@@ -137,9 +137,7 @@ int Play(World& w, const Options& options, Settings& settings) {
   return w.MissionOutcome == Outcome::Completed ? 0 : 3;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   Options options;
   std::string error;
   if (!ParseOptions(argc, argv, options, error)) {
@@ -206,4 +204,10 @@ int main(int argc, char** argv) {
   }
   ShutDown();
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return EndOfProgram(Run(argc, argv));
 }

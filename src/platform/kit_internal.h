@@ -152,6 +152,12 @@ bool DecodeWav(const std::vector<uint8_t>& file, std::vector<int16_t>& samples,
 const Backend& HeadlessBackend();
 const Backend& WindowBackend();
 
+// The program is over with `status`, which main returns. In a page main
+// returns into whichever browser event woke it last, which need not end
+// the run, so there the run ends here with its status; elsewhere the status
+// is only handed back.
+int EndOfProgram(int status);
+
 // Advances the tick by one (a present or a pass of a waiting loop), reads the
 // devices (backend pump) and calls the afterTick hook.
 void AdvanceTick();

@@ -465,3 +465,7 @@ const Backend window{"window", Open,          Close,      Present,
 const Backend& WindowBackend() {
   return window;
 }
+
+int EndOfProgram(int status) {
+  return status;
+}

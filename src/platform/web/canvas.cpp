@@ -156,3 +156,7 @@ const Backend canvas{"canvas", Open,          Close,      Present,
 const Backend& WindowBackend() {
   return canvas;
 }
+
+int EndOfProgram(int status) {
+  emscripten_force_exit(status);
+}

@@ -82,8 +82,9 @@ sanitize_build() {
 # The browser version in build-web/, from the campaign's files of build/.
 build_web() {
   cmake --build build --target gamedata >/dev/null
+  # Exactly the campaign's files of now: the page has no player to keep.
   cmake -DGAMEDATA="$PWD/build/gamedata" -DDATA="$PWD/data" -DGAME="$PWD/build-web/data" \
-    "-DREFRESH=$(cd build/gamedata && ls | tr '\n' ';')" \
+    "-DREFRESH=$(cd build/gamedata && ls | tr '\n' ';')" -DEXACT=ON \
     -P tools/prepare_gamedir.cmake
   # emscripten's tools find their node modules (acorn) only through NODE_PATH.
   export NODE_PATH=/usr/share/nodejs

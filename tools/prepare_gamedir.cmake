@@ -4,7 +4,10 @@
 # The files named in REFRESH are ours (pictures, font, ship shapes) and are
 # brought up to date every time. Everything else from DATA (missions,
 # briefings, the campaign log) may have been changed by the player, so it is
-# copied only when it is missing.
+# copied only when it is missing. With -DEXACT=ON (a folder that nobody
+# plays in, such as the one packed into the page) every file is brought up
+# to date and any other file is removed. A file that is already up to date
+# is left alone, so that its time tells a build nothing changed.
 cmake_minimum_required(VERSION 3.22)
 
 foreach(var GAMEDATA DATA GAME)
@@ -16,6 +19,13 @@ endforeach()
 file(MAKE_DIRECTORY "${GAME}")
 
 function(copy_into_place source name)
+  if(EXISTS "${GAME}/${name}")
+    file(SHA256 "${source}" new)
+    file(SHA256 "${GAME}/${name}" old)
+    if(new STREQUAL old)
+      return()
+    endif()
+  endif()
   # Copy under a temporary name, then rename, so that an interrupted run
   # never leaves a half-written file under the real name.
   set(temp "${GAME}/${name}.tmp")
@@ -39,7 +49,16 @@ foreach(name ${campaign})
   if(IS_DIRECTORY "${DATA}/${name}" OR name IN_LIST REFRESH)
     continue()
   endif()
-  if(NOT EXISTS "${GAME}/${name}")
+  if(EXACT OR NOT EXISTS "${GAME}/${name}")
     copy_into_place("${DATA}/${name}" "${name}")
   endif()
 endforeach()
+
+if(EXACT)
+  file(GLOB present RELATIVE "${GAME}" "${GAME}/*")
+  foreach(name ${present})
+    if(NOT name IN_LIST REFRESH AND NOT name IN_LIST campaign)
+      file(REMOVE_RECURSE "${GAME}/${name}")
+    endif()
+  endforeach()
+endif()

@@ -1,7 +1,6 @@
 // The page's half of zorv's canvas backend (src/platform/web/canvas.cpp):
-// the canvas, the keys and the mouse as the kit reads them, and the player's
-// folder kept in the browser's storage. Loaded into the module before it
-// starts.
+// the canvas, the keys and the mouse as the kit reads them (the player's
+// folder is web/folder.js). Loaded into the module before it starts.
 Module.zorvKit = (function () {
   // PC scan codes by KeyboardEvent.code, as the desktop window maps its keys:
   // both Ctrls and both Alts are one key, the keypad digits are the cursor

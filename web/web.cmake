@@ -43,14 +43,21 @@ target_link_options(zorv PRIVATE
   -sFORCE_FILESYSTEM
   -sMODULARIZE
   -sEXPORT_NAME=createZorv
-  -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain]
+  -sEXPORTED_RUNTIME_METHODS=[FS,callMain]
   -sINVOKE_RUN=0
-  -lidbfs.js
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/kit.js"
-  "SHELL:--preload-file ${ZORV_WEB_DATA}@/campaign"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/folder.js"
+  # The game's own files where an installed game has them (web/folder.js).
+  "SHELL:--preload-file ${ZORV_WEB_DATA}@/usr/share/zorv"
   # Input scripts that a page address can name (?input=NAME).
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/web/scripts@/scripts")
-set_property(TARGET zorv APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/kit.js)
+# Everything packed into the page, so that a changed or a new file (a new
+# script, a new release's mission) is packed again; the globs are read anew
+# at each build.
+file(GLOB ZORV_WEB_PACKED CONFIGURE_DEPENDS ${ZORV_WEB_DATA}/*
+  ${CMAKE_SOURCE_DIR}/web/scripts/*)
+set_property(TARGET zorv APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/kit.js
+  ${CMAKE_SOURCE_DIR}/web/folder.js ${ZORV_WEB_PACKED})
 
 # The page: zorv.js, zorv.wasm and zorv.data beside the hand-written HTML.
 add_custom_command(

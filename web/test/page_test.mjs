@@ -1,17 +1,20 @@
 // The browser build played in headless Chromium, as a player would: the menu
 // into the first mission, a turn of the craft, a mission saved in the editor
 // that is still there after a reload, the settings file kept and read back;
-// an input script that gives the same pictures as the desktop's headless
-// runner; and the picture and the sound as a window, a full screen and a
-// browser's rules give them.
+// the player's folder in the browser's storage (two tabs at once, storage
+// refused or cleared, an older page's copies of the campaign); runs that end
+// in the editor or with a failure; what the page packs; an input script
+// that gives the same pictures as the desktop's headless runner; and the
+// picture and the sound as a window, a full screen and a browser's rules
+// give them.
 //   ZORV_WEB_BUILD=build-web ZORV_BINARY=build/zorv ZORV_WEB_DATA=dir \
 //     node --test web/test/page_test.mjs
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 import { serve } from '../serve.mjs';
@@ -20,6 +23,7 @@ const build = process.env.ZORV_WEB_BUILD;
 const binary = process.env.ZORV_BINARY;
 const data = process.env.ZORV_WEB_DATA;
 const scripts = new URL('../scripts/', import.meta.url).pathname;
+const sources = new URL('../../data/', import.meta.url).pathname;
 
 // The screens as the game numbers them.
 const MainMenu = 1, Mission = 4, Editor = 5, SaveScreen = 6, LoadScreen = 7;
@@ -256,11 +260,8 @@ test('the settings are written, read back after a reload, and a fault is named',
   await page.waitForFunction(() => window.zorvStored && window.zorvStored());
   assert.match(await settingsText(page), /^sound = on$/m);
 
-  await page.evaluate(() => new Promise((resolve) => {
-    const FS = window.zorvGame.FS;
-    FS.writeFile('zorv.ini', '[keys]\ntorpedo = Spcae\n');
-    FS.syncfs(false, resolve);
-  }));
+  await page.evaluate(() => window.zorvGame.FS.writeFile('zorv.ini', '[keys]\ntorpedo = Spcae\n'));
+  await page.waitForFunction(() => window.zorvStored());
   await reload(page);
   await waitForScreen(page, MainMenu);
   assert.ok(warnings.some((w) => w.includes(
@@ -268,6 +269,256 @@ test('the settings are written, read back after a reload, and a fault is named',
   warnings.join('\n'));
   assert.equal(await settingsText(page), '[keys]\ntorpedo = Spcae\n', 'the player\'s file is kept');
   await context.close();
+});
+
+// The player's folder as the browser's storage holds it, read straight from
+// the database: each name with its bytes (latin1).
+function storedFiles(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const request = indexedDB.open('/player');
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const db = request.result, files = {};
+      const transaction = db.transaction('FILE_DATA', 'readonly');
+      transaction.objectStore('FILE_DATA').openCursor().onsuccess = (e) => {
+        const cursor = e.target.result;
+        if (!cursor) return;
+        if (cursor.value.contents) {
+          files[String(cursor.key).replace('/player/', '')] =
+            Array.from(cursor.value.contents, (b) => String.fromCharCode(b)).join('');
+        }
+        cursor.continue();
+      };
+      transaction.oncomplete = () => { db.close(); resolve(files); };
+    };
+  }));
+}
+
+// Puts files into the storage as the page has always kept them: a record a
+// file under /player/NAME. Each file is [bytes or text, modified at (ms)].
+function storeFiles(page, files) {
+  return page.evaluate((files) => new Promise((resolve, reject) => {
+    const request = indexedDB.open('/player');
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const db = request.result;
+      const transaction = db.transaction('FILE_DATA', 'readwrite');
+      for (const [name, [bytes, time]] of Object.entries(files)) {
+        const contents = typeof bytes === 'string' ? new TextEncoder().encode(bytes)
+                                                   : new Uint8Array(bytes);
+        transaction.objectStore('FILE_DATA').put(
+          { timestamp: new Date(time), mode: 0o100666, contents }, '/player/' + name);
+      }
+      transaction.oncomplete = () => { db.close(); resolve(); };
+      transaction.onerror = () => reject(transaction.error);
+    };
+  }), files);
+}
+
+async function stored(page) {
+  await page.waitForFunction(() => window.zorvStored && window.zorvStored());
+}
+
+async function saveInEditor(page, name) {
+  await waitForScreen(page, MainMenu);
+  await click(page, 60, 110);  // EDITOR
+  await waitForScreen(page, Editor);
+  await press(page, 'Insert');
+  await press(page, 'F2');
+  await waitForScreen(page, SaveScreen);
+  for (const key of name) await press(page, key, 120, 150);
+  await press(page, 'Enter');
+  await waitForScreen(page, Editor);
+  await stored(page);
+}
+
+test('two tabs at once keep each other\'s saves, and closing the older one loses none', async () => {
+  const context = await browser.newContext();
+  const older = await context.newPage();
+  await open(older);
+  await waitForScreen(older, MainMenu);
+  const newer = await context.newPage();
+  await open(newer);
+  await saveInEditor(newer, ['KeyT', 'KeyA', 'KeyB', 'Digit2']);
+  // The older tab never saw that mission; its own save must not remove it.
+  await older.bringToFront();
+  await older.locator('#zorv').focus();
+  await press(older, 'F9');
+  await stored(older);
+  let files = await storedFiles(newer);
+  assert.ok('TAB2.ZMS' in files, `the mission is gone: ${Object.keys(files)}`);
+  assert.match(files['zorv.ini'], /^sound = off$/m);
+  await older.close({ runBeforeUnload: true });
+  const third = await context.newPage();
+  await open(third);
+  files = await storedFiles(third);
+  assert.ok('TAB2.ZMS' in files, `closing the older tab removed the mission: ${Object.keys(files)}`);
+  assert.ok((await third.evaluate(() => window.zorvGame.FS.readdir('.'))).includes('TAB2.ZMS'));
+  await context.close();
+});
+
+test('storage that the browser refuses or clears is told on the page', async () => {
+  // Refused from the start, as a browser set to keep nothing for sites does.
+  const refusing = await browser.newContext();
+  await refusing.addInitScript(() => {
+    IDBFactory.prototype.open = () => {
+      throw new DOMException('The user denied permission to access the database.',
+                             'SecurityError');
+    };
+  });
+  let page = await refusing.newPage();
+  await open(page);
+  await waitForScreen(page, MainMenu);
+  assert.match(await page.locator('#status').textContent(),
+               /keeps no files for zorv \(SecurityError: The user denied .*\): your progress/);
+  await refusing.close();
+
+  // A save refused (the storage is full): said, and the next change stores
+  // what it missed.
+  const full = await browser.newContext();
+  await full.addInitScript(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      if (window.zorvTestFull) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      return put.apply(this, args);
+    };
+  });
+  page = await full.newPage();
+  await open(page);
+  await waitForScreen(page, MainMenu);
+  await stored(page);
+  await page.evaluate(() => { window.zorvTestFull = true; });
+  await press(page, 'F9');
+  await page.waitForFunction(() => /save/.test(document.getElementById('status').textContent));
+  assert.match(await page.locator('#status').textContent(),
+               /could not save in this browser \(QuotaExceededError: .*\): what you did since is not kept yet/);
+  await page.evaluate(() => {
+    window.zorvTestFull = false;
+    window.zorvGame.FS.writeFile('NOTE.TXT', 'another change');
+  });
+  await stored(page);
+  assert.equal(await page.locator('#status').textContent(), '');
+  assert.match((await storedFiles(page))['zorv.ini'], /^sound = off$/m);
+  await full.close();
+
+  // Cleared while the page is open: the next save fails, and says so.
+  const context = await browser.newContext();
+  page = await context.newPage();
+  await open(page);
+  await waitForScreen(page, MainMenu);
+  await stored(page);
+  assert.equal(await page.locator('#status').textContent(), '');
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
+  await page.locator('#zorv').focus();
+  await press(page, 'F9');
+  await page.waitForFunction(() => /save/.test(document.getElementById('status').textContent));
+  assert.match(await page.locator('#status').textContent(),
+               /zorv can no longer save in this browser \(.*\): what you do from now on is not kept/);
+  assert.equal(await page.evaluate(() => window.zorvStored()), false);
+  // The game plays on.
+  const frames = await page.evaluate(() => window.zorvGame.zorvKit.frames);
+  await page.waitForFunction((n) => window.zorvGame.zorvKit.frames > n + 10, frames);
+  await context.close();
+});
+
+test('only what the player wrote is stored, and an older page\'s campaign copies give way', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await open(page);
+  await waitForScreen(page, MainMenu);
+  await stored(page);
+  // A first visit: the starting log and the settings, nothing of the campaign.
+  assert.deepEqual(Object.keys(await storedFiles(page)).sort(), ['MISSION.LOG', 'zorv.ini']);
+
+  // The folder as the earlier page left it: the whole campaign copied in on
+  // the first visit (here with an older mission 1 and font), the pictures
+  // and sounds refreshed since, and what the player wrote later on.
+  const packed = await page.evaluate(() => {
+    const FS = window.zorvGame.FS, files = {};
+    for (const name of FS.readdir('/usr/share/zorv')) {
+      if (!name.startsWith('.')) files[name] = [...FS.readFile('/usr/share/zorv/' + name)];
+    }
+    return files;
+  });
+  const firstVisit = Date.UTC(2026, 11, 25, 8, 0, 0), minute = 60000;
+  const old = {};
+  for (const [name, bytes] of Object.entries(packed)) old[name] = [bytes, firstVisit + 3];
+  for (const name of ['CAPITOL.SHP', 'MAINMENU.PCX', 'BOLT.WAV'])
+    old[name] = [packed[name], firstVisit + 90 * minute];
+  Object.assign(old, {
+    'C1M1.ZMS': ['an older release\'s mission 1\r\n', firstVisit],
+    'BOX.FNT': ['an older font', firstVisit + 90 * minute],
+    'ZORVDOC.TXT': [packed['ZORVDOC.TXT'], firstVisit + 30 * minute],
+    'C1M2.ZMS': ['the player\'s own mission 2\r\n', firstVisit + 10 * minute],
+    'MISSION.LOG': ['3\r\n1\r\n1\r\n', firstVisit + 20 * minute],
+    'WEB9.ZMS': ['the player\'s mission\r\n', firstVisit + 40 * minute],
+  });
+  await storeFiles(page, old);
+  await reload(page);
+  await waitForScreen(page, MainMenu);
+  await stored(page);
+  const files = await storedFiles(page);
+  assert.deepEqual(Object.keys(files).sort(),
+                   ['C1M2.ZMS', 'MISSION.LOG', 'WEB9.ZMS', 'zorv.ini']);
+  assert.equal(files['MISSION.LOG'], '3\r\n1\r\n1\r\n');
+  // The game reads this release's mission 1, and the player's mission 2.
+  const read = (name) => page.evaluate((n) => {
+    const FS = window.zorvGame.FS;
+    return FS.analyzePath(n).exists ? FS.readFile(n, { encoding: 'utf8' }) : null;
+  }, name);
+  assert.equal(await read('C1M1.ZMS'), null);
+  assert.equal(await read('C1M2.ZMS'), 'the player\'s own mission 2\r\n');
+  await context.close();
+});
+
+test('a run that ends in the editor or with a failure ends the page with its status', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await open(page, '?input=editor_start');
+  await page.waitForFunction(() => window.zorvSaved, null, { timeout: 20000 });
+  assert.equal(await page.evaluate(() => window.zorvExit), 0);
+  assert.match(await page.locator('#status').textContent(), /zorv has ended/);
+  // The last save happened: the editor's recovery mission is stored.
+  assert.ok('EDITED.ZMS' in await storedFiles(page));
+
+  // A broken mission of the player's ends the run with status 1, as on the
+  // desktop, however long the run went on before.
+  await storeFiles(page, { 'C1M1.ZMS': ['', Date.now()] });
+  await page.goto(`${origin}/index.html?input=campaign_start&frames=60`);
+  await page.waitForFunction(() => window.zorvExit !== undefined, null, { timeout: 20000 });
+  assert.equal(await page.evaluate(() => window.zorvExit), 1);
+  assert.match(await page.locator('#status').textContent(), /zorv ended with status 1/);
+  await context.close();
+});
+
+test('the page packs the scripts and the campaign as the sources have them', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await open(page);
+  const packed = await page.evaluate(() => {
+    const FS = window.zorvGame.FS, files = {};
+    for (const dir of ['/scripts', '/usr/share/zorv']) {
+      for (const name of FS.readdir(dir)) {
+        if (!name.startsWith('.'))
+          files[`${dir}/${name}`] =
+            Array.from(FS.readFile(`${dir}/${name}`), (b) => String.fromCharCode(b)).join('');
+      }
+    }
+    return files;
+  });
+  await context.close();
+  // The campaign's files as the desktop build makes them, and the rest as
+  // the repository holds them.
+  const made = join(dirname(binary), 'gamedata');
+  const expected = {};
+  const plainFiles = (dir) => readdirSync(dir).filter((n) => statSync(join(dir, n)).isFile());
+  for (const name of plainFiles(scripts)) expected[`/scripts/${name}`] = join(scripts, name);
+  for (const name of plainFiles(sources)) expected[`/usr/share/zorv/${name}`] = join(sources, name);
+  for (const name of plainFiles(made)) expected[`/usr/share/zorv/${name}`] = join(made, name);
+  assert.deepEqual(Object.keys(packed).sort(), Object.keys(expected).sort());
+  for (const [path, source] of Object.entries(expected))
+    assert.equal(packed[path], readFileSync(source).toString('latin1'), `${path} is not ${source}`);
 });
 
 test('an input script gives the desktop runner\'s pictures tick for tick', async () => {

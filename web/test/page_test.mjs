@@ -205,20 +205,36 @@ test('from the main menu into the first mission, and the craft turns by key and 
   await context.close();
 });
 
-test('a mission saved in the editor is still listed after a reload', async () => {
-  const context = await browser.newContext();
+// A page of a browser context of its own (or of the one given), at the main
+// menu.
+async function atMainMenu(given) {
+  const context = given ?? await browser.newContext();
   const page = await context.newPage();
   await open(page);
   await waitForScreen(page, MainMenu);
+  return { context, page };
+}
+
+async function stored(page) {
+  await page.waitForFunction(() => window.zorvStored && window.zorvStored());
+}
+
+// A ship added in the editor and the mission saved under the name typed.
+async function saveInEditor(page, keys) {
   await click(page, 60, 110);  // EDITOR
   await waitForScreen(page, Editor);
   await press(page, 'Insert');
   await press(page, 'F2');
   await waitForScreen(page, SaveScreen);
-  for (const key of ['KeyW', 'KeyE', 'KeyB', 'Digit1']) await press(page, key, 120, 150);
+  for (const key of keys) await press(page, key, 120, 150);
   await press(page, 'Enter');
   await waitForScreen(page, Editor);
-  await page.waitForFunction(() => window.zorvStored && window.zorvStored());
+  await stored(page);
+}
+
+test('a mission saved in the editor is still listed after a reload', async () => {
+  const { context, page } = await atMainMenu();
+  await saveInEditor(page, ['KeyW', 'KeyE', 'KeyB', 'Digit1']);
   await reload(page);
   const files = await page.evaluate(() => window.zorvGame.FS.readdir('.'));
   assert.ok(files.includes('WEB1.ZMS'), `WEB1.ZMS is missing from ${files}`);
@@ -315,30 +331,9 @@ function storeFiles(page, files) {
   }), files);
 }
 
-async function stored(page) {
-  await page.waitForFunction(() => window.zorvStored && window.zorvStored());
-}
-
-async function saveInEditor(page, name) {
-  await waitForScreen(page, MainMenu);
-  await click(page, 60, 110);  // EDITOR
-  await waitForScreen(page, Editor);
-  await press(page, 'Insert');
-  await press(page, 'F2');
-  await waitForScreen(page, SaveScreen);
-  for (const key of name) await press(page, key, 120, 150);
-  await press(page, 'Enter');
-  await waitForScreen(page, Editor);
-  await stored(page);
-}
-
 test('two tabs at once keep each other\'s saves, and closing the older one loses none', async () => {
-  const context = await browser.newContext();
-  const older = await context.newPage();
-  await open(older);
-  await waitForScreen(older, MainMenu);
-  const newer = await context.newPage();
-  await open(newer);
+  const { context, page: older } = await atMainMenu();
+  const { page: newer } = await atMainMenu(context);
   await saveInEditor(newer, ['KeyT', 'KeyA', 'KeyB', 'Digit2']);
   // The older tab never saw that mission; its own save must not remove it.
   await older.bringToFront();
@@ -366,9 +361,7 @@ test('storage that the browser refuses or clears is told on the page', async () 
                              'SecurityError');
     };
   });
-  let page = await refusing.newPage();
-  await open(page);
-  await waitForScreen(page, MainMenu);
+  let { page } = await atMainMenu(refusing);
   assert.match(await page.locator('#status').textContent(),
                /keeps no files for zorv \(SecurityError: The user denied .*\): your progress/);
   await refusing.close();
@@ -383,9 +376,7 @@ test('storage that the browser refuses or clears is told on the page', async () 
       return put.apply(this, args);
     };
   });
-  page = await full.newPage();
-  await open(page);
-  await waitForScreen(page, MainMenu);
+  ({ page } = await atMainMenu(full));
   await stored(page);
   await page.evaluate(() => { window.zorvTestFull = true; });
   await press(page, 'F9');
@@ -402,10 +393,8 @@ test('storage that the browser refuses or clears is told on the page', async () 
   await full.close();
 
   // Cleared while the page is open: the next save fails, and says so.
-  const context = await browser.newContext();
-  page = await context.newPage();
-  await open(page);
-  await waitForScreen(page, MainMenu);
+  const { context, page: cleared } = await atMainMenu();
+  page = cleared;
   await stored(page);
   assert.equal(await page.locator('#status').textContent(), '');
   const cdp = await context.newCDPSession(page);
@@ -423,10 +412,7 @@ test('storage that the browser refuses or clears is told on the page', async () 
 });
 
 test('only what the player wrote is stored, and an older page\'s campaign copies give way', async () => {
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  await open(page);
-  await waitForScreen(page, MainMenu);
+  const { context, page } = await atMainMenu();
   await stored(page);
   // A first visit: the starting log and the settings, nothing of the campaign.
   assert.deepEqual(Object.keys(await storedFiles(page)).sort(), ['MISSION.LOG', 'zorv.ini']);

@@ -136,7 +136,9 @@ case "$1" in
     ;;
   test)
     cmake --build build -j "$jobs"
-    (cd build && ctest -j "$jobs" --output-on-failure)
+    # Twice as many at once as there are cores: the longest tests spend
+    # their time waiting on windows paced at 30 frames a second.
+    (cd build && ctest -j "$((jobs * 2))" --output-on-failure)
     sanitize_build 30 OFF
     (cd build-sanitize && ctest -j "$jobs" --output-on-failure)
     build_web

@@ -14,6 +14,7 @@
 
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
+#include "support/window_build.h"
 
 namespace fs = std::filesystem;
 
@@ -67,6 +68,7 @@ class AudioMix : public ::testing::Test {
   TempDir dir;
 
   void SetUp() override {
+    ZORV_SKIP_WITHOUT_WINDOW();
     fs::create_directory(dir.Path() / "data");
     fs::copy(ZORV_GAMEDATA_DIR, dir.Path() / "data");
     for (const char* m : {"TORPEDO.ZMS", "BUSY.ZMS"})

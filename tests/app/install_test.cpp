@@ -23,6 +23,7 @@
 #include "runner/options.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
+#include "support/window_build.h"
 
 namespace fs = std::filesystem;
 
@@ -72,6 +73,8 @@ constexpr const char* CampaignScript =
 class InstalledGame : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The installed game and its package are the desktop's, with a window.
+    ZORV_SKIP_WITHOUT_WINDOW();
     dest = dir.Path() / "dest";
     prefix = dest / "usr";
     const std::string command = "DESTDIR='" + dest.string() +
@@ -249,6 +252,7 @@ std::set<std::string> Lines(const fs::path& dir, const std::string& command) {
 // program names itself (not those they pull in), as dpkg-shlibdeps finds
 // them, and nothing else.
 TEST(DebianPackage, DependsOnExactlyTheLibrariesTheProgramLinks) {
+  ZORV_SKIP_WITHOUT_WINDOW();
   TempDir dir;
   // The build as it stands is installed into a folder of the test's own and
   // packaged from there: cpack given the build itself would first bring it
@@ -327,6 +331,7 @@ std::set<std::string> PlayTargets() {
 // its targets and install rules (CMake's file API, from a fresh configure)
 // tells which target makes what.
 TEST(PlayBuild, MakesAllThatTheInstallTakes) {
+  ZORV_SKIP_WITHOUT_WINDOW();
   TempDir dir;
   const fs::path build = dir.Path() / "build";
   fs::create_directories(build / ".cmake/api/v1/query");

@@ -16,6 +16,7 @@
 
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
+#include "support/window_build.h"
 
 namespace {
 
@@ -366,6 +367,7 @@ TEST_F(ProgramTest, BadCommandLinesAreRefusedWithTheReason) {
 // input script walks through (the menu and the editor). SDL's dummy driver
 // stands in for the display; the frames are counted by --frames.
 TEST_F(ProgramTest, WindowedRunsArePacedAtThirtyFramesASecond) {
+  ZORV_SKIP_WITHOUT_WINDOW();
   CopyGame("data");
   const std::string scripts =
       std::string(ZORV_SOURCE_DIR) + "/tests/regression/scripts/";
@@ -392,4 +394,35 @@ TEST_F(ProgramTest, WindowedRunsArePacedAtThirtyFramesASecond) {
     EXPECT_GE(seconds, 14 / 30.0) << args;
   }
   unsetenv("SDL_VIDEODRIVER");
+}
+
+// A build without a window refuses every run that asks for one, at start-up
+// with the reason; headless, the same build plays.
+TEST_F(ProgramTest, ABuildWithoutAWindowRefusesARunInOne) {
+  if (BuildHasWindow)
+    GTEST_SKIP() << "this build has a window";
+  CopyGame("data");
+  const std::string refused =
+      "Initializing DirectQB...error!\nThis zorv was built without a window "
+      "(ZORV_HEADLESS_ONLY); run it with --headless.\n";
+  ASSERT_EQ(Zorv("--headless --data data --fly C1M1.ZMS --frames 15 --record "
+                 "fly.zrc")
+                .status,
+            3);
+  // A playback refused also says where it stopped against the recording.
+  const std::pair<const char*, bool> runs[] = {
+      {"--data data", false},
+      {"--data data --fly C1M1.ZMS --frames 15", false},
+      {"--data data --no-sound", false},
+      {"--data data --playdemo fly.zrc", true},
+  };
+  for (const auto& [args, replay] : runs) {
+    const Outcome run = Zorv(args);
+    EXPECT_EQ(run.status, 1) << args;
+    EXPECT_EQ(run.out, refused) << args;
+    if (!replay) {
+      EXPECT_EQ(run.err, "") << args;
+    }
+  }
+  EXPECT_EQ(Zorv("--headless --data data --playdemo fly.zrc").status, 3);
 }

@@ -14,6 +14,7 @@
 
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
+#include "support/window_build.h"
 
 namespace fs = std::filesystem;
 
@@ -66,6 +67,9 @@ class SettingsUse : public ::testing::TestWithParam<Case> {
   fs::path data = dir.Path() / "data";
 
   void SetUp() override {
+    const std::string args = GetParam().args;
+    if (args.rfind("--headless", 0) != 0 && args.rfind("--timedemo", 0) != 0)
+      ZORV_SKIP_WITHOUT_WINDOW();
     fs::create_directory(data);
     fs::copy(ZORV_GAMEDATA_DIR, data);
     fs::copy_file(fs::path(ZORV_SOURCE_DIR) / "tests/regression/data/BUSY.ZMS",

@@ -2,7 +2,6 @@
 // whenever the editor is left, the notice on entry, a failed recovery that
 // keeps the editor open, F5 flights that leave every table as it was, and the
 // checker's finding for the marked line.
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -20,6 +19,11 @@
 #include "mission/mission_file.h"
 #include "platform/scan_codes.h"
 #include "runner/state_dump.h"
+
+// The real window is SDL's: a headless-only build has neither.
+#ifndef ZORV_HEADLESS_ONLY
+#include <SDL.h>
+#endif
 
 namespace {
 
@@ -131,6 +135,7 @@ TEST_F(EditorSession, ClosingTheWindowSavesItBeforeTheProgramEnds) {
   EXPECT_EQ(Recovered()->ShipOrders[1][3], "WAIT");
 }
 
+#ifndef ZORV_HEADLESS_ONLY
 // The real window, closed while the editor runs: the close arrives as
 // ProgramQuit out of the kit's present, after the tables were saved.
 TEST_F(EditorSession, ClosingARealWindowSavesTheTablesFirst) {
@@ -149,6 +154,7 @@ TEST_F(EditorSession, ClosingARealWindowSavesTheTablesFirst) {
   KitReset();
   EXPECT_EQ(Recovered()->ShipName[1], "DOVE II");
 }
+#endif
 
 TEST_F(EditorSession, TheRecoveryMissionHoldsOnlyWorkNotKeptElsewhere) {
   // The tables on entry are the freighter DOVE (as the campaign mission

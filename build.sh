@@ -1,8 +1,9 @@
 #!/bin/sh
 # Sets up, builds and runs zorv on Debian 12.
 #   sh build.sh play   builds the game and starts it with its own campaign
-#   sh build.sh test   builds everything and runs every test, then the same
-#                      tests again under AddressSanitizer and
+#   sh build.sh test   builds everything and runs every test, then the
+#                      headless-only build's tests (no SDL), the same tests
+#                      again under AddressSanitizer and
 #                      UndefinedBehaviorSanitizer, and each fuzz target 30 s
 #   sh build.sh fuzz [SECONDS]   builds the fuzz targets and runs each for
 #                      SECONDS (default 300), as many at once as there are
@@ -31,8 +32,11 @@ command -v npm >/dev/null 2>&1 || WEB_PACKAGES="$WEB_PACKAGES nodejs npm"
 # The sanitizer build and the fuzz targets (clang with its runtimes, and the
 # symbolizer that turns a finding's addresses into lines).
 SANITIZE_PACKAGES="clang libclang-rt-14-dev llvm-14"
+# The headless game built for aarch64 and run under emulation
+# (tools/cross/build_arm.sh).
+ARM_PACKAGES="g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user"
 case "$1" in
-  test) PACKAGES="$PACKAGES $WEB_PACKAGES $SANITIZE_PACKAGES" ;;
+  test) PACKAGES="$PACKAGES $WEB_PACKAGES $SANITIZE_PACKAGES $ARM_PACKAGES" ;;
   web) PACKAGES="$PACKAGES $WEB_PACKAGES" ;;
   fuzz) PACKAGES="$PACKAGES $SANITIZE_PACKAGES" ;;
   check) PACKAGES="$PACKAGES clang-format clang-tidy" ;;
@@ -77,6 +81,17 @@ sanitize_build() {
   export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:exitcode=99:detect_stack_use_after_return=1:check_initialization_order=1
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=99
   export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-14
+}
+
+# The headless-only build in build-headless/: the game, its runner and its
+# tests with no SDL, libpng or inih. pkg-config is pointed at an empty folder,
+# so that a dependency on them that crept back in fails here.
+headless_build() {
+  mkdir -p build-headless/no-pkg-config
+  PKG_CONFIG_LIBDIR="$PWD/build-headless/no-pkg-config" cmake -S . -B build-headless \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_WERROR=$werror -DZORV_HEADLESS_ONLY=ON \
+    -DZORV_BENCH=OFF >/dev/null
+  cmake --build build-headless -j "$jobs"
 }
 
 # The browser version in build-web/, from the campaign's files of build/.
@@ -139,6 +154,8 @@ case "$1" in
     # Twice as many at once as there are cores: the longest tests spend
     # their time waiting on windows paced at 30 frames a second.
     (cd build && ctest -j "$((jobs * 2))" --output-on-failure)
+    headless_build
+    (cd build-headless && ctest -j "$jobs" --output-on-failure)
     sanitize_build 30 OFF
     (cd build-sanitize && ctest -j "$jobs" --output-on-failure)
     build_web

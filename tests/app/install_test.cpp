@@ -248,6 +248,11 @@ std::set<std::string> Lines(const fs::path& dir, const std::string& command) {
   return lines;
 }
 
+// A shell command that prints the libraries the program names itself.
+constexpr const char* NeededLibraries =
+    "readelf -d '" ZORV_BINARY
+    "' | sed -n 's/.*Shared library: \\[\\(.*\\)\\]/\\1/p'";
+
 // The package's dependencies are the Debian packages of the libraries the
 // program names itself (not those they pull in), as dpkg-shlibdeps finds
 // them, and nothing else.
@@ -287,15 +292,12 @@ TEST(DebianPackage, DependsOnExactlyTheLibrariesTheProgramLinks) {
       Lines(dir.Path(), "dpkg-deb -f '" + deb.string() +
                             "' Depends | tr ',' '\\n' | sed 's/(.*//; s/ //g'");
   const std::string zorv = ZORV_BINARY;
-  const std::set<std::string> linked =
-      Lines(dir.Path(),
-            "for lib in $(readelf -d '" + zorv +
-                "' | sed -n 's/.*Shared library: \\[\\(.*\\)\\]/\\1/p'); do "
-                "path=$(ldd '" +
-                zorv +
-                "' | awk -v l=\"$lib\" '$1 == l { print $3 }'); "
-                "dpkg -S \"$path\" || dpkg -S \"/usr$path\" || dpkg -S "
-                "\"${path#/usr}\"; done | cut -d: -f1");
+  const std::set<std::string> linked = Lines(
+      dir.Path(), "for lib in $(" + std::string(NeededLibraries) +
+                      "); do path=$(ldd '" + zorv +
+                      "' | awk -v l=\"$lib\" '$1 == l { print $3 }'); "
+                      "dpkg -S \"$path\" || dpkg -S \"/usr$path\" || dpkg -S "
+                      "\"${path#/usr}\"; done | cut -d: -f1");
   EXPECT_GE(linked.count("libsdl2-2.0-0"), 1u);
   EXPECT_EQ(depends, linked);
   // Laid out as installed, the program built in it.
@@ -303,6 +305,20 @@ TEST(DebianPackage, DependsOnExactlyTheLibrariesTheProgramLinks) {
       dir.Path(), "dpkg-deb -c '" + deb.string() + "' | awk '{ print $6 }'");
   EXPECT_EQ(files.count("./usr/bin/zorv"), 1u);
   EXPECT_EQ(files.count("./usr/share/zorv/C1M1.ZMS"), 1u);
+}
+
+// The headless-only program names no library but the C and C++ ones: it
+// runs where none of the desktop's is installed.
+TEST(HeadlessOnly, TheProgramLinksTheCAndCxxLibrariesAlone) {
+  if (BuildHasWindow)
+    GTEST_SKIP() << "this build has a window";
+  TempDir dir;
+  const std::set<std::string> linked = Lines(dir.Path(), NeededLibraries);
+  const std::set<std::string> system = {"libc.so.6", "libgcc_s.so.1",
+                                        "libm.so.6", "libstdc++.so.6"};
+  EXPECT_EQ(linked.count("libc.so.6"), 1u);
+  for (const std::string& library : linked)
+    EXPECT_EQ(system.count(library), 1u) << library;
 }
 
 // The targets `sh build.sh play` builds, as its play section names them.

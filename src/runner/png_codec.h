@@ -1,6 +1,6 @@
 // PNG bytes of a 320 x 200 RGB picture, and back. The desktop codes them
-// with libpng; the browser, which has no zlib, writes stored (uncompressed)
-// deflate blocks, which every PNG reader takes.
+// with libpng; the browser and the headless-only build, which have no zlib,
+// write stored (uncompressed) deflate blocks, which every PNG reader takes.
 #pragma once
 
 #include <cstdint>

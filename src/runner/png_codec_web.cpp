@@ -1,4 +1,5 @@
-// The browser build's PNG codec: stored blocks, since it has no zlib.
+// The PNG codec of the builds without zlib (the browser, the headless-only
+// build): stored blocks.
 #include "runner/png_codec.h"
 
 std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& rgb) {

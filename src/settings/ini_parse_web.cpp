@@ -1,4 +1,5 @@
-// The browser's INI reading: the rules alone, as no inih is built for it.
+// The INI reading of the builds without inih (the browser, the headless-only
+// build): the rules alone.
 #include "settings/ini_parse.h"
 
 int IniParse(IniLineReader reader, void* stream, IniSettingHandler handler,

@@ -198,6 +198,11 @@ const OptionRow Rows[] = {
        o.dumpEvery = k;
        return true;
      }},
+    {"--frame-digests", "FILE",
+     "write each frame's world and picture digests to FILE",
+     [](Options& o, const std::string& v, std::string& p) {
+       return Name(o.frameDigests, v, p);
+     }},
 };
 
 const OptionRow* FindRow(const std::string& name) {
@@ -289,13 +294,15 @@ void AnchorRunFiles(Options& options) {
   anchor(options.playdemo);
   anchor(options.timedemo);
   anchor(options.dumpState);
+  anchor(options.frameDigests);
   for (auto& shot : options.screenshots)
     anchor(shot.second);
 }
 
 std::vector<std::string> RunOutputFiles(const Options& options) {
   std::vector<std::string> files;
-  for (const std::string* file : {&options.record, &options.dumpState})
+  for (const std::string* file :
+       {&options.record, &options.dumpState, &options.frameDigests})
     if (!file->empty())
       files.push_back(*file);
   for (const auto& shot : options.screenshots)

@@ -35,6 +35,7 @@ struct Options {
   std::vector<std::pair<long, std::string>> screenshots;  // --screenshot T:FILE
   std::string dumpState;                                  // --dump-state FILE
   long dumpEvery = 0;                                     // --dump-every K
+  std::string frameDigests;  // --frame-digests FILE
 };
 
 // Parses argv; on a bad option returns false with a message naming it.

@@ -62,6 +62,9 @@ struct Session {
   bool dumping = false;
   OutputFile dump;
 
+  bool digesting = false;  // --frame-digests
+  OutputFile frameDigests;
+
   // Set when the runner or the window ended the run in the middle of a tick
   // (rather than the game returning from its main loop after one).
   bool quitInTick = false;
@@ -189,6 +192,20 @@ void TakeScreenshotsDue(Session& s, uint64_t tick) {
   }
 }
 
+// A line a frame, cheap enough for every frame of a long run: two builds
+// that show the same world and the same picture write the same file, and
+// the first line that differs names the frame and which of the two it is.
+void WriteFrameDigest(Session& s, uint64_t tick) {
+  const std::vector<uint8_t> rgb = ScreenRgb(Kit().layers[0], Kit().shown);
+  char line[64];
+  std::snprintf(
+      line, sizeof line, "%llu %016llx %016llx\n",
+      static_cast<unsigned long long>(tick),
+      static_cast<unsigned long long>(DigestWorld(*s.w, tick).overall),
+      static_cast<unsigned long long>(Fnv1a64(rgb.data(), rgb.size())));
+  s.frameDigests.Write(line);
+}
+
 // The pilot's keys for the next frame of a mission; its keys are let go when
 // the mission is over. They go through the kit's input as a player's would,
 // so a recording holds them and replays without the pilot.
@@ -239,6 +256,8 @@ void AfterTick(uint64_t tick) {
   if (s.dumping && o.dumpEvery > 0 &&
       tick % static_cast<uint64_t>(o.dumpEvery) == 0)
     s.dump.Write(StateText(*s.w, tick, false) + "\n");
+  if (s.digesting)
+    WriteFrameDigest(s, tick);
   if (o.frames >= 0 && tick >= static_cast<uint64_t>(o.frames))
     quit = true;
   if (quit) {
@@ -345,6 +364,9 @@ void RunnerSetUp(World& w, Options& options) {
   s.dumping = !options.dumpState.empty();
   if (s.dumping)
     OpenOutput(s.dump, options.dumpState);
+  s.digesting = !options.frameDigests.empty();
+  if (s.digesting)
+    OpenOutput(s.frameDigests, options.frameDigests);
   s.startSeconds = MonotonicSeconds();
 
   Kit().afterTick = AfterTick;
@@ -430,6 +452,8 @@ void RunnerFinish(World& w, const Options& options) {
       if (!CloseOutput(s.dump, error))
         fail(error);
     }
+    if (s.digesting && !CloseOutput(s.frameDigests, error))
+      fail(error);
   } catch (const FatalError& e) {
     fail(e.message);
   }

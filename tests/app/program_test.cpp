@@ -160,6 +160,8 @@ TEST_F(ProgramTest, OutputsThatCannotBeWrittenAreRefusedBeforeTheGame) {
       {"--dump-state nowhere/d.json",
        here + "nowhere/d.json: No such file or directory\n"},
       {"--dump-state FOLDER", here + "FOLDER: Is a directory\n"},
+      {"--frame-digests nowhere/f.txt",
+       here + "nowhere/f.txt: No such file or directory\n"},
   };
   for (const auto& c : cases) {
     Outcome run = Zorv("--headless --data game --frames 3 " + c.args);

@@ -50,7 +50,9 @@ TEST(Options, EveryFieldIsFilledFromItsOption) {
                      "--dump-state",
                      "s.json",
                      "--dump-every",
-                     "30"},
+                     "30",
+                     "--frame-digests",
+                     "f.txt"},
                     o, error))
       << error;
   EXPECT_FALSE(o.help);
@@ -74,6 +76,7 @@ TEST(Options, EveryFieldIsFilledFromItsOption) {
   EXPECT_EQ(o.screenshots[1], (std::pair<long, std::string>{0, "dir/b:c.png"}));
   EXPECT_EQ(o.dumpState, "s.json");
   EXPECT_EQ(o.dumpEvery, 30);
+  EXPECT_EQ(o.frameDigests, "f.txt");
 }
 
 TEST(Options, NothingGivenStartsThePlainGame) {
@@ -102,6 +105,7 @@ TEST(Options, ValuesOutOfRangeAreRefused) {
       {"--screenshot", ":a"},
       {"--screenshot", "5:"},
       {"--data", ""},
+      {"--frame-digests", ""},
       {"--data"},
       {"-h"},
   };
@@ -129,6 +133,7 @@ TEST(Options, RunFilesAreNamedFromTheStartingDirectory) {
   Options o;
   o.record = "r.zrec";
   o.dumpState = "out/s.json";
+  o.frameDigests = "f.txt";
   o.input = "/abs/in.txt";
   o.screenshots.emplace_back(5, "a.png");
   o.fly = "C1M1";
@@ -136,6 +141,7 @@ TEST(Options, RunFilesAreNamedFromTheStartingDirectory) {
   std::filesystem::path here = std::filesystem::current_path();
   EXPECT_EQ(o.record, (here / "r.zrec").string());
   EXPECT_EQ(o.dumpState, (here / "out/s.json").string());
+  EXPECT_EQ(o.frameDigests, (here / "f.txt").string());
   EXPECT_EQ(o.input, "/abs/in.txt");
   EXPECT_EQ(o.screenshots[0].second, (here / "a.png").string());
   EXPECT_EQ(o.fly, "C1M1");

@@ -15,6 +15,7 @@
 #include "platform/kit_internal.h"
 #include "runner/options.h"
 #include "runner/screenshot.h"
+#include "runner/state_dump.h"
 
 #include "support/file_bytes.h"
 
@@ -207,6 +208,77 @@ TEST(Runner, ScreenshotNeverReachedIsReportedAndTheDumpStillWritten) {
   }
   EXPECT_FALSE(fs::exists(dir / "late.png"));
   EXPECT_TRUE(fs::exists(dir / "d.json"));
+}
+
+// The frame digests of a scripted run, a line a frame: tick, world, picture.
+std::vector<std::vector<std::string>> FrameDigests(const TempDir& dir,
+                                                   const std::string& name,
+                                                   uint64_t driftFrom,
+                                                   Options o = Headless()) {
+  o.input = dir.Write("s.zin", Script);
+  o.frameDigests = dir / name;
+  RunGame(o, driftFrom);
+  EXPECT_FALSE(fs::exists(o.frameDigests + ".tmp"));
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream text(FileBytes(o.frameDigests));
+  for (std::string line; std::getline(text, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    for (std::string word; words >> word;)
+      fields.push_back(word);
+    lines.push_back(fields);
+  }
+  return lines;
+}
+
+TEST(Runner, FrameDigestsFollowTheWorldAndThePictureFrameByFrame) {
+  TempDir dir;
+  Options o = Headless();
+  o.record = dir / "r.zrc";
+  o.screenshots = {{3, dir / "a.png"}, {45, dir / "b.png"}};
+  const auto lines = FrameDigests(dir, "f.txt", UINT64_MAX, o);
+  ASSERT_EQ(lines.size(), 95u);  // ticks 1 to 95, the quit's tick the last
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_EQ(lines[i].size(), 3u) << i;
+    EXPECT_EQ(lines[i][0], std::to_string(i + 1));
+    EXPECT_EQ(lines[i][1].size(), 16u);
+    EXPECT_EQ(lines[i][2].size(), 16u);
+  }
+  // The world's digest is the one a recording checks a replay by, and the
+  // picture's is that of the screenshot of the same tick.
+  const std::string recording = FileBytes(dir / "r.zrc");
+  EXPECT_NE(recording.find("\n30 digest " + lines[29][1] + " "),
+            std::string::npos);
+  EXPECT_NE(recording.find("\n95 end " + lines[94][1] + " "),
+            std::string::npos);
+  for (const auto& [tick, file] : o.screenshots) {
+    std::vector<uint8_t> rgb;
+    std::string error;
+    ASSERT_TRUE(ReadPng(file, rgb, error)) << error;
+    char hex[17];
+    std::snprintf(
+        hex, sizeof hex, "%016llx",
+        static_cast<unsigned long long>(Fnv1a64(rgb.data(), rgb.size())));
+    EXPECT_EQ(lines[tick - 1][2], hex) << tick;
+  }
+  // The pointer is drawn: the picture changes where it moves, and only
+  // there (the move stamped 41 is read after that tick's frame, so ticks 1
+  // to 41 show it at 10, 20, and tick 42 on at 300, 150).
+  EXPECT_EQ(lines[0][2], lines[40][2]);
+  EXPECT_NE(lines[40][2], lines[41][2]);
+  EXPECT_EQ(lines[41][2], lines[94][2]);
+
+  // The same run gives the same file; a world that goes its own way in the
+  // frame after tick 50 first differs at tick 51, in the world alone.
+  EXPECT_EQ(FrameDigests(dir, "again.txt", UINT64_MAX), lines);
+  const auto drifted = FrameDigests(dir, "drift.txt", 50);
+  ASSERT_EQ(drifted.size(), lines.size());
+  size_t first = 0;
+  while (first < lines.size() && drifted[first] == lines[first])
+    ++first;
+  EXPECT_EQ(first, 50u);  // tick 51
+  EXPECT_NE(drifted[first][1], lines[first][1]);
+  EXPECT_EQ(drifted[first][2], lines[first][2]);
 }
 
 // Records a scripted run the way `--record` with `--headless --input` does.

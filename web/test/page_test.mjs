@@ -11,8 +11,8 @@
 //     node --test web/test/page_test.mjs
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { inflateSync } from 'node:zlib';
@@ -507,29 +507,175 @@ test('the page packs the scripts and the campaign as the sources have them', asy
     assert.equal(packed[path], readFileSync(source).toString('latin1'), `${path} is not ${source}`);
 });
 
-test('an input script gives the desktop runner\'s pictures tick for tick', async () => {
+// The scripts (web/scripts/NAME.zin) that the page plays as the desktop's
+// headless runner does, compared frame by frame: a fight with turns, bolts,
+// torpedoes and explosions; the editor, ships placed and moved and lines
+// typed; a briefing scrolled; and the menus into a first flight.
+const wholeRuns = ['flight', 'editor', 'briefing', 'campaign_start'];
+
+// FNV-1a, 64 bits, of a picture's RGB (the alpha of RGBA left out), as the
+// runner's --frame-digests has it; in 32-bit halves, cheap enough for every
+// frame. Given to the page as text, so it must stand on its own.
+function pictureDigest(rgba, channels = 4) {
+  let lo = 0x84222325, hi = 0xcbf29ce4;
+  for (let i = 0; i < rgba.length; ++i) {
+    if (channels === 4 && i % 4 === 3) continue;
+    lo = (lo ^ rgba[i]) >>> 0;
+    // times 2^40 + 0x1b3, modulo 2^64
+    const low = lo * 0x1b3;
+    hi = (hi * 0x1b3 + Math.floor(low / 4294967296) + ((lo << 8) >>> 0)) >>> 0;
+    lo = low >>> 0;
+  }
+  return hi.toString(16).padStart(8, '0') + lo.toString(16).padStart(8, '0');
+}
+
+// `tick world picture` lines into [[tick, world, picture], ...].
+function frameLines(text) {
+  return text.trim().split('\n').map((line) => line.split(' '));
+}
+
+// The desktop runner on a copy of the page's data (a run may write there),
+// with `args` after the script; its exit status and the files it wrote.
+function desktopRun(name, args, files) {
   const dir = mkdtempSync(join(tmpdir(), 'zorv-web-'));
   try {
-    const ticks = [4, 12, 22, 60];
-    const shots = ticks.flatMap((t) => ['--screenshot', `${t}:${join(dir, `${t}.png`)}`]);
-    execFileSync(binary, ['--headless', '--data', data, '--seed', '2',
-                          '--input', join(scripts, 'campaign_start.zin'), ...shots,
-                          '--frames', '60']);
-    for (const t of ticks) {
-      const desktop = decodePng(readFileSync(join(dir, `${t}.png`)));
-      const context = await browser.newContext();
-      const page = await context.newPage();
-      await open(page, `?input=campaign_start&seed=2&frames=${t}`);
-      await page.waitForFunction(() => window.zorvExit !== undefined, null, { timeout: 20000 });
-      assert.equal(await page.evaluate(() => window.zorvExit), 0);
-      const web = await canvasRgb(page);
-      const differing = web.filter((v, i) => v !== desktop[i]).length;
-      assert.equal(differing, 0, `tick ${t}: ${differing} colour values differ`);
-      await context.close();
-    }
+    cpSync(data, join(dir, 'data'), { recursive: true });
+    const run = spawnSync(binary, ['--headless', '--data', join(dir, 'data'),
+                                   '--input', join(scripts, `${name}.zin`),
+                                   ...args.map((a) => a.replaceAll('DIR', dir))],
+                          { timeout: 60000 });
+    assert.ok(run.status !== null, `${name}: the desktop run did not end: ${run.error}`);
+    const out = { status: run.status };
+    for (const [key, file] of Object.entries(files)) out[key] = readFileSync(join(dir, file));
+    return out;
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+}
+
+// The page playing a script: its exit status, the files the run wrote into
+// the page's memory, the digest of every picture the page put on its
+// canvas (in order) and that of the canvas at the end, and with `pixels`
+// the canvas's RGB.
+async function pageRun(name, query, files, frames, pixels = false) {
+  const context = await browser.newContext();
+  await context.addInitScript(`(() => {
+    const digest = ${pictureDigest.toString()};
+    window.zorvShown = [];
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+      if (this.canvas.id === 'zorv') window.zorvShown.push(digest(image.data));
+      return put.call(this, image, ...rest);
+    };
+  })()`);
+  try {
+    const page = await context.newPage();
+    await open(page, `?input=${name}&${query}`);
+    await page.waitForFunction(() => window.zorvExit !== undefined, null,
+                               { timeout: 10000 + frames * 100 });
+    return await page.evaluate(([files, digestText, pixels]) => {
+      const FS = window.zorvGame.FS;
+      const out = { status: window.zorvExit, shown: window.zorvShown };
+      for (const [key, file] of Object.entries(files))
+        out[key] = FS.analyzePath(file).exists ? FS.readFile(file, { encoding: 'utf8' }) : '';
+      const c = document.getElementById('zorv');
+      const rgba = c.getContext('2d').getImageData(0, 0, 320, 200).data;
+      out.canvas = (0, eval)(`(${digestText})`)(rgba);
+      if (pixels) out.rgb = [...rgba].filter((_, i) => i % 4 !== 3);
+      return out;
+    }, [files, pictureDigest.toString(), pixels]);
+  } finally {
+    await context.close();
+  }
+}
+
+// The first frame where the page and the desktop part, and what differs
+// there; null when every frame is the same.
+function firstDifference(desktop, page) {
+  const frames = Math.max(desktop.length, page.lines.length);
+  for (let i = 0; i < frames; ++i) {
+    const d = desktop[i], p = page.lines[i];
+    if (!d || !p) {
+      return { frame: i + 1, what: [`the run's length: the desktop ran ${desktop.length} ` +
+        `frames, the page ${page.lines.length}`] };
+    }
+    const what = [];
+    if (p[0] !== d[0]) what.push(`the tick (${d[0]} and ${p[0]})`);
+    if (p[1] !== d[1]) what.push('the world');
+    if (p[2] !== d[2]) what.push('the picture the game drew');
+    if (page.shown[i] !== d[2]) what.push('the picture shown on the canvas');
+    if (what.length) return { frame: i + 1, what };
+  }
+  return null;
+}
+
+// Where two state dumps differ: the first few fields, by path.
+function fieldsDiffering(a, b, path = '', out = []) {
+  if (out.length >= 6) return out;
+  if (a !== null && b !== null && typeof a === 'object' && typeof b === 'object') {
+    for (const key of new Set([...Object.keys(a), ...Object.keys(b)]))
+      fieldsDiffering(a[key], b[key], Array.isArray(a) ? `${path}[${key}]` : `${path}.${key}`, out);
+  } else if (JSON.stringify(a) !== JSON.stringify(b)) {
+    out.push(`${path.replace(/^\./, '')}: desktop ${JSON.stringify(a)}, page ${JSON.stringify(b)}`);
+  }
+  return out;
+}
+
+// The two runs again up to `frame`, for the fields of the world and the
+// pixels of the picture that differ there.
+async function explain(name, frame) {
+  const desktop = desktopRun(name, ['--frames', `${frame}`, '--dump-state', 'DIR/state.json',
+                                    '--screenshot', `${frame}:DIR/shot.png`],
+                             { state: 'state.json', shot: 'shot.png' });
+  const page = await pageRun(name, `frames=${frame}&dump`, { state: '/tmp/state.json' }, frame,
+                             true);
+  const fields = fieldsDiffering(JSON.parse(desktop.state), JSON.parse(page.state));
+  const rgb = decodePng(desktop.shot);
+  const pixels = [];
+  for (let i = 0; i < 320 * 200; ++i) {
+    if ([0, 1, 2].some((c) => rgb[i * 3 + c] !== page.rgb[i * 3 + c])) pixels.push(i);
+  }
+  let picture = 'the same picture at the end of the run to that frame';
+  if (pixels.length) {
+    const xs = pixels.map((i) => i % 320), ys = pixels.map((i) => Math.floor(i / 320));
+    const at = pixels[0], colour = (v) => v.slice(at * 3, at * 3 + 3).join(',');
+    picture = `${pixels.length} pixels differ, in x ${Math.min(...xs)}..${Math.max(...xs)}, ` +
+      `y ${Math.min(...ys)}..${Math.max(...ys)}; the first at ${at % 320},${Math.floor(at / 320)}: ` +
+      `desktop ${colour(rgb)}, page ${colour(page.rgb)}`;
+  }
+  return `fields: ${fields.length ? fields.join('; ') : 'none'}\n  picture: ${picture}`;
+}
+
+test('whole runs give the desktop runner\'s world and pictures frame for frame', async () => {
+  const desktop = {};
+  for (const name of wholeRuns) {
+    const run = desktopRun(name, ['--frame-digests', 'DIR/frames.txt'], { frames: 'frames.txt' });
+    desktop[name] = { status: run.status, lines: frameLines(run.frames.toString()) };
+  }
+  // The pages at once: each is paced at 30 frames a second, and a
+  // difference shows in any frame whatever the pace.
+  const pages = await Promise.all(wholeRuns.map(async (name) => {
+    const run = await pageRun(name, 'digests', { frames: '/tmp/frames.txt' },
+                              desktop[name].lines.length);
+    return { ...run, lines: frameLines(run.frames) };
+  }));
+  const failures = [];
+  for (const [i, name] of wholeRuns.entries()) {
+    const d = desktop[name], p = pages[i];
+    const differs = firstDifference(d.lines, p);
+    const last = d.lines.at(-1)[2];
+    if (differs) {
+      failures.push(`${name}: frame ${differs.frame} is the first that differs, in ` +
+        `${differs.what.join(', ')}\n  ${await explain(name, differs.frame)}`);
+    } else if (p.canvas !== last) {
+      failures.push(`${name}: the canvas at the end is not the last picture put on it`);
+    } else if (p.status !== d.status) {
+      failures.push(`${name}: the page ended with status ${p.status}, the desktop with ${d.status}`);
+    }
+  }
+  assert.deepEqual(failures, []);
+  // Each run is long enough to have something to compare.
+  for (const name of wholeRuns) assert.ok(desktop[name].lines.length >= 100, name);
 });
 
 // With ZORV_WEB_SHOTS=DIR, the page as these tests see it is kept there

@@ -3,9 +3,9 @@
 // that is still there after a reload, the settings file kept and read back;
 // the player's folder in the browser's storage (two tabs at once, storage
 // refused or cleared, an older page's copies of the campaign); runs that end
-// in the editor or with a failure; what the page packs; an input script
-// that gives the same pictures as the desktop's headless runner; and the
-// picture and the sound as a window, a full screen and a browser's rules
+// in the editor or with a failure; what the page packs; whole input scripts
+// that give the desktop's headless runner's world and pictures frame for
+// frame; and the picture and the sound as a window, a full screen and a browser's rules
 // give them.
 //   ZORV_WEB_BUILD=build-web ZORV_BINARY=build/zorv ZORV_WEB_DATA=dir \
 //     node --test web/test/page_test.mjs
@@ -516,10 +516,10 @@ const wholeRuns = ['flight', 'editor', 'briefing', 'campaign_start'];
 // FNV-1a, 64 bits, of a picture's RGB (the alpha of RGBA left out), as the
 // runner's --frame-digests has it; in 32-bit halves, cheap enough for every
 // frame. Given to the page as text, so it must stand on its own.
-function pictureDigest(rgba, channels = 4) {
+function pictureDigest(rgba) {
   let lo = 0x84222325, hi = 0xcbf29ce4;
   for (let i = 0; i < rgba.length; ++i) {
-    if (channels === 4 && i % 4 === 3) continue;
+    if (i % 4 === 3) continue;
     lo = (lo ^ rgba[i]) >>> 0;
     // times 2^40 + 0x1b3, modulo 2^64
     const low = lo * 0x1b3;
@@ -561,6 +561,7 @@ async function pageRun(name, query, files, frames, pixels = false) {
   const context = await browser.newContext();
   await context.addInitScript(`(() => {
     const digest = ${pictureDigest.toString()};
+    window.zorvTestDigest = digest;
     window.zorvShown = [];
     const put = CanvasRenderingContext2D.prototype.putImageData;
     CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
@@ -573,17 +574,17 @@ async function pageRun(name, query, files, frames, pixels = false) {
     await open(page, `?input=${name}&${query}`);
     await page.waitForFunction(() => window.zorvExit !== undefined, null,
                                { timeout: 10000 + frames * 100 });
-    return await page.evaluate(([files, digestText, pixels]) => {
+    return await page.evaluate(([files, pixels]) => {
       const FS = window.zorvGame.FS;
       const out = { status: window.zorvExit, shown: window.zorvShown };
       for (const [key, file] of Object.entries(files))
         out[key] = FS.analyzePath(file).exists ? FS.readFile(file, { encoding: 'utf8' }) : '';
       const c = document.getElementById('zorv');
       const rgba = c.getContext('2d').getImageData(0, 0, 320, 200).data;
-      out.canvas = (0, eval)(`(${digestText})`)(rgba);
+      out.canvas = window.zorvTestDigest(rgba);
       if (pixels) out.rgb = [...rgba].filter((_, i) => i % 4 !== 3);
       return out;
-    }, [files, pictureDigest.toString(), pixels]);
+    }, [files, pixels]);
   } finally {
     await context.close();
   }

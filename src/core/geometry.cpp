@@ -1,10 +1,14 @@
 #include "core/geometry.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
 #include "core/codes.h"
 #include "core/numbers.h"
+#include "core/trig_tables.h"
 #include "platform/kit.h"
 
 namespace {
@@ -18,6 +22,48 @@ int16_t DistanceOf(double dx, double dy) {
   if (std::isnan(d))
     return 32767;
   return ToInt16(d);
+}
+
+// A first guess at the whole degrees of a slope, by its exponent and the
+// first five bits of its fraction: a thirty-second of a power of two is
+// narrower than the gap between two steps anywhere (each is at least 1.035
+// times the one before), so the guess is the count of steps at or below the
+// slope or one short of it, and one exact comparison settles which. Every
+// step lies in 2^-7 .. 2^7.
+constexpr int GuessBits = 5;
+uint64_t BucketOf(double slope) {
+  return std::bit_cast<uint64_t>(slope) >> (52 - GuessBits);
+}
+const uint64_t FirstBucket = BucketOf(0x1p-7);
+constexpr int Buckets = 14 << GuessBits;
+
+std::array<uint8_t, Buckets> MakeGuesses() {
+  std::array<uint8_t, Buckets> guesses{};
+  for (int i = 0; i < Buckets; ++i) {
+    const double start =
+        std::bit_cast<double>((FirstBucket + i) << (52 - GuessBits));
+    guesses[i] = static_cast<uint8_t>(
+        std::upper_bound(SlopeSteps.begin(), SlopeSteps.end(), start) -
+        SlopeSteps.begin());
+  }
+  return guesses;
+}
+// SlopeSteps holds constants, in place before this is made.
+const std::array<uint8_t, Buckets> Guesses = MakeGuesses();
+
+// The whole degrees of atan(slope) / (3.14159 / 180), rounded half to even,
+// for a slope of 0 or more: the number of steps at or below the slope,
+// decided by comparisons alone, which are exact on every build as a
+// library's atan is not.
+int DegreesOfSlope(double slope) {
+  if (!(slope >= SlopeSteps.front()))
+    return 0;
+  if (slope >= SlopeSteps.back())
+    return static_cast<int>(SlopeSteps.size());
+  int degrees = Guesses[BucketOf(slope) - FirstBucket];
+  while (slope >= SlopeSteps[degrees])
+    ++degrees;
+  return degrees;
 }
 
 }  // namespace
@@ -45,12 +91,8 @@ int AngleTo(int x1, int y1, int x2, int y2) {
   int64_t dy = static_cast<int64_t>(y1) - y2;
   if (dx == 0)
     return y1 < y2 ? 90 : -90;
-  // 3.14159 / 180, a finer pi than the 3.14 of the per-degree tables.
-  double radians = std::atan(static_cast<double>(std::llabs(dy)) /
-                             static_cast<double>(std::llabs(dx)));
-  // The quotient lies in 0..90.0008, where storing it rounded as a 16-bit
-  // value is the whole number RoundHalfEven gives, by the inline way.
-  int b = ToInt16(radians / 0.017453277777777776);
+  const int b = DegreesOfSlope(static_cast<double>(std::llabs(dy)) /
+                               static_cast<double>(std::llabs(dx)));
   int result;
   if (x1 > x2 && y1 > y2) {
     result = 180 + b;

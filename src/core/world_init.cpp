@@ -1,22 +1,21 @@
 #include "core/world_init.h"
 
-#include <cmath>
 #include <string>
 
 #include "core/numbers.h"
 #include "core/ship_classes.h"
+#include "core/trig_tables.h"
 #include "core/world.h"
 
 World::World() = default;
 
 void InitWorld(World& w) {
   w = World{};
-  // 3.14 stands for pi, by the rules: SinTab(360) is about -0.0032.
-  for (int d = 0; d <= 360; ++d) {
-    long double r = static_cast<long double>(d) * 3.14L / 180.0L;
-    w.CosTab[d] = static_cast<float>(std::cos(r));
-    w.SinTab[d] = static_cast<float>(std::sin(r));
-  }
+  // 3.14 stands for pi, by the rules: SinTab(360) is about -0.0032. The
+  // values are written out rather than computed, so that no library's cos
+  // or sin can move a bit of them.
+  w.CosTab = CosDegrees;
+  w.SinTab = SinDegrees;
   for (int t = 1; t <= LastShipClass; ++t) {
     w.ClassStats[t][StatsHitRadius] = ShipClasses[t].hitRadius;
     w.ClassStats[t][StatsExplosions] = ShipClasses[t].explosions;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "core/codes.h"
 #include "core/numbers.h"
@@ -82,6 +83,13 @@ bool NearerThan(float x1, float y1, float x2, float y2, int reach) {
   if (reach <= 32767 && (std::fabs(dx) >= reach || std::fabs(dy) >= reach))
     return false;
   return DistanceOf(dx, dy) < reach;
+}
+
+float Length(float a, float b) {
+  if (std::isinf(a) || std::isinf(b))
+    return std::numeric_limits<float>::infinity();
+  const double x = a, y = b;
+  return static_cast<float>(std::sqrt(x * x + y * y));
 }
 
 int AngleTo(int x1, int y1, int x2, int y2) {

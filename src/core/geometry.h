@@ -16,6 +16,12 @@ int16_t Distance(float x1, float y1, float x2, float y2);
 // points that are plainly apart.
 bool NearerThan(float x1, float y1, float x2, float y2, int reach);
 
+// The length of (a, b) as a single: the squares, their sum and the root in
+// double, each rounded once as IEEE fixes it on every build, where a
+// library's hypotf may take another way to the last bit. Infinite when
+// either is infinite.
+float Length(float a, float b);
+
 // Screen angle from (x1, y1) towards (x2, y2): 0 right, 90 down, in -90..270.
 // The differences are taken exactly, never wrapped to 16 bits, so points far
 // apart still give their true bearing.

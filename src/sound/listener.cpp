@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/geometry.h"
 #include "platform/kit.h"
 #include "platform/scan_codes.h"
 
@@ -134,7 +135,7 @@ Placement PlaceSound(const World& w, Sound sound, float x, float y) {
   if (!(std::fabs(dx) <= reachX && std::fabs(dy) <= reachY))
     return {0, 0};
   // From full at the craft to a quarter at the edge of hearing.
-  const float far = std::min(1.0f, std::hypot(dx / reachX, dy / reachY));
+  const float far = std::min(1.0f, Length(dx / reachX, dy / reachY));
   const int volume =
       static_cast<int>(std::lround(InfoOf(sound).volume * (1 - 0.75f * far)));
   const int pan = static_cast<int>(

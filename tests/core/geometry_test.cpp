@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 
 #include "core/codes.h"
 #include "core/geometry.h"
 #include "core/numbers.h"
+#include "core/trig_reference.h"
 #include "core/world.h"
 #include "core/world_init.h"
 #include "platform/kit_internal.h"
@@ -61,6 +64,39 @@ TEST(Distance, NearerThanIsDistanceBelowTheReach) {
     ASSERT_EQ(NearerThan(x1, y1, x2, y2, reach),
               Distance(x1, y1, x2, y2) < reach)
         << x1 << "," << y1 << " reach " << reach;
+  }
+}
+
+// The listener's reach of a sound: glibc's hypotf to the bit, on the
+// fractions of the reach it is given and on singles of every size.
+TEST(Length, IsTheLibrarysHypotToTheBit) {
+  if (!trig_reference::IsReferenceBuild())
+    GTEST_SKIP() << "the reference is glibc's hypotf on x86-64";
+  const auto same = [](float a, float b) {
+    const float mine = Length(a, b), lib = std::hypot(a, b);
+    if (std::isnan(lib))
+      return std::isnan(mine);
+    return std::bit_cast<uint32_t>(mine) == std::bit_cast<uint32_t>(lib);
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float specials[] = {
+      0,   -0.0f,  1,      -1,    3,
+      4,   1e-45f, 1e-38f, 1e38f, std::numeric_limits<float>::max(),
+      inf, -inf,   nan};
+  for (float a : specials)
+    for (float b : specials)
+      EXPECT_TRUE(same(a, b)) << a << " " << b;
+  std::mt19937 rng(22);
+  std::uniform_real_distribution<float> reach(-1.5f, 1.5f);
+  for (int i = 0; i < 1000000; ++i) {
+    const float a = reach(rng), b = reach(rng);
+    ASSERT_TRUE(same(a, b)) << std::hexfloat << a << " " << b;
+  }
+  for (int i = 0; i < 1000000; ++i) {
+    const float a = std::bit_cast<float>(static_cast<uint32_t>(rng()));
+    const float b = std::bit_cast<float>(static_cast<uint32_t>(rng()));
+    ASSERT_TRUE(same(a, b)) << std::hexfloat << a << " " << b;
   }
 }
 

@@ -4,27 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/source_code.h"
+
 namespace {
-
-std::string CodeOf(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  // Comments may talk about clocks and other folders; only code counts.
-  static const std::regex comments(R"(//[^\n]*|/\*[\s\S]*?\*/)");
-  return std::regex_replace(text.str(), comments, " ");
-}
-
-bool IsSource(const std::filesystem::path& path) {
-  return path.extension() == ".cpp" || path.extension() == ".h";
-}
 
 // The floors of src, from the bottom. A folder may include its own headers
 // and those of lower floors; folders on one floor do not know each other.

@@ -159,6 +159,10 @@ case "$1" in
     sanitize_build 30 OFF
     (cd build-sanitize && ctest -j "$jobs" --output-on-failure)
     build_web
+    # The browser build has no tests of its own; its compile commands are
+    # held to the rules of arithmetic here.
+    ZORV_COMPILE_COMMANDS="$PWD/build-web/compile_commands.json" \
+      ./build/zorv_tests --gtest_filter='ArithmeticRules.EveryFileOfTheNamed*'
     ZORV_WEB_BUILD="$PWD/build-web" ZORV_BINARY="$PWD/build/zorv" \
       ZORV_WEB_DATA="$PWD/build-web/data" exec node --test web/test/page_test.mjs \
       web/test/serve_test.mjs

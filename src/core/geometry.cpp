@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "core/codes.h"
@@ -32,8 +32,17 @@ int16_t DistanceOf(double dx, double dy) {
 // slope or one short of it, and one exact comparison settles which. Every
 // step lies in 2^-7 .. 2^7.
 constexpr int GuessBits = 5;
+// (By memcpy: the browser build's library has no std::bit_cast.)
 uint64_t BucketOf(double slope) {
-  return std::bit_cast<uint64_t>(slope) >> (52 - GuessBits);
+  uint64_t bits = 0;
+  std::memcpy(&bits, &slope, sizeof bits);
+  return bits >> (52 - GuessBits);
+}
+double StartOf(uint64_t bucket) {
+  const uint64_t bits = bucket << (52 - GuessBits);
+  double start = 0;
+  std::memcpy(&start, &bits, sizeof start);
+  return start;
 }
 const uint64_t FirstBucket = BucketOf(0x1p-7);
 constexpr int Buckets = 14 << GuessBits;
@@ -41,8 +50,7 @@ constexpr int Buckets = 14 << GuessBits;
 std::array<uint8_t, Buckets> MakeGuesses() {
   std::array<uint8_t, Buckets> guesses{};
   for (int i = 0; i < Buckets; ++i) {
-    const double start =
-        std::bit_cast<double>((FirstBucket + i) << (52 - GuessBits));
+    const double start = StartOf(FirstBucket + i);
     guesses[i] = static_cast<uint8_t>(
         std::upper_bound(SlopeSteps.begin(), SlopeSteps.end(), start) -
         SlopeSteps.begin());

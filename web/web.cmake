@@ -67,3 +67,27 @@ add_custom_command(
   DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html
   VERBATIM)
 add_custom_target(webpage ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
+
+# The same game for Node.js, headless, for the cross-build check: the
+# objects the page runs (the same flags, emscripten's libc and libm) with the
+# machine's own files in place of the page's folder, so that
+# `node zorv-node.js --headless --data DIR ...` runs as the desktop runner.
+add_executable(zorv-node src/app/main.cpp)
+target_link_libraries(zorv-node PRIVATE zorv_game)
+set_target_properties(zorv-node PROPERTIES SUFFIX ".js")
+target_link_options(zorv-node PRIVATE
+  -fexceptions
+  -sASYNCIFY
+  -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH
+  -sINITIAL_MEMORY=33554432
+  -sTOTAL_STACK=1048576
+  -sEXIT_RUNTIME
+  -sNODERAWFS
+  -sENVIRONMENT=node
+  # The module inside the script: Node.js 20 would fetch a file beside it
+  # as a URL, which this emscripten cannot name.
+  -sSINGLE_FILE
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/node_sync.js")
+set_property(TARGET zorv-node APPEND PROPERTY LINK_DEPENDS
+  ${CMAKE_SOURCE_DIR}/web/node_sync.js)

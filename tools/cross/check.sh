@@ -1,0 +1,168 @@
+#!/bin/sh
+# The cross-build check: every build of zorv must play the same world. Each
+# build plays the same runs headless, writing a state dump every 30 ticks and
+# a recording (the world's digests every 30 ticks), and each file must equal
+# the reference build's byte for byte:
+#   - the ten campaign missions, flown by the autopilot to completion,
+#   - the regression runs of tests/regression/scripts,
+#   - random battles of tools/cross/randmission with random keys, 600 frames.
+# A difference names the build, the run, the first tick that differs and the
+# fields.
+#
+#   sh tools/cross/check.sh [NAME[:RANDOM]=COMMAND ...]
+#
+# Each build is a name and the command that runs its zorv (words split at
+# blanks); RANDOM caps its random battles, for the slow ones. The first is
+# the reference and plays every run. Without builds, the standard set, each
+# one that is there: g++ (build/zorv), clang under AddressSanitizer
+# (build-sanitize/zorv), WebAssembly under Node.js (build-web/zorv-node.js)
+# and aarch64 under qemu (built by tools/cross/build_arm.sh into build-arm/).
+# The runs are kept in build/cross/BUILD/RUN/.
+set -e
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$repo"
+out=$repo/build/cross
+tools=$repo/build/tools/cross
+battles=60
+frames=600
+
+# The regression runs, as the case table of tests/regression/
+# regression_test.cpp plays them: script, options, files laid over the data.
+regression_runs="startup_quit|--seed 1|
+campaign_start|--seed 2 --clock 09:30:00|
+fly_c1m1|--fly C1M1.ZMS --seed 3|
+fly_convoy|--fly CONVOY.ZMS --seed 5|
+fly_torpedo|--fly TORPEDO.ZMS --seed 7|
+fly_busy|--fly BUSY.ZMS --seed 11|
+fly_pause|--fly C1M1.ZMS --seed 3|
+menu_pages|--seed 1|
+help_picture|--seed 1|
+briefing_scroll|--seed 1|data-three-open
+editor_map|--seed 1|
+editor_pages|--seed 1|
+editor_lines|--seed 1|
+editor_files|--seed 1|
+editor_flight|--seed 1|
+editor_recover|--seed 1|
+editor_author|--seed 1|"
+
+# A script without a row would silently drop out of the check.
+for script in tests/regression/scripts/*.zin; do
+  name=$(basename "$script" .zin)
+  echo "$regression_runs" | grep -q "^$name|" || {
+    echo "cross check: $script has no row in tools/cross/check.sh" >&2
+    exit 1
+  }
+done
+
+if [ $# -eq 0 ]; then
+  set -- "g++=$repo/build/zorv"
+  if [ -x build-sanitize/zorv ]; then
+    set -- "$@" "clang=$repo/build-sanitize/zorv"
+  else
+    echo "cross check: no build-sanitize/zorv (sh build.sh test makes it): clang is not compared"
+  fi
+  if [ -f build-web/zorv-node.js ]; then
+    set -- "$@" "wasm=node $repo/build-web/zorv-node.js"
+  else
+    echo "cross check: no build-web/zorv-node.js (sh build.sh web makes it): WebAssembly is not compared"
+  fi
+  if [ -f tools/cross/build_arm.sh ]; then
+    sh tools/cross/build_arm.sh "$repo/build-arm"
+    set -- "$@" "aarch64:20=qemu-aarch64 -L /usr/aarch64-linux-gnu $repo/build-arm/zorv"
+  else
+    echo "cross check: no tools/cross/build_arm.sh: the aarch64 build is not compared"
+  fi
+fi
+
+# The data sets: the game's own files with the campaign, with the regression
+# missions (and the overlay), with the random battles.
+rm -rf "$out"
+mkdir -p "$out/sets/campaign" "$out/sets/regression" "$out/sets/data-three-open" \
+  "$out/sets/random" "$out/battles"
+cp build/gamedata/* "$out/sets/campaign/"
+cp build/gamedata/* "$out/sets/regression/"
+cp build/gamedata/* "$out/sets/random/"
+cp data/*.ZMS data/*.TX1 data/*.LOG data/*.TXT "$out/sets/campaign/"
+cp -n tests/regression/data/* "$out/sets/regression/" 2>/dev/null || true
+cp "$out/sets/regression/"* "$out/sets/data-three-open/"
+cp tests/regression/data-three-open/* "$out/sets/data-three-open/"
+"$tools/randmission" 2027 "$battles" "$out/battles"
+cp "$out/battles/"*.ZMS "$out/sets/random/"
+
+# run BUILD COMMAND RUN SET OPTIONS...: plays one run in a fresh copy of SET.
+run() {
+  b=$1 command=$2 dir=$out/$1/$3 set=$4
+  shift 4
+  mkdir -p "$dir/data"
+  cp "$out/sets/$set/"* "$dir/data/"
+  status=0
+  # shellcheck disable=SC2086 # the command is words on purpose
+  $command --headless --data "$dir/data" --dump-state "$dir/dump.jsonl" \
+    --dump-every 30 --record "$dir/run.zrc" "$@" >"$dir/output.txt" 2>&1 \
+    </dev/null || status=$?
+  echo "exit $status" >>"$dir/output.txt"
+}
+
+# play BUILD COMMAND BATTLES: every run of the check.
+play() {
+  for m in 1 2 3 4 5 6 7 8 9 10; do
+    run "$1" "$2" "C1M$m" campaign --fly "C1M$m.ZMS" --autopilot --seed 1
+  done
+  echo "$regression_runs" | while IFS='|' read -r name options overlay; do
+    # shellcheck disable=SC2086 # the options are words
+    run "$1" "$2" "$name" "${overlay:-regression}" $options \
+      --input "$repo/tests/regression/scripts/$name.zin"
+  done
+  i=0
+  while [ "$i" -lt "$3" ]; do
+    name=$(printf 'RND%03d' "$i")
+    run "$1" "$2" "$name" random --input "$out/battles/$name.zin" --frames "$frames"
+    i=$((i + 1))
+  done
+}
+
+now() { date +%s.%N; }
+seconds() { echo "$1 $2" | awk '{ printf "%.1f", $2 - $1 }'; }
+
+failed=0
+reference=
+for build in "$@"; do
+  spec=${build%%=*}
+  b_command=${build#*=}
+  b_name=${spec%%:*}
+  count=$battles
+  [ "$spec" != "$b_name" ] && count=${spec#*:}
+  [ -z "$reference" ] && count=$battles
+  start=$(now)
+  play "$b_name" "$b_command" "$count"
+  took=$(seconds "$start" "$(now)")
+  runs=$(ls "$out/$b_name" | wc -l)
+  frames_played=$(cat "$out/$b_name"/*/run.zrc | awk '$2 == "end" { n += $1 } END { print n + 0 }')
+  dumps=$(cat "$out/$b_name"/*/dump.jsonl | wc -l)
+  if [ -z "$reference" ]; then
+    reference=$b_name
+    # The campaign missions are there to be flown to their end.
+    for m in 1 2 3 4 5 6 7 8 9 10; do
+      tail -n 1 "$out/$b_name/C1M$m/output.txt" | grep -qx 'exit 0' || {
+        echo "$b_name C1M$m: the autopilot did not complete the mission:"
+        cat "$out/$b_name/C1M$m/output.txt"
+        failed=1
+      }
+    done
+    echo "$b_name (the reference): $runs runs ($count random battles), $frames_played frames, $dumps dumps, ${took} s"
+    continue
+  fi
+  differ=0
+  for dir in "$out/$b_name"/*/; do
+    r=$(basename "$dir")
+    for file in dump.jsonl run.zrc output.txt; do
+      "$tools/dumpdiff" "$b_name $r $file" "$out/$reference/$r/$file" "$dir$file" ||
+        differ=$((differ + 1))
+    done
+  done
+  verdict="the same world as $reference"
+  [ "$differ" -gt 0 ] && verdict="$differ files differ from $reference" && failed=1
+  echo "$b_name: $runs runs ($count random battles), $frames_played frames, $dumps dumps compared, ${took} s: $verdict"
+done
+exit "$failed"

@@ -6,7 +6,8 @@
 
 namespace {
 
-using nlohmann::json;
+// In the order of the dump, so that the fields are listed as it writes them.
+using json = nlohmann::ordered_json;
 
 // More fields than this are counted, not listed: a run that drifted far
 // would otherwise bury the first cause under every ship it reached.

@@ -4,7 +4,9 @@
 #   sh build.sh test   builds everything and runs every test, then the
 #                      headless-only build's tests (no SDL), the same tests
 #                      again under AddressSanitizer and
-#                      UndefinedBehaviorSanitizer, and each fuzz target 30 s
+#                      UndefinedBehaviorSanitizer, and each fuzz target 30 s;
+#                      then the cross-build check (tools/cross/check.sh)
+#                      and the browser tests
 #   sh build.sh fuzz [SECONDS]   builds the fuzz targets and runs each for
 #                      SECONDS (default 300), as many at once as there are
 #                      cores
@@ -163,6 +165,9 @@ case "$1" in
     # held to the rules of arithmetic here.
     ZORV_COMPILE_COMMANDS="$PWD/build-web/compile_commands.json" \
       ./build/zorv_tests --gtest_filter='ArithmeticRules.EveryFileOfTheNamed*'
+    # One world on every build: g++, clang, the WebAssembly build under
+    # Node.js (and aarch64 under qemu) play the same runs to the same bytes.
+    sh tools/cross/check.sh
     ZORV_WEB_BUILD="$PWD/build-web" ZORV_BINARY="$PWD/build/zorv" \
       ZORV_WEB_DATA="$PWD/build-web/data" exec node --test web/test/page_test.mjs \
       web/test/serve_test.mjs

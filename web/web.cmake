@@ -32,14 +32,17 @@ target_include_directories(zorv_game PUBLIC ${ZORV_WEB_INCLUDE})
 add_executable(zorv src/app/main.cpp)
 target_link_libraries(zorv PRIVATE zorv_game)
 set_target_properties(zorv PROPERTIES SUFFIX ".js")
-target_link_options(zorv PRIVATE
+# How the game runs, on the page and under Node.js alike.
+set(ZORV_WEB_RUN_OPTIONS
   -fexceptions
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH
   -sINITIAL_MEMORY=33554432
   -sTOTAL_STACK=1048576
-  -sEXIT_RUNTIME
+  -sEXIT_RUNTIME)
+target_link_options(zorv PRIVATE
+  ${ZORV_WEB_RUN_OPTIONS}
   -sFORCE_FILESYSTEM
   -sMODULARIZE
   -sEXPORT_NAME=createZorv
@@ -76,13 +79,7 @@ add_executable(zorv-node src/app/main.cpp)
 target_link_libraries(zorv-node PRIVATE zorv_game)
 set_target_properties(zorv-node PROPERTIES SUFFIX ".js")
 target_link_options(zorv-node PRIVATE
-  -fexceptions
-  -sASYNCIFY
-  -sASYNCIFY_STACK_SIZE=65536
-  -sALLOW_MEMORY_GROWTH
-  -sINITIAL_MEMORY=33554432
-  -sTOTAL_STACK=1048576
-  -sEXIT_RUNTIME
+  ${ZORV_WEB_RUN_OPTIONS}
   -sNODERAWFS
   -sENVIRONMENT=node
   # The module inside the script: Node.js 20 would fetch a file beside it

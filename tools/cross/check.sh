@@ -18,12 +18,18 @@
 # (build-sanitize/zorv), WebAssembly under Node.js (build-web/zorv-node.js)
 # and aarch64 under qemu (built by tools/cross/build_arm.sh into build-arm/).
 # The runs are kept in build/cross/BUILD/RUN/.
+#
+# ZORV_CROSS_BUILD names the desktop build that holds the tools and the
+# game's files (default build/), ZORV_CROSS_OUT the folder of the runs
+# (default build/cross), ZORV_CROSS_BATTLES the number of random battles
+# (default 60).
 set -e
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$repo"
-out=$repo/build/cross
-tools=$repo/build/tools/cross
-battles=60
+desktop=${ZORV_CROSS_BUILD:-$repo/build}
+out=${ZORV_CROSS_OUT:-$desktop/cross}
+tools=$desktop/tools/cross
+battles=${ZORV_CROSS_BATTLES:-60}
 frames=600
 
 # The regression runs, as the case table of tests/regression/
@@ -56,7 +62,7 @@ for script in tests/regression/scripts/*.zin; do
 done
 
 if [ $# -eq 0 ]; then
-  set -- "g++=$repo/build/zorv"
+  set -- "g++=$desktop/zorv"
   if [ -x build-sanitize/zorv ]; then
     set -- "$@" "clang=$repo/build-sanitize/zorv"
   else
@@ -80,9 +86,9 @@ fi
 rm -rf "$out"
 mkdir -p "$out/sets/campaign" "$out/sets/regression" "$out/sets/data-three-open" \
   "$out/sets/random" "$out/battles"
-cp build/gamedata/* "$out/sets/campaign/"
-cp build/gamedata/* "$out/sets/regression/"
-cp build/gamedata/* "$out/sets/random/"
+cp "$desktop"/gamedata/* "$out/sets/campaign/"
+cp "$desktop"/gamedata/* "$out/sets/regression/"
+cp "$desktop"/gamedata/* "$out/sets/random/"
 cp data/*.ZMS data/*.TX1 data/*.LOG data/*.TXT "$out/sets/campaign/"
 cp -n tests/regression/data/* "$out/sets/regression/" 2>/dev/null || true
 cp "$out/sets/regression/"* "$out/sets/data-three-open/"

@@ -78,11 +78,18 @@ void RecordingFields(const std::string& a, const std::string& b,
         slots);
 }
 
-std::string TickOf(const std::string& line) {
-  if (line.empty() || line[0] != '{')
-    return FirstWord(line);
+// "at tick 30", or where a line without a tick stands: a recording's
+// directives come before its first tick.
+std::string WhereIs(const std::string& line) {
+  if (line.empty() || line[0] != '{') {
+    const std::string word = FirstWord(line);
+    const bool tick = !word.empty() &&
+                      word.find_first_not_of("0123456789") == std::string::npos;
+    return tick ? "at tick " + word : "before the first tick";
+  }
   const json j = json::parse(line, nullptr, false);
-  return j.is_object() && j.contains("Tick") ? j["Tick"].dump() : "?";
+  return "at tick " +
+         (j.is_object() && j.contains("Tick") ? j["Tick"].dump() : "?");
 }
 
 }  // namespace
@@ -99,7 +106,7 @@ std::string DescribeDifference(const std::string& reference,
     if (a.size() == b.size())  // the same lines, another line end
       return "at the end: the last line's end differs";
     const bool shorter = b.size() < a.size();
-    return std::string("at tick ") + TickOf((shorter ? a : b)[n]) +
+    return WhereIs((shorter ? a : b)[n]) +
            (shorter ? ": the run ends there, the reference goes on"
                     : ": the run goes on, the reference ends there");
   }
@@ -110,7 +117,7 @@ std::string DescribeDifference(const std::string& reference,
     JsonFields(ja, jb, "", fields);
   else
     RecordingFields(a[n], b[n], fields);
-  std::string text = "at tick " + TickOf(a[n]) + ":";
+  std::string text = WhereIs(a[n]) + ":";
   for (size_t i = 0; i < fields.size() && i < ListedFields; ++i)
     text += (i ? ", " : " ") + fields[i];
   if (fields.size() > ListedFields)

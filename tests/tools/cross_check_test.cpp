@@ -1,0 +1,69 @@
+// The cross-build check as CI runs it: tools/cross/check.sh with the built
+// game as the reference and as the build compared, once as it is and once
+// with a world that differs in one run only.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/file_bytes.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the check over `builds` with one random battle; its exit status and
+// what it printed.
+int Check(const fs::path& dir, const std::string& builds, std::string& output) {
+  const std::string command =
+      "ZORV_CROSS_BUILD='" + std::string(ZORV_BUILD_DIR) +
+      "' ZORV_CROSS_OUT='" + (dir / "runs").string() +
+      "' ZORV_CROSS_BATTLES=1 sh '" + ZORV_SOURCE_DIR +
+      "/tools/cross/check.sh' " + builds + " >'" +
+      (dir / "output.txt").string() + "' 2>&1 </dev/null";
+  const int status = std::system(command.c_str());
+  output = FileBytes((dir / "output.txt").string());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(CrossCheck, PassesTheSameWorldAndNamesWhereAnotherParts) {
+  TempDir dir;
+  std::string output;
+  const std::string game = std::string("'reference=") + ZORV_BINARY + "'";
+  ASSERT_EQ(Check(dir.Path(), game + " 'again=" + ZORV_BINARY + "'", output), 0)
+      << output;
+  EXPECT_NE(output.find("reference (the reference): 28 runs (1 random "
+                        "battles)"),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("again: 28 runs (1 random battles)"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("the same world as reference"), std::string::npos)
+      << output;
+
+  // A build whose clock runs one second late in one battle: its world parts
+  // from the reference's at the first dump, and only there.
+  const fs::path late = dir.Path() / "late";
+  std::ofstream(late) << "#!/bin/sh\ncase \"$*\" in *RND000.zin*) exec '"
+                      << ZORV_BINARY << "' \"$@\" --clock 12:00:01 ;; esac\n"
+                      << "exec '" << ZORV_BINARY << "' \"$@\"\n";
+  fs::permissions(late, fs::perms::owner_all);
+  ASSERT_EQ(Check(dir.Path(), game + " 'late=" + late.string() + "'", output),
+            1)
+      << output;
+  EXPECT_NE(output.find("late RND000 dump.jsonl: at tick 30: NextSecond"),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("late RND000 run.zrc: before the first tick: "
+                        "\"clock 12:00:00\" / \"clock 12:00:01\""),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("2 files differ from reference"), std::string::npos)
+      << output;
+}
+
+}  // namespace

@@ -1,6 +1,5 @@
 // The cross-build check as CI runs it: tools/cross/check.sh with the built
-// game as the reference and as the build compared, once as it is and once
-// with a world that differs in one run only.
+// game as the reference and as the builds compared.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -30,40 +29,33 @@ int Check(const fs::path& dir, const std::string& builds, std::string& output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Three builds at once: the game again, and a build whose clock runs one
+// second late in one battle, so that its world parts from the reference's
+// at the first dump of that battle, and only there.
 TEST(CrossCheck, PassesTheSameWorldAndNamesWhereAnotherParts) {
   TempDir dir;
-  std::string output;
-  const std::string game = std::string("'reference=") + ZORV_BINARY + "'";
-  ASSERT_EQ(Check(dir.Path(), game + " 'again=" + ZORV_BINARY + "'", output), 0)
-      << output;
-  EXPECT_NE(output.find("reference (the reference): 28 runs (1 random "
-                        "battles)"),
-            std::string::npos)
-      << output;
-  EXPECT_NE(output.find("again: 28 runs (1 random battles)"), std::string::npos)
-      << output;
-  EXPECT_NE(output.find("the same world as reference"), std::string::npos)
-      << output;
-
-  // A build whose clock runs one second late in one battle: its world parts
-  // from the reference's at the first dump, and only there.
   const fs::path late = dir.Path() / "late";
   std::ofstream(late) << "#!/bin/sh\ncase \"$*\" in *RND000.zin*) exec '"
                       << ZORV_BINARY << "' \"$@\" --clock 12:00:01 ;; esac\n"
                       << "exec '" << ZORV_BINARY << "' \"$@\"\n";
   fs::permissions(late, fs::perms::owner_all);
-  ASSERT_EQ(Check(dir.Path(), game + " 'late=" + late.string() + "'", output),
+  std::string output;
+  ASSERT_EQ(Check(dir.Path(),
+                  std::string("'reference=") + ZORV_BINARY + "' 'again=" +
+                      ZORV_BINARY + "' 'late=" + late.string() + "'",
+                  output),
             1)
       << output;
-  EXPECT_NE(output.find("late RND000 dump.jsonl: at tick 30: NextSecond"),
-            std::string::npos)
-      << output;
-  EXPECT_NE(output.find("late RND000 run.zrc: before the first tick: "
-                        "\"clock 12:00:00\" / \"clock 12:00:01\""),
-            std::string::npos)
-      << output;
-  EXPECT_NE(output.find("2 files differ from reference"), std::string::npos)
-      << output;
+  for (const char* line : {
+           "reference (the reference): 28 runs (1 random battles), ",
+           "again: 28 runs (1 random battles), ",
+           "s: the same world as reference\n",
+           "late RND000 dump.jsonl: at tick 30: NextSecond ",
+           "late RND000 run.zrc: before the first tick: \"clock 12:00:00\" / "
+           "\"clock 12:00:01\"\n",
+           "s: 2 files differ from reference\n",
+       })
+    EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
 }
 
 }  // namespace

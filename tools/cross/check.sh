@@ -73,11 +73,13 @@ if [ $# -eq 0 ]; then
   else
     echo "cross check: no build-web/zorv-node.js (sh build.sh web makes it): WebAssembly is not compared"
   fi
-  if [ -f tools/cross/build_arm.sh ]; then
+  if [ ! -f tools/cross/build_arm.sh ]; then
+    echo "cross check: no tools/cross/build_arm.sh: the aarch64 build is not compared"
+  elif ! command -v qemu-aarch64 >/dev/null && [ -z "$CI" ]; then
+    echo "cross check: no qemu-aarch64 (Debian's qemu-user): the aarch64 build is not compared"
+  else
     sh tools/cross/build_arm.sh "$repo/build-arm"
     set -- "$@" "aarch64:20=qemu-aarch64 -L /usr/aarch64-linux-gnu $repo/build-arm/zorv"
-  else
-    echo "cross check: no tools/cross/build_arm.sh: the aarch64 build is not compared"
   fi
 fi
 
@@ -138,7 +140,7 @@ for build in "$@"; do
   b_command=${build#*=}
   b_name=${spec%%:*}
   count=$battles
-  [ "$spec" != "$b_name" ] && count=${spec#*:}
+  [ "$spec" != "$b_name" ] && [ "${spec#*:}" -lt "$battles" ] && count=${spec#*:}
   [ -z "$reference" ] && count=$battles
   start=$(now)
   play "$b_name" "$b_command" "$count"

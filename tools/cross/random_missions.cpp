@@ -178,9 +178,9 @@ std::string RandomKeys(uint32_t seed, int index, const std::string& missionFile,
       Scan::Alt,       Scan::Ctrl, Scan::Minus,      Scan::Equals,
       Scan::LeftShift, Scan::R,    Scan::KeypadPlus, Scan::KeypadMinus};
   std::array<bool, keys.size()> held{};
-  std::string text = "# random keys " + Num(index) + " of seed " +
-                     Num(static_cast<int>(seed)) + "\n";
-  text += "seed " + Num(static_cast<int>(d.Next() % 16777216u)) + "\n";
+  std::string text =
+      "# random keys " + Num(index) + " of seed " + std::to_string(seed) + "\n";
+  text += "seed " + std::to_string(d.Next() % 16777216u) + "\n";
   text += "fly " + missionFile + "\n";
   for (int tick = d.In(1, 10); tick < frames; tick += d.In(1, 12)) {
     const size_t k = d.Next() % keys.size();

@@ -52,7 +52,7 @@ TEST(CrossCheck, PassesTheSameWorldAndNamesWhereAnotherParts) {
           "again: 28 runs (1 random battles), ",
           "s: the same world as reference\n",
           "late RND000 dump.jsonl: at tick 30: NextSecond ",
-          R"(late RND000 run.zrc: before the first tick: "clock 12:00:00" / "clock 12:00:01")",
+          R"(late RND000 run.zrc: at line 3: "clock 12:00:00" / "clock 12:00:01")",
           "s: 2 files differ from reference\n",
       })
     EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;

@@ -73,7 +73,7 @@ TEST(CrossDiff, NamesTheFirstDifferingTickAndFields) {
       {"an input event", "12 key 72 down\n", "12 key 72 up\n",
        "at tick 12: \"12 key 72 down\" / \"12 key 72 up\""},
       {"a directive", "seed 1\nclock 12:00:00\n", "seed 1\nclock 12:00:01\n",
-       "before the first tick: \"clock 12:00:00\" / \"clock 12:00:01\""},
+       "at line 2: \"clock 12:00:00\" / \"clock 12:00:01\""},
       {"the last line's end", one, Line30 + "\n" + Line60,
        "at the end: the last line's end differs"},
   };

@@ -31,6 +31,7 @@ out=${ZORV_CROSS_OUT:-$desktop/cross}
 tools=$desktop/tools/cross
 battles=${ZORV_CROSS_BATTLES:-60}
 frames=600
+told=12
 
 # The regression runs, as the case table of tests/regression/
 # regression_test.cpp plays them: script, options, files laid over the data.
@@ -165,11 +166,16 @@ for build in "$@"; do
   for dir in "$out/$b_name"/*/; do
     r=$(basename "$dir")
     for file in dump.jsonl run.zrc output.txt; do
-      "$tools/dumpdiff" "$b_name $r $file" "$out/$reference/$r/$file" "$dir$file" ||
+      # The first few differences are told; a build that parts everywhere
+      # would otherwise bury them.
+      report=$("$tools/dumpdiff" "$b_name $r $file" "$out/$reference/$r/$file" "$dir$file") || {
         differ=$((differ + 1))
+        [ "$differ" -le "$told" ] && echo "$report"
+      }
     done
   done
   verdict="the same world as $reference"
+  [ "$differ" -gt "$told" ] && echo "$b_name: ... and $((differ - told)) more files differ"
   [ "$differ" -gt 0 ] && verdict="$differ files differ from $reference" && failed=1
   echo "$b_name: $runs runs ($count random battles), $frames_played frames, $dumps dumps compared, ${took} s: $verdict"
 done

@@ -78,14 +78,14 @@ void RecordingFields(const std::string& a, const std::string& b,
         slots);
 }
 
-// "at tick 30", or where a line without a tick stands: a recording's
-// directives come before its first tick.
-std::string WhereIs(const std::string& line) {
+// "at tick 30", or for a line without a tick (a recording's directives, a
+// run's messages) "at line 2", counted from 1.
+std::string WhereIs(const std::string& line, size_t index) {
   if (line.empty() || line[0] != '{') {
     const std::string word = FirstWord(line);
     const bool tick = !word.empty() &&
                       word.find_first_not_of("0123456789") == std::string::npos;
-    return tick ? "at tick " + word : "before the first tick";
+    return tick ? "at tick " + word : "at line " + std::to_string(index + 1);
   }
   const json j = json::parse(line, nullptr, false);
   return "at tick " +
@@ -106,7 +106,7 @@ std::string DescribeDifference(const std::string& reference,
     if (a.size() == b.size())  // the same lines, another line end
       return "at the end: the last line's end differs";
     const bool shorter = b.size() < a.size();
-    return WhereIs((shorter ? a : b)[n]) +
+    return WhereIs((shorter ? a : b)[n], n) +
            (shorter ? ": the run ends there, the reference goes on"
                     : ": the run goes on, the reference ends there");
   }
@@ -117,7 +117,7 @@ std::string DescribeDifference(const std::string& reference,
     JsonFields(ja, jb, "", fields);
   else
     RecordingFields(a[n], b[n], fields);
-  std::string text = WhereIs(a[n]) + ":";
+  std::string text = WhereIs(a[n], n) + ":";
   for (size_t i = 0; i < fields.size() && i < ListedFields; ++i)
     text += (i ? ", " : " ") + fields[i];
   if (fields.size() > ListedFields)

@@ -134,19 +134,43 @@ play() {
 now() { date +%s.%N; }
 seconds() { echo "$1 $2" | awk '{ printf "%.1f", $2 - $1 }'; }
 
-failed=0
-reference=
-for build in "$@"; do
-  spec=${build%%=*}
-  b_command=${build#*=}
+# parse NAME[:N]=COMMAND [reference]: sets b_name, b_command and count.
+parse() {
+  spec=${1%%=*}
+  b_command=${1#*=}
   b_name=${spec%%:*}
   count=$battles
   [ "$spec" != "$b_name" ] && [ "${spec#*:}" -lt "$battles" ] && count=${spec#*:}
-  [ -z "$reference" ] && count=$battles
-  start=$(now)
-  play "$b_name" "$b_command" "$count"
-  took=$(seconds "$start" "$(now)")
-  runs=$(ls "$out/$b_name" | wc -l)
+  [ -n "$2" ] && count=$battles
+  return 0
+}
+
+# The builds play at once, each its runs in turn, and are compared after;
+# a time is that of a build beside the others.
+first=reference
+pids=
+for build in "$@"; do
+  parse "$build" $first
+  first=
+  (
+    start=$(now)
+    play "$b_name" "$b_command" "$count"
+    seconds "$start" "$(now)" >"$out/$b_name.seconds"
+  ) &
+  pids="$pids $!"
+done
+for pid in $pids; do
+  wait "$pid"
+done
+
+failed=0
+reference=
+first=reference
+for build in "$@"; do
+  parse "$build" $first
+  first=
+  took=$(cat "$out/$b_name.seconds")
+  runs=$(ls -d "$out/$b_name"/*/ | wc -l)
   frames_played=$(cat "$out/$b_name"/*/run.zrc | awk '$2 == "end" { n += $1 } END { print n + 0 }')
   dumps=$(cat "$out/$b_name"/*/dump.jsonl | wc -l)
   if [ -z "$reference" ]; then

@@ -106,8 +106,9 @@ run() {
   mkdir -p "$dir/data"
   cp "$out/sets/$set/"* "$dir/data/"
   status=0
+  # A build that hangs is cut off and so differs (exit 124), not waited for.
   # shellcheck disable=SC2086 # the command is words on purpose
-  $command --headless --data "$dir/data" --dump-state "$dir/dump.jsonl" \
+  timeout 300 $command --headless --data "$dir/data" --dump-state "$dir/dump.jsonl" \
     --dump-every 30 --record "$dir/run.zrc" "$@" >"$dir/output.txt" 2>&1 \
     </dev/null || status=$?
   echo "exit $status" >>"$dir/output.txt"

@@ -79,7 +79,8 @@ if [ $# -eq 0 ]; then
   elif ! command -v qemu-aarch64 >/dev/null && [ -z "$CI" ]; then
     echo "cross check: no qemu-aarch64 (Debian's qemu-user): the aarch64 build is not compared"
   else
-    sh tools/cross/build_arm.sh "$repo/build-arm"
+    echo "cross check: building the aarch64 game (tools/cross/build_arm.sh build-arm)"
+    sh tools/cross/build_arm.sh "$repo/build-arm" >/dev/null
     set -- "$@" "aarch64:20=qemu-aarch64 -L /usr/aarch64-linux-gnu $repo/build-arm/zorv"
   fi
 fi

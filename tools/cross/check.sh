@@ -102,7 +102,7 @@ cp "$out/battles/"*.ZMS "$out/sets/random/"
 
 # run BUILD COMMAND RUN SET OPTIONS...: plays one run in a fresh copy of SET.
 run() {
-  b=$1 command=$2 dir=$out/$1/$3 set=$4
+  command=$2 dir=$out/$1/$3 set=$4
   shift 4
   mkdir -p "$dir/data"
   cp "$out/sets/$set/"* "$dir/data/"

@@ -1,14 +1,17 @@
 // Regression runs: the built game, headless, plays the input scripts of
-// tests/regression/scripts on its own pictures and the small mission set of
-// tests/regression/data;
-// its final state dump and the digests of its screenshots must match the
-// files in tests/regression/expected. After an intended change of behaviour,
-// tests/regression/bless.sh (ZORV_BLESS=1) writes those files anew.
+// tests/regression/scripts, as tests/regression/runs.txt lists them (the
+// cross-build check plays the same list), on its own pictures and the small
+// mission set of tests/regression/data; its final state dump and the digests of
+// its screenshots must match the files in tests/regression/expected. After an
+// intended change of behaviour, tests/regression/bless.sh (ZORV_BLESS=1) writes
+// those files anew.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +19,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
 
 #include "core/sounds.h"
 #include "mission/mission_check.h"
@@ -50,8 +54,8 @@ void Write(const fs::path& file, const std::string& text) {
 
 // Lays out the data set in `dir`, unless it is there already: the game's
 // own pictures, then the runs' missions, and last the files of `overlay`
-// (a folder beside data/, or null), which replace any of the same name.
-void PrepareData(const TempDir& dir, const char* overlay = nullptr) {
+// (a folder beside data/, or none), which replace any of the same name.
+void PrepareData(const TempDir& dir, const std::string& overlay = "") {
   fs::path data = dir.path / "data";
   if (fs::exists(data))
     return;
@@ -65,7 +69,7 @@ void PrepareData(const TempDir& dir, const char* overlay = nullptr) {
   // file only where the game's own is missing.
   fs::copy(Here / "data", data,
            fs::copy_options::skip_existing | fs::copy_options::recursive);
-  if (overlay)
+  if (!overlay.empty())
     fs::copy(
         Here / overlay, data,
         fs::copy_options::overwrite_existing | fs::copy_options::recursive);
@@ -120,88 +124,124 @@ std::string PictureDigest(const std::string& file) {
 }
 
 struct Case {
-  const char* name;  // scripts/NAME.zin; expected/NAME.json and NAME.txt
+  std::string name;  // scripts/NAME.zin; expected/NAME.json and NAME.txt
   std::vector<std::string> args;
   std::vector<long> shots;  // ticks of the screenshots compared
-  const char* overlay =
-      nullptr;  // files laid over the data set, see PrepareData
-};
-
-// Screenshots are listed only at ticks the game reaches. campaign_start:
-// NEW GAME lit, CAMPAIGN 1 lit on its page, M1 lit in the list, START lit
-// on the briefing, and the mission in flight.
-const Case Cases[] = {
-    {"startup_quit", {"--seed", "1"}, {1, 60}},
-    {"campaign_start",
-     {"--seed", "2", "--clock", "09:30:00"},
-     {4, 12, 15, 22, 100}},
-    {"fly_c1m1", {"--fly", "C1M1.ZMS", "--seed", "3"}, {1, 45, 150}},
-    {"fly_convoy",
-     {"--fly", "CONVOY.ZMS", "--seed", "5"},
-     {90, 194, 250, 267, 280, 370, 410}},
-    {"fly_torpedo",
-     {"--fly", "TORPEDO.ZMS", "--seed", "7"},
-     {45, 53, 60, 67, 75, 168}},
-    {"fly_busy", {"--fly", "BUSY.ZMS", "--seed", "11"}, {30, 150, 330, 600}},
-    // Flying, paused with PAUSED over the frame, the same frame later, flying
-    // on, paused again.
-    {"fly_pause",
-     {"--fly", "C1M1.ZMS", "--seed", "3"},
-     {59, 61, 300, 380, 430}},
-    // The menu: NEW GAME's status with no page open, CAMPAIGN 1's text, the
-    // LOAD GAME page with its status and its unlit row, SHIP INFO, OPTIONS
-    // with both entries, HELP with its three entries, QUIT lit.
-    {"menu_pages",
-     {"--seed", "1"},
-     {2, 11, 16, 19, 25, 30, 33, 36, 41, 44, 50, 53, 56}},
-    // HOW TO PLAY lit, the help picture, still there with the button let go
-    // and just before the new press, the frame drawn over it, the menu back.
-    {"help_picture", {"--seed", "1"}, {8, 10, 20, 29, 31, 33, 38}},
-    // The list of three, M2 lit, M1 and M2 lit, M3 lit; the briefing at its
-    // top, one line down, three down, one up; background, objectives, BACK
-    // lit, the menu with SHIP INFO open.
-    {"briefing_scroll",
-     {"--seed", "1"},
-     {9, 12, 15, 17, 21, 27, 49, 56, 63, 69, 71, 76},
-     "data-three-open"},
-    // Slot 1 selected on entry, slot 2 and 3 by =, slot 1 by the mouse, moving
-    // twice, placed, a new ship at the origin, deleted again, the menu.
-    {"editor_map", {"--seed", "1"}, {5, 10, 16, 24, 30, 34, 38, 42, 60, 66}},
-    // Type 2, 1, 11, 1; hull 55, 50, 45; cargo; heading 91, 90; name; side 3,
-    // 1; the player's class 2.
-    {"editor_pages",
-     {"--seed", "1"},
-     {16, 24, 30, 36, 45, 55, 63, 71, 83, 91, 97, 103, 119, 135}},
-    // The mark on line 3, typing, the MOVE line stored with its marker,
-    // typing TN, the TN line shown and then taken as the name, the name and
-    // cargo pages, the objective panel, "DESTROY 22", Backspace, stored, the
-    // order lines again, the menu.
-    {"editor_lines",
-     {"--seed", "1"},
-     {21, 45, 72, 98, 111, 113, 147, 151, 155, 203, 206, 210, 215, 232}},
-    // The new ship, the refused name, MYMISS typed, the load list with it,
-    // C1M1 and MYMISS clicked, the editor with MYMISS, QU typed, the menu.
-    {"editor_files", {"--seed", "1"}, {25, 37, 53, 61, 65, 71, 80, 105, 116}},
-    // CONVOY changed, the test flight under way and turning, the editor back
-    // as it was, the menu.
-    {"editor_flight", {"--seed", "1"}, {38, 78, 130, 215, 247, 253}},
-    // The slip named while it is typed, stored, the menu, the editor entered
-    // again with its notice, EDITED.ZMS clicked, the editor with the line.
-    {"editor_recover", {"--seed", "1"}, {38, 50, 58, 66, 76, 85}},
-    // The worked example of docs/authoring.md: the empty mission saved, the
-    // freighter, the raider, the slip named while typed, the objectives, the
-    // test flight, the editor back.
-    {"editor_author",
-     {"--seed", "1"},
-     {376, 692, 1212, 1478, 1518, 1954, 1975}},
+  std::string overlay;      // files laid over the data set, see PrepareData
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
   *out << c.name;
 }
 
+// The runs of a list in the form of runs.txt, and what is wrong with it: a
+// run missing from the suite, or one that cannot play, must not pass
+// unnoticed.
+struct RunList {
+  std::vector<Case> cases;
+  std::vector<std::string> faults;
+};
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  return {std::istream_iterator<std::string>(in),
+          std::istream_iterator<std::string>()};
+}
+
+// A run's name is a file name and a test's name: letters, digits and _.
+bool GoodName(const std::string& name) {
+  return !name.empty() &&
+         std::all_of(name.begin(), name.end(), [](unsigned char ch) {
+           return std::isalnum(ch) || ch == '_';
+         });
+}
+
+// Reads `text` (runs.txt) against the scripts in `dir`/scripts and the
+// overlay folders beside them; a line that cannot be read is left out and
+// named in the faults.
+RunList ParseRuns(const std::string& text, const fs::path& dir) {
+  RunList list;
+  std::istringstream lines(text);
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    const std::string at = "runs.txt:" + std::to_string(number) + ": ";
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    if (line.empty() || line[0] == '#')
+      continue;
+    std::vector<std::string> fields;
+    std::istringstream parts(line + "|");
+    for (std::string field; std::getline(parts, field, '|');)
+      fields.push_back(field);
+    if (fields.size() != 4) {
+      list.faults.push_back(at + "NAME|OPTIONS|SHOTS|OVERLAY wanted, not \"" +
+                            line + "\"");
+      continue;
+    }
+    Case c{fields[0], Words(fields[1]), {}, fields[3]};
+    if (!GoodName(c.name)) {
+      list.faults.push_back(at + "the name \"" + c.name +
+                            "\" is not letters, digits and _");
+      continue;
+    }
+    bool ticks = true;
+    for (const std::string& word : Words(fields[2])) {
+      long tick = 0;
+      const char* end = word.data() + word.size();
+      auto [stop, error] = std::from_chars(word.data(), end, tick);
+      ticks = ticks && error == std::errc() && stop == end && tick > 0;
+      c.shots.push_back(tick);
+    }
+    if (!ticks) {
+      list.faults.push_back(at + "the shots \"" + fields[2] +
+                            "\" are not ticks");
+      continue;
+    }
+    if (std::any_of(list.cases.begin(), list.cases.end(),
+                    [&](const Case& k) { return k.name == c.name; })) {
+      list.faults.push_back(at + c.name + " is listed twice");
+      continue;
+    }
+    if (!fs::is_regular_file(dir / "scripts" / (c.name + ".zin")))
+      list.faults.push_back(at + "there is no script scripts/" + c.name +
+                            ".zin");
+    if (!c.overlay.empty() && !fs::is_directory(dir / c.overlay))
+      list.faults.push_back(at + "there is no folder " + c.overlay);
+    list.cases.push_back(c);
+  }
+  if (list.cases.empty())
+    list.faults.push_back("runs.txt lists no run");
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(dir / "scripts", error)) {
+    const fs::path& script = entry.path();
+    if (script.extension() == ".zin" &&
+        std::none_of(list.cases.begin(), list.cases.end(),
+                     [&](const Case& k) { return k.name == script.stem(); }))
+      list.faults.push_back("scripts/" + script.filename().string() +
+                            " has no line in runs.txt");
+  }
+  return list;
+}
+
+// The runs, read once for the whole program.
+const RunList& Runs() {
+  static const RunList list = ParseRuns(FileBytes(Here / "runs.txt"), Here);
+  return list;
+}
+
+// A run the tests below build on; a name the list lacks fails the test.
+const Case& NamedCase(const std::string& name) {
+  const std::vector<Case>& cases = Runs().cases;
+  const auto c = std::find_if(cases.begin(), cases.end(),
+                              [&](const Case& k) { return k.name == name; });
+  if (c == cases.end())
+    throw std::runtime_error("runs.txt has no line for " + name);
+  return *c;
+}
+
 std::string Script(const Case& c) {
-  return (Here / "scripts" / (std::string(c.name) + ".zin")).string();
+  return (Here / "scripts" / (c.name + ".zin")).string();
 }
 
 // Runs a case; the summary holds the exit status and the screenshot digests.
@@ -232,6 +272,8 @@ class Regression : public testing::TestWithParam<Case> {};
 
 TEST_P(Regression, MatchesItsExpectedDumpAndPictures) {
   const Case& c = GetParam();
+  ASSERT_TRUE(fs::is_regular_file(Script(c)))
+      << "runs.txt lists " << c.name << " but there is no " << Script(c);
   TempDir dir;
   std::string dump, summary;
   RunCase(dir, c, dump, summary);
@@ -255,13 +297,68 @@ TEST_P(Regression, MatchesItsExpectedDumpAndPictures) {
                             << FirstDifference(want, dump);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, Regression, testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(Scripts, Regression, testing::ValuesIn(Runs().cases),
                          [](const testing::TestParamInfo<Case>& info) {
-                           return std::string(info.param.name);
+                           return info.param.name;
                          });
 
+// runs.txt and the scripts agree: a script without a line would silently
+// drop out of the suite, a line without a script play nothing.
+TEST(RegressionRun, EveryScriptHasOneLineOfRunsTxt) {
+  const RunList& runs = Runs();
+  for (const std::string& fault : runs.faults)
+    ADD_FAILURE() << "tests/regression/" << fault;
+  EXPECT_FALSE(runs.cases.empty());
+}
+
+// A list with a fault in it: each is named, and the runs that can play
+// still do.
+TEST(RegressionRun, RunsTxtFaultsAreNamed) {
+  TempDir dir;
+  fs::create_directories(dir.path / "scripts");
+  fs::create_directory(dir.path / "layer");
+  for (const char* name : {"a", "b"})
+    Write(dir.path / "scripts" / (std::string(name) + ".zin"), "");
+  struct Planted {
+    std::string text, fault;  // fault empty: none
+    size_t cases;
+  };
+  const Planted planted[] = {
+      {"# NAME|OPTIONS|SHOTS|OVERLAY\n\na|--seed 1|1 60|\r\nb|||layer\n", "",
+       2},
+      {"a|--seed 1|1|\n", "scripts/b.zin has no line in runs.txt", 1},
+      {"a|||\nb|||\nc|||\n", "runs.txt:3: there is no script scripts/c.zin", 3},
+      {"a|||\nb|||\na|||\n", "runs.txt:3: a is listed twice", 2},
+      {"a|||\nb||\n", "runs.txt:2: NAME|OPTIONS|SHOTS|OVERLAY wanted", 1},
+      {"a|||\nb||||\n", "runs.txt:2: NAME|OPTIONS|SHOTS|OVERLAY wanted", 1},
+      {"a||1 x|\nb|||\n", "runs.txt:1: the shots \"1 x\" are not ticks", 1},
+      {"a||0|\nb|||\n", "runs.txt:1: the shots \"0\" are not ticks", 1},
+      {"a b|||\nb|||\n", "runs.txt:1: the name \"a b\" is not letters", 1},
+      {"a|||\nb|||lay\n", "runs.txt:2: there is no folder lay", 2},
+      {"# nothing\n", "runs.txt lists no run", 0},
+  };
+  for (const Planted& p : planted) {
+    SCOPED_TRACE(p.text);
+    const RunList list = ParseRuns(p.text, dir.path);
+    EXPECT_EQ(list.cases.size(), p.cases);
+    if (p.fault.empty()) {
+      EXPECT_TRUE(list.faults.empty()) << list.faults.front();
+      continue;
+    }
+    ASSERT_FALSE(list.faults.empty());
+    EXPECT_EQ(list.faults.front().substr(0, p.fault.size()), p.fault)
+        << list.faults.front();
+  }
+  const RunList good = ParseRuns(planted[0].text, dir.path);
+  ASSERT_EQ(good.cases.size(), 2u);
+  EXPECT_EQ(good.cases[0].args, (std::vector<std::string>{"--seed", "1"}));
+  EXPECT_EQ(good.cases[0].shots, (std::vector<long>{1, 60}));
+  EXPECT_EQ(good.cases[0].overlay, "");
+  EXPECT_EQ(good.cases[1].overlay, "layer");
+}
+
 TEST(RegressionRun, SameScriptTwiceGivesByteIdenticalOutputs) {
-  const Case& c = Cases[1];
+  const Case& c = NamedCase("campaign_start");
   TempDir a, b;
   std::string dumps[2], summaries[2];
   RunCase(a, c, dumps[0], summaries[0], {"--dump-every", "10"});
@@ -276,7 +373,7 @@ TEST(RegressionRun, SameScriptTwiceGivesByteIdenticalOutputs) {
 }
 
 TEST(RegressionRun, RecordedScriptedRunTimedemosToTheSameEnd) {
-  for (const Case& c : Cases) {
+  for (const Case& c : Runs().cases) {
     SCOPED_TRACE(c.name);
     TempDir dir, again;
     std::string live, summary, output;
@@ -329,9 +426,7 @@ TEST(RegressionStory, ConvoyRunsEveryKindOfOrderToTheEnd) {
 }
 
 TEST(RegressionStory, TorpedoRoadEndsCompletedAHundredFramesAfterTheKill) {
-  const Case& c = *std::find_if(
-      std::begin(Cases), std::end(Cases),
-      [](const Case& k) { return std::string(k.name) == "fly_torpedo"; });
+  const Case& c = NamedCase("fly_torpedo");
   TempDir dir;
   std::string dump, summary;
   RunCase(dir, c, dump, summary, {"--dump-every", "1"});
@@ -403,8 +498,7 @@ std::vector<nlohmann::json> EveryTick(const TempDir& dir, const Case& c) {
   std::string dump, summary;
   RunCase(dir, c, dump, summary, {"--dump-every", "1"});
   // Ended as the blessed run did (a flight cut short is not completed).
-  const std::string blessed =
-      FileBytes(Here / "expected" / (std::string(c.name) + ".txt"));
+  const std::string blessed = FileBytes(Here / "expected" / (c.name + ".txt"));
   EXPECT_EQ(summary.substr(0, 7), blessed.substr(0, 7)) << summary;
   return DumpTicks(dump);
 }
@@ -416,11 +510,6 @@ std::vector<std::string> FileLines(const fs::path& file) {
   for (std::string line; std::getline(text, line);)
     lines.push_back(line);
   return lines;
-}
-
-const Case& NamedCase(const std::string& name) {
-  return *std::find_if(std::begin(Cases), std::end(Cases),
-                       [&](const Case& k) { return k.name == name; });
 }
 
 TEST(RegressionStory, APauseStopsTheWorldAndTheClockAndEscStillAbandons) {

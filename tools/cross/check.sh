@@ -33,34 +33,33 @@ battles=${ZORV_CROSS_BATTLES:-60}
 frames=600
 told=12
 
-# The regression runs, as the case table of tests/regression/
-# regression_test.cpp plays them: script, options, files laid over the data.
-regression_runs="startup_quit|--seed 1|
-campaign_start|--seed 2 --clock 09:30:00|
-fly_c1m1|--fly C1M1.ZMS --seed 3|
-fly_convoy|--fly CONVOY.ZMS --seed 5|
-fly_torpedo|--fly TORPEDO.ZMS --seed 7|
-fly_busy|--fly BUSY.ZMS --seed 11|
-fly_pause|--fly C1M1.ZMS --seed 3|
-menu_pages|--seed 1|
-help_picture|--seed 1|
-briefing_scroll|--seed 1|data-three-open
-editor_map|--seed 1|
-editor_pages|--seed 1|
-editor_lines|--seed 1|
-editor_files|--seed 1|
-editor_flight|--seed 1|
-editor_recover|--seed 1|
-editor_author|--seed 1|"
-
-# A script without a row would silently drop out of the check.
+# The regression runs of tests/regression/runs.txt, as the test suite plays
+# them: NAME|OPTIONS|SHOTS|OVERLAY, a line a run (the screenshots are not
+# taken here).
+runs_file=tests/regression/runs.txt
+[ -r "$runs_file" ] || {
+  echo "cross check: cannot read $runs_file" >&2
+  exit 1
+}
+regression_runs=$(grep -v -e '^#' -e '^[[:space:]]*$' "$runs_file" | tr -d '\r')
+fault=$(echo "$regression_runs" | awk -F'|' 'NF != 4 { print "line \"" $0 "\" is not NAME|OPTIONS|SHOTS|OVERLAY"; exit }')
+# A script without a line would silently drop out of the check, a line
+# without a script play nothing.
 for script in tests/regression/scripts/*.zin; do
   name=$(basename "$script" .zin)
-  echo "$regression_runs" | grep -q "^$name|" || {
-    echo "cross check: $script has no row in tools/cross/check.sh" >&2
-    exit 1
-  }
+  echo "$regression_runs" | grep -q "^$name|" || fault="$script has no line"
 done
+for name in $(echo "$regression_runs" | cut -d'|' -f1); do
+  [ -f "tests/regression/scripts/$name.zin" ] || fault="$name: there is no tests/regression/scripts/$name.zin"
+done
+overlays=$(echo "$regression_runs" | cut -d'|' -f4 | sort -u)
+for overlay in $overlays; do
+  [ -d "tests/regression/$overlay" ] || fault="there is no folder tests/regression/$overlay"
+done
+[ -z "$fault" ] || {
+  echo "cross check: $runs_file: $fault" >&2
+  exit 1
+}
 
 if [ $# -eq 0 ]; then
   set -- "g++=$desktop/zorv"
@@ -86,17 +85,20 @@ if [ $# -eq 0 ]; then
 fi
 
 # The data sets: the game's own files with the campaign, with the regression
-# missions (and the overlay), with the random battles.
+# missions (and each overlay of runs.txt), with the random battles.
 rm -rf "$out"
-mkdir -p "$out/sets/campaign" "$out/sets/regression" "$out/sets/data-three-open" \
-  "$out/sets/random" "$out/battles"
+mkdir -p "$out/sets/campaign" "$out/sets/regression" "$out/sets/random" \
+  "$out/battles"
 cp "$desktop"/gamedata/* "$out/sets/campaign/"
 cp "$desktop"/gamedata/* "$out/sets/regression/"
 cp "$desktop"/gamedata/* "$out/sets/random/"
 cp data/*.ZMS data/*.TX1 data/*.LOG data/*.TXT "$out/sets/campaign/"
 cp -n tests/regression/data/* "$out/sets/regression/" 2>/dev/null || true
-cp "$out/sets/regression/"* "$out/sets/data-three-open/"
-cp tests/regression/data-three-open/* "$out/sets/data-three-open/"
+for overlay in $overlays; do
+  mkdir -p "$out/sets/$overlay"
+  cp "$out/sets/regression/"* "$out/sets/$overlay/"
+  cp tests/regression/"$overlay"/* "$out/sets/$overlay/"
+done
 "$tools/randmission" 2027 "$battles" "$out/battles"
 cp "$out/battles/"*.ZMS "$out/sets/random/"
 
@@ -120,7 +122,7 @@ play() {
   for m in 1 2 3 4 5 6 7 8 9 10; do
     run "$1" "$2" "C1M$m" campaign --fly "C1M$m.ZMS" --autopilot --seed 1
   done
-  echo "$regression_runs" | while IFS='|' read -r name options overlay; do
+  echo "$regression_runs" | while IFS='|' read -r name options _shots overlay; do
     # shellcheck disable=SC2086 # the options are words
     run "$1" "$2" "$name" "${overlay:-regression}" $options \
       --input "$repo/tests/regression/scripts/$name.zin"

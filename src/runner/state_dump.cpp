@@ -87,6 +87,12 @@ void VisitState(const World& w, uint64_t tick, V& v) {
   FIELD(OpenObjectives);
   FIELD(MissionSecs);
   FIELD(NextSecond);
+  // Listed only when it is not 0: a world no pause left behind dumps and
+  // digests as it did before the lag was kept, so that the players' stored
+  // recordings and the expected regression dumps still hold. A lag changes
+  // when the mission's seconds come, so any other value must show.
+  if (w.ClockLag != 0)
+    FIELD(ClockLag);
   FIELD(MsgText);
   FIELD(MsgTime);
   v("StepLen", w.CurrentShipStep);  // the key the dumps have always used

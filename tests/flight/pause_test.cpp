@@ -121,12 +121,14 @@ std::vector<PauseAt> Every(int first, int step, int count, int turns) {
 
 // What a run of C1M1 leaves after each frame of play: the world without
 // the tick (the kit's frame count, which the pauses move on) and with
-// NextSecond apart, as a digest of every value of the dump and, every 50
-// frames, as the dump itself; and how far on NextSecond and the lag put the
-// clock's next second.
+// NextSecond and ClockLag apart, as a digest of every value of the dump and,
+// every 50 frames, as the dump itself; the digest with the lag in; and how
+// far on NextSecond and the lag put the clock's next second.
 struct Played {
   std::vector<uint64_t> digests;
+  std::vector<uint64_t> withLag;  // NextSecond apart, the lag in
   std::vector<std::string> dumps;
+  std::vector<double> lag;
   std::vector<double> nextSecond;   // NextSecond + ClockLag
   std::vector<double> pausedSoFar;  // seconds paused before the frame
 };
@@ -135,11 +137,16 @@ struct Enough {};
 
 void Note(World& w, Played& out, int played) {
   const int16_t next = w.NextSecond;
+  const double lag = w.ClockLag;
   w.NextSecond = 0;
+  out.withLag.push_back(DigestWorld(w, 0).overall);
+  w.ClockLag = 0;
   out.digests.push_back(DigestWorld(w, 0).overall);
   if (played % 50 == 0)
     out.dumps.push_back(StateText(w, 0, false));
   w.NextSecond = next;
+  w.ClockLag = lag;
+  out.lag.push_back(lag);
   out.nextSecond.push_back(w.NextSecond + w.ClockLag);
 }
 
@@ -214,7 +221,8 @@ class PausedRun : public ::testing::TestWithParam<PauseCase> {};
 
 // After any pauses, every value of the world is the unpaused run's after
 // the same frames of play, but for the clock's next second, which is on by
-// exactly the time paused.
+// exactly the time paused. The lag that leaves is in the world's digest:
+// the two runs' digests differ in just the frames where their lags do.
 TEST_P(PausedRun, EqualsTheUnpausedRunFrameForFrame) {
   constexpr int Frames = 700;  // past 20 s, when the scavenger is created
   static const Played unpaused = FlyC1M1({}, Frames);
@@ -222,12 +230,16 @@ TEST_P(PausedRun, EqualsTheUnpausedRunFrameForFrame) {
   ASSERT_EQ(paused.digests.size(), unpaused.digests.size());
   for (size_t f = 0; f < unpaused.digests.size(); ++f) {
     ASSERT_EQ(paused.digests[f], unpaused.digests[f]) << "frame " << f + 1;
+    ASSERT_EQ(paused.withLag[f] != unpaused.withLag[f],
+              paused.lag[f] != unpaused.lag[f])
+        << "frame " << f + 1;
     ASSERT_NEAR(paused.nextSecond[f] - unpaused.nextSecond[f],
                 paused.pausedSoFar[f], 1e-6)
         << "frame " << f + 1;
   }
   EXPECT_EQ(paused.dumps, unpaused.dumps);
   EXPECT_GT(paused.pausedSoFar.back(), 0);
+  EXPECT_EQ(unpaused.lag.back(), 0);
   EXPECT_NE(unpaused.dumps[10], unpaused.dumps.back()) << "the world moves";
   const nlohmann::json last = nlohmann::json::parse(unpaused.dumps.back());
   EXPECT_EQ(last["MissionSecs"], 23);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "core/world_init.h"
+#include "platform/kit_internal.h"
 
 namespace {
 
@@ -81,6 +83,45 @@ TEST(StateDump, DigestsNameTheSlotThatChanged) {
   WorldDigest rnd = DigestWorld(w, 5);
   EXPECT_NE(rnd.overall, before.overall);
   EXPECT_EQ(rnd.slots, before.slots);
+}
+
+// The clock's lag behind the folded clock changes when the mission's seconds
+// come, so it must show; at 0 it is left out, and a world no pause left
+// behind dumps and digests to the bit as before the lag was kept (the
+// players' recordings hold those digests).
+TEST(StateDump, TheClocksLagShowsOnlyWhenItIsNotZero) {
+  KitReset();  // no sounds started by an earlier test in the dump
+  World& w = Fresh();
+  w.Rnd.Seed(7);
+  w.NextSecond = 4321;
+  // A fresh world's digest and dump as they were before the lag was kept.
+  const uint64_t digestBefore = 0x61f80b5884f42e6dULL;
+  const uint64_t dumpBefore =
+      0xbbf0875f34ac3fa4ULL;  // FNV-1a of the dump's text
+  const WorldDigest none = DigestWorld(w, 9);
+  EXPECT_EQ(none.overall, digestBefore) << std::hex << none.overall;
+  const std::string noneDump = StateText(w, 9, false);
+  EXPECT_EQ(Fnv1a64(noneDump.data(), noneDump.size()), dumpBefore)
+      << std::hex << Fnv1a64(noneDump.data(), noneDump.size());
+  EXPECT_FALSE(nlohmann::json::parse(noneDump).contains("ClockLag"));
+
+  std::vector<uint64_t> seen{none.overall};
+  for (double lag : {1e-9, 0.25, 0.5, 0.999999}) {
+    w.ClockLag = lag;
+    const WorldDigest d = DigestWorld(w, 9);
+    const auto dump = nlohmann::json::parse(StateText(w, 9, false));
+    ASSERT_TRUE(dump.contains("ClockLag")) << lag;
+    EXPECT_EQ(dump["ClockLag"].get<double>(), lag);
+    EXPECT_EQ(dump["MsgText"], "") << "the rest of the dump is all there";
+    for (uint64_t other : seen)
+      EXPECT_NE(d.overall, other) << lag;
+    seen.push_back(d.overall);
+    // Outside the ship slots: a drift in it says so, naming no slot.
+    EXPECT_EQ(d.slots, none.slots) << lag;
+  }
+  w.ClockLag = 0;
+  EXPECT_EQ(DigestWorld(w, 9), none);
+  EXPECT_EQ(StateText(w, 9, false), noneDump);
 }
 
 }  // namespace

@@ -437,10 +437,14 @@ void RunnerFinish(World& w, const Options& options) {
     failures += (failures.empty() ? "" : "\n") + error;
   };
   std::string error;
+  // A game refused at start-up played no frame: it did not drift from its
+  // recording and has no speed to give; its own message says it all.
+  const bool played = tick > 0;
   try {
     if (s.recording && !FinishRecording(s, tick, error))
       fail(error);
-    if (s.playback && !s.drifted && !s.closed && !CheckEnd(s, tick, error))
+    if (s.playback && played && !s.drifted && !s.closed &&
+        !CheckEnd(s, tick, error))
       fail(error);
     for (size_t i = 0; i < s.shotReached.size(); ++i)
       if (!s.shotReached[i])
@@ -457,7 +461,7 @@ void RunnerFinish(World& w, const Options& options) {
   } catch (const FatalError& e) {
     fail(e.message);
   }
-  if (!options.timedemo.empty()) {
+  if (!options.timedemo.empty() && played) {
     char line[128];
     std::snprintf(line, sizeof line,
                   "timedemo: %llu frames in %.3f s, %.1f fps",

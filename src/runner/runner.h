@@ -19,7 +19,8 @@ void RunnerSetUp(World& w, Options& options);
 // outputs that are still due (the final state dump, a recording's end,
 // the timedemo figures). Writes all it can, then throws FatalError (status 1)
 // naming every output that could not be written and a playback that did not
-// end as recorded.
+// end as recorded. A playback that played no frame (refused at start-up) is
+// not held to its recording, and a timedemo then gives no figures.
 void RunnerFinish(World& w, const Options& options);
 
 // The player's sound setting as the run holds it: set from the settings at

@@ -31,11 +31,12 @@ class ProgramTest : public ::testing::Test {
   // Runs the program in the test's directory; a run that hangs is stopped.
   // Started where there is no game, the program reads the build's
   // share/zorv and keeps the player's files in the test's own xdg/.
-  Outcome Zorv(const std::string& args) {
-    std::string command = "cd '" + dir.Path().string() +
-                          "' && XDG_DATA_HOME='" +
-                          (dir.Path() / "xdg").string() + "' timeout 60 '" +
-                          ZORV_BINARY + "' " + args + " >out.txt 2>err.txt";
+  // `env` sets variables for that run alone ("DISPLAY= ...").
+  Outcome Zorv(const std::string& args, const std::string& env = "") {
+    std::string command =
+        "cd '" + dir.Path().string() + "' && XDG_DATA_HOME='" +
+        (dir.Path() / "xdg").string() + "' " + env + " timeout 60 '" +
+        ZORV_BINARY + "' " + args + " >out.txt 2>err.txt";
     int raw = std::system(command.c_str());
     Outcome run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -364,6 +365,47 @@ TEST_F(ProgramTest, BadCommandLinesAreRefusedWithTheReason) {
 
 }  // namespace
 
+// A playback refused at start-up never played a frame: only the refusal is
+// printed, with no drift from the recording and no timedemo figures. One
+// frame played is a playback cut short, and that is reported.
+TEST_F(ProgramTest, APlaybackRefusedAtStartUpReportsOnlyTheRefusal) {
+  CopyGame("data");
+  ASSERT_EQ(Zorv("--headless --data data --fly C1M1.ZMS --frames 15 --record "
+                 "fly.zrc")
+                .status,
+            3);
+  const std::string refused = "Initializing DirectQB...error!\n";
+  const std::string noMouse = refused + "A mouse is required!\n";
+  const std::string noEms =
+      refused + "Unable to find an expanded memory manager\n";
+  // The kit's reason for no window differs from build to build and display
+  // to display: that run's output is checked up to it.
+  const std::pair<std::string, std::string> runs[] = {
+      {"--data data --timedemo fly.zrc --no-mouse", noMouse},
+      {"--data data --timedemo fly.zrc --gfx-error 2", noEms},
+      {"--data data --playdemo fly.zrc --gfx-error 2", noEms},
+      {"--data data --playdemo fly.zrc", refused},
+  };
+  for (const auto& [args, out] : runs) {
+    const Outcome run =
+        Zorv(args, "DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11");
+    EXPECT_EQ(run.status, 1) << args;
+    if (out == refused) {
+      EXPECT_EQ(run.out.rfind(out, 0), 0u) << args << "\n" << run.out;
+      EXPECT_EQ(run.out.find("timedemo:"), std::string::npos) << args;
+    } else {
+      EXPECT_EQ(run.out, out) << args;
+    }
+    EXPECT_EQ(run.err, "") << args;
+  }
+  // The flight is not over after a frame: status 3, as when it is played.
+  const Outcome cut = Zorv("--data data --timedemo fly.zrc --frames 1");
+  EXPECT_EQ(cut.status, 3);
+  EXPECT_EQ(cut.err, (dir.Path() / "fly.zrc").string() +
+                         ": the replay ended at tick 1, the recording at "
+                         "tick 15\n");
+}
+
 // Every way of showing the game in a window goes at 30 frames a second: a
 // mission flown on its own, a recording played back, and the screens an
 // input script walks through (the menu and the editor). SDL's dummy driver
@@ -411,20 +453,14 @@ TEST_F(ProgramTest, ABuildWithoutAWindowRefusesARunInOne) {
                  "fly.zrc")
                 .status,
             3);
-  // A playback refused also says where it stopped against the recording.
-  const std::pair<const char*, bool> runs[] = {
-      {"--data data", false},
-      {"--data data --fly C1M1.ZMS --frames 15", false},
-      {"--data data --no-sound", false},
-      {"--data data --playdemo fly.zrc", true},
-  };
-  for (const auto& [args, replay] : runs) {
+  // A playback refused never played: it reports no drift either.
+  for (const char* args :
+       {"--data data", "--data data --fly C1M1.ZMS --frames 15",
+        "--data data --no-sound", "--data data --playdemo fly.zrc"}) {
     const Outcome run = Zorv(args);
     EXPECT_EQ(run.status, 1) << args;
     EXPECT_EQ(run.out, refused) << args;
-    if (!replay) {
-      EXPECT_EQ(run.err, "") << args;
-    }
+    EXPECT_EQ(run.err, "") << args;
   }
   EXPECT_EQ(Zorv("--headless --data data --playdemo fly.zrc").status, 3);
 }

@@ -441,7 +441,10 @@ void RunnerFinish(World& w, const Options& options) {
   // recording and has no speed to give; its own message says it all.
   const bool played = tick > 0;
   try {
-    if (s.recording && !FinishRecording(s, tick, error))
+    // Nor did it make a recording worth keeping: one of that name stays.
+    if (s.recording && !played)
+      s.record.Abandon();
+    else if (s.recording && !FinishRecording(s, tick, error))
       fail(error);
     if (s.playback && played && !s.drifted && !s.closed &&
         !CheckEnd(s, tick, error))

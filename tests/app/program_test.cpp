@@ -406,6 +406,22 @@ TEST_F(ProgramTest, APlaybackRefusedAtStartUpReportsOnlyTheRefusal) {
                          "tick 15\n");
 }
 
+// A run refused at start-up made no recording: a file of that name, an
+// earlier run's, is left as it was. A run of one frame replaces it.
+TEST_F(ProgramTest, ARecordingRefusedAtStartUpLeavesTheOldOneAlone) {
+  CopyGame("data");
+  const std::string record =
+      "--headless --data data --fly C1M1.ZMS --record fly.zrc ";
+  ASSERT_EQ(Zorv(record + "--frames 15").status, 3);
+  const std::string kept = FileBytes(dir.Path() / "fly.zrc");
+  for (const char* refusal : {"--no-mouse", "--gfx-error 2"}) {
+    EXPECT_EQ(Zorv(record + refusal).status, 1) << refusal;
+    EXPECT_EQ(FileBytes(dir.Path() / "fly.zrc"), kept) << refusal;
+  }
+  ASSERT_EQ(Zorv(record + "--frames 1").status, 3);
+  EXPECT_NE(FileBytes(dir.Path() / "fly.zrc"), kept);
+}
+
 // Every way of showing the game in a window goes at 30 frames a second: a
 // mission flown on its own, a recording played back, and the screens an
 // input script walks through (the menu and the editor). SDL's dummy driver

@@ -140,11 +140,11 @@ seconds() { echo "$1 $2" | awk '{ printf "%.1f", $2 - $1 }'; }
 
 # parse NAME[:N]=COMMAND [reference]: sets b_name, b_command and count.
 parse() {
-  spec=${1%%=*}
+  label=${1%%=*}
   b_command=${1#*=}
-  b_name=${spec%%:*}
+  b_name=${label%%:*}
   count=$battles
-  [ "$spec" != "$b_name" ] && [ "${spec#*:}" -lt "$battles" ] && count=${spec#*:}
+  [ "$label" != "$b_name" ] && [ "${label#*:}" -lt "$battles" ] && count=${label#*:}
   [ -n "$2" ] && count=$battles
   return 0
 }

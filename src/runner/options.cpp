@@ -284,29 +284,38 @@ std::string VersionText() {
   return std::string("zorv ") + ZORV_VERSION + "\n";
 }
 
+namespace {
+
+// The files a run writes, in one list for every use of them: a new output
+// option is added here alone.
+template <typename RunOptions, typename Visit>
+void ForEachOutput(RunOptions& options, Visit visit) {
+  for (auto* file :
+       {&options.record, &options.dumpState, &options.frameDigests})
+    visit(*file);
+  for (auto& shot : options.screenshots)
+    visit(shot.second);
+}
+
+}  // namespace
+
 void AnchorRunFiles(Options& options) {
   auto anchor = [](std::string& file) {
     if (!file.empty())
       file = std::filesystem::absolute(file).string();
   };
   anchor(options.input);
-  anchor(options.record);
   anchor(options.playdemo);
   anchor(options.timedemo);
-  anchor(options.dumpState);
-  anchor(options.frameDigests);
-  for (auto& shot : options.screenshots)
-    anchor(shot.second);
+  ForEachOutput(options, anchor);
 }
 
 std::vector<std::string> RunOutputFiles(const Options& options) {
   std::vector<std::string> files;
-  for (const std::string* file :
-       {&options.record, &options.dumpState, &options.frameDigests})
-    if (!file->empty())
-      files.push_back(*file);
-  for (const auto& shot : options.screenshots)
-    files.push_back(shot.second);
+  ForEachOutput(options, [&](const std::string& file) {
+    if (!file.empty())
+      files.push_back(file);
+  });
   return files;
 }
 

@@ -26,6 +26,9 @@ constexpr int MaxStars = 100;     // stars 1..100, 1..20 drawn
 constexpr int MaxTriangles = 50;  // triangles 1..50 per capital-ship shape
 constexpr int MaxBriefLines = 60;  // lines 1..60 per briefing section
 constexpr int MaxFiles = 500;      // FileList entries 0..500
+// Players of one game over the network: player 1 flies the player's craft,
+// players 2..MaxPlayers each hold a ship of the mission (the crew).
+constexpr int MaxPlayers = 4;
 
 // Which screen the program is showing; part of the state dump.
 enum class Screen : uint8_t {
@@ -142,6 +145,22 @@ struct World {
   int16_t StatusKey = 0;
   int16_t KeyDelay = 0;  // ShortKeyDelay or LongKeyDelay, counting down
 
+  // ---- the crew: players 2..4 of a network game ------------------------------
+  // Each holds a ship slot (0: none) and flies it by the flight rules of its
+  // class: its order lines do not run while it is held. CrewKeys are the
+  // FlightAction bits (ActionBit) the player holds this frame, put there
+  // before the frame by whatever carries the players' input. All of it is 0
+  // in single play, and then no dump or digest lists it.
+  std::array<int16_t, MaxPlayers + 1> CrewSlot{};
+  std::array<uint16_t, MaxPlayers + 1> CrewKeys{};
+  std::array<int16_t, MaxPlayers + 1> CrewSpeed{};
+  std::array<int16_t, MaxPlayers + 1> CrewTarget{};
+  std::array<int16_t, MaxPlayers + 1> CrewTorps{};
+  std::array<int16_t, MaxPlayers + 1> CrewKeyDelay{};
+  std::array<int16_t, MaxPlayers + 1> CrewStatusKey{};
+  std::array<std::string, MaxPlayers + 1> CrewMsgText;
+  std::array<int16_t, MaxPlayers + 1> CrewMsgTime{};
+
   // ---- the mission ----------------------------------------------------------
   int16_t MissionOutcome = 0;  // Outcome::Running, ... (core/codes.h)
   int16_t DoneCountdown = 0;
@@ -205,6 +224,11 @@ struct World {
   // ---- the machine ----------------------------------------------------------
   Random Rnd;  // every random number of the game comes from here
   Screen CurrentScreen = Screen::StartUp;
+
+  // Whose craft this machine's picture is centred on: 1 the player's craft,
+  // 2..4 the ship that crew member holds. It changes what is drawn and
+  // heard, never the world, so it is not part of the dump or the digest.
+  int16_t ViewPlayer = 1;
 
   // What the frame parts noted for the ears since the sound module last
   // looked; no rule reads it, and it is not part of the dump or the digest.

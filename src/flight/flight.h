@@ -32,12 +32,30 @@ float FoldedClock();
 float MissionClock(const World& w);
 
 void PlayerControls(World& w);
+// The crew's flight controls: each player 2..4 who holds a ship flies it by
+// the rules PlayerControls applies to the player's craft, from CrewKeys.
+// Runs right after PlayerControls; nothing happens without a crew.
+void CrewControls(World& w);
 void UpdateStars(World& w);
 void UpdateShips(World& w);
 void UpdateShots(World& w);
 void UpdateExplosions(World& w);
 void DrawCockpit(World& w);
 void CheckObjectives(World& w);
+
+// Which ships the crew of a network game take.
+struct CrewChoice {
+  int players = 1;  // 1..MaxPlayers, the host included
+  bool versus = false;
+  // 0: by the mode (co-op the player's allegiance 1; versus the first
+  // hostile allegiance that has a craft left); 1..3: that allegiance.
+  int allegiance = 0;
+};
+// Seats players 2..players, each in the next small craft of their side in
+// slot order, and sets their flight values from the craft's class. False,
+// with why (naming the player and the side) and the crew left empty, when a
+// player has no craft.
+bool SeatCrew(World& w, const CrewChoice& choice, std::string& why);
 
 // Splits a line at blanks into the upper-case words Tok(1..10); true when the
 // line is empty.

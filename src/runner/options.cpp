@@ -56,6 +56,17 @@ bool Name(std::string& field, const std::string& v, std::string& problem) {
   return !v.empty();
 }
 
+// A port to listen on or to join.
+bool Port(const std::string& v, int& port, std::string& problem) {
+  long n = 0;
+  if (!WholeNumber(v, 1, 65535, n)) {
+    problem = "the port must be " + Range(1, 65535);
+    return false;
+  }
+  port = static_cast<int>(n);
+  return true;
+}
+
 const OptionRow Rows[] = {
     {"--help", nullptr, "show this list and end",
      [](Options& o, const std::string&, std::string&) {
@@ -198,6 +209,68 @@ const OptionRow Rows[] = {
        o.dumpEvery = k;
        return true;
      }},
+    {"--host", "[PORT]", "host a network game on PORT (24680 if none is given)",
+     [](Options& o, const std::string& v, std::string& p) {
+       o.host = true;
+       return v.empty() || Port(v, o.port, p);
+     }},
+    {"--join", "HOST[:PORT]", "join the network game hosted at HOST",
+     [](Options& o, const std::string& v, std::string& p) {
+       const size_t colon = v.rfind(':');
+       o.join = v.substr(0, colon);
+       if (o.join.empty()) {
+         p = "needs the host's name or address";
+         return false;
+       }
+       return colon == std::string::npos ||
+              Port(v.substr(colon + 1), o.port, p);
+     }},
+    {"--players", "N", "with --host: wait for N players in all (2 to 4)",
+     [](Options& o, const std::string& v, std::string& p) {
+       long n = 0;
+       if (!WholeNumber(v, 2, 4, n)) {
+         p = "N must be " + Range(2, 4);
+         return false;
+       }
+       o.players = static_cast<int>(n);
+       return true;
+     }},
+    {"--side", "SIDE",
+     "the joiners' side: coop, versus, or allegiance 1, 2 or 3",
+     [](Options& o, const std::string& v, std::string& p) {
+       long n = 0;
+       if (v == "coop" || v == "versus") {
+         o.versus = v == "versus";
+         o.allegiance = 0;
+       } else if (WholeNumber(v, 1, 3, n)) {
+         o.allegiance = static_cast<int>(n);
+       } else {
+         p = "SIDE must be coop, versus, 1, 2 or 3";
+         return false;
+       }
+       return true;
+     }},
+    {"--view", "N", "replay a network game as player N sees it (1 to 4)",
+     [](Options& o, const std::string& v, std::string& p) {
+       long n = 0;
+       if (!WholeNumber(v, 1, 4, n)) {
+         p = "N must be " + Range(1, 4);
+         return false;
+       }
+       o.view = static_cast<int>(n);
+       return true;
+     }},
+    {"--test-desync", "T",
+     "tests: change this player's world after frame T, as a fault would",
+     [](Options& o, const std::string& v, std::string& p) {
+       long t = 0;
+       if (!WholeNumber(v, 1, 1000000000L, t)) {
+         p = "T must be " + Range(1, 1000000000L);
+         return false;
+       }
+       o.desyncAt = t;
+       return true;
+     }},
     {"--frame-digests", "FILE",
      "write each frame's world and picture digests to FILE",
      [](Options& o, const std::string& v, std::string& p) {
@@ -211,6 +284,25 @@ const OptionRow* FindRow(const std::string& name) {
       return &row;
   }
   return nullptr;
+}
+
+// Network play is one game live: it neither replays nor is replayed by the
+// same run, and only the host chooses the mission and the sides.
+bool NetOptionsAgree(const Options& o, std::string& error) {
+  const bool playback = !o.playdemo.empty() || !o.timedemo.empty();
+  if (o.host && !o.join.empty())
+    error = "--host and --join exclude each other";
+  else if ((o.host || !o.join.empty()) && playback)
+    error = "a network game cannot play back a recording";
+  else if (!o.join.empty() && !o.record.empty())
+    error = "--record with --join: the host's recording holds the game";
+  else if (!o.join.empty() && !o.fly.empty())
+    error = "--fly with --join: the host chooses the mission";
+  else if (o.players != 0 && !o.host)
+    error = "--players needs --host";
+  else if (o.host && o.headless && (o.players == 0 || o.fly.empty()))
+    error = "--headless --host needs --players N and --fly FILE";
+  return error.empty();
 }
 
 }  // namespace
@@ -240,7 +332,13 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
                                      : "unexpected argument " + arg;
       return false;
     }
-    if (row->valueName && !inlineValue) {
+    // A value in brackets may be left out: it is taken only when the next
+    // argument is not an option.
+    const bool optional = row->valueName && row->valueName[0] == '[';
+    if (optional && !inlineValue &&
+        (i + 1 >= argc || std::string(argv[i + 1]).rfind('-', 0) == 0)) {
+      // none given
+    } else if (row->valueName && !inlineValue) {
       if (i + 1 >= argc) {
         error = name + " needs a value (" + row->valueName + ")";
         return false;
@@ -260,7 +358,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     error = "--dump-every needs --dump-state";
     return false;
   }
-  return true;
+  return NetOptionsAgree(options, error);
 }
 
 std::string OptionsHelp() {

@@ -36,7 +36,20 @@ struct Options {
   std::string dumpState;                                  // --dump-state FILE
   long dumpEvery = 0;                                     // --dump-every K
   std::string frameDigests;  // --frame-digests FILE
+
+  // Network play.
+  bool host = false;    // --host [PORT]
+  int port = 24680;     // the host's port, or the one joined
+  std::string join;     // --join HOST[:PORT]: the host's name
+  int players = 0;      // --players N: wait for N (headless)
+  bool versus = false;  // --side versus
+  int allegiance = 0;   // --side 1..3
+  int view = 1;         // --view N: whose craft a replay shows
+  long desyncAt = -1;   // --test-desync T (tests of the check)
 };
+
+// The port network play uses when none is given.
+constexpr int DefaultNetPort = 24680;
 
 // Parses argv; on a bad option returns false with a message naming it.
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);

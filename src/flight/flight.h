@@ -23,6 +23,15 @@ struct MissionPause {
 // picture with "PAUSED" on a band across its top, clear of the craft at the
 // centre. Esc abandons either way.
 void MissionTurn(World& w, MissionPause& pause);
+// The turns of a mission until it is completed or abandoned.
+void FlyUntilOver(World& w, MissionPause& pause);
+// Carries on a mission whose world was taken as a frame's picture was shown
+// (the world a network game's host sends): the rest of that frame, then the
+// turns until it is over.
+void ResumeMission(World& w, MissionPause& pause);
+// What a frame does after its picture is shown: the objectives, the
+// completion countdown and Esc.
+void EndMissionFrame(World& w);
 constexpr int PausedBandTop = 16, PausedBandBottom = 27;
 // The time of day folded to 0..30000 seconds.
 float FoldedClock();

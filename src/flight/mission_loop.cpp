@@ -58,6 +58,10 @@ void MissionFrame(World& w) {
   UpdateShots(w);
   UpdateExplosions(w);
   DrawCockpit(w);
+  EndMissionFrame(w);
+}
+
+void EndMissionFrame(World& w) {
   CheckObjectives(w);
 
   if (w.DoneCountdown != 0) {
@@ -138,12 +142,36 @@ void RunMission(World& w) {
   w.DoneCountdown = 0;
   w.Heard.warpFrom = {};  // the last mission's warps are over
 
-  // The player's hull ends nothing: a mission ends by its objectives or Esc.
   MissionPause pause;
-  struct FlightKeysOn {
-    FlightKeysOn() { FlightKeys(true); }
-    ~FlightKeysOn() { FlightKeys(false); }
-  } flightKeys;
+  FlyUntilOver(w, pause);
+}
+
+namespace {
+// Device keys reach the game through the bindings while a mission runs.
+struct FlightKeysOn {
+  FlightKeysOn() { FlightKeys(true); }
+  ~FlightKeysOn() { FlightKeys(false); }
+  FlightKeysOn(const FlightKeysOn&) = delete;
+  FlightKeysOn& operator=(const FlightKeysOn&) = delete;
+};
+}  // namespace
+
+void ResumeMission(World& w, MissionPause& pause) {
+  const FlightKeysOn flightKeys;
+  // The frame's picture was shown, and what comes after it in the frame is
+  // still to do: a paused turn tests only Esc.
+  if (pause.paused) {
+    if (KeyDown(Scan::Esc))
+      w.MissionOutcome = Outcome::Abandoned;
+  } else {
+    EndMissionFrame(w);
+  }
+  FlyUntilOver(w, pause);
+}
+
+void FlyUntilOver(World& w, MissionPause& pause) {
+  // The player's hull ends nothing: a mission ends by its objectives or Esc.
+  const FlightKeysOn flightKeys;
   while (w.MissionOutcome == Outcome::Running)
     MissionTurn(w, pause);
   LayerClear(Layers::Screen);

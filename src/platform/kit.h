@@ -115,6 +115,11 @@ enum class FlightAction {
   Abandon,
 };
 constexpr int FlightActionCount = 11;
+// The bit of an action in a mask of actions held: a pad's actions, and the
+// keys a crew member of a network game holds (World::CrewKeys).
+constexpr uint32_t ActionBit(FlightAction a) {
+  return 1u << static_cast<int>(a);
+}
 // Device scan codes: the PC codes above, plus the Pause key, which has no
 // one-byte code of its own on a PC.
 constexpr int PauseKeyCode = 119;

@@ -206,10 +206,6 @@ void DrawNotice(uint32_t* pixels);
 // A backend that reads devices calls it once it has read them.
 void ApplyKeyBindings();
 
-// The bit of an action in KitDevices::padActions.
-inline uint32_t ActionBit(FlightAction a) {
-  return 1u << static_cast<int>(a);
-}
 // What a pad's left stick presses, from -32767 to 32767 each way: pushed
 // past about a quarter of its travel it turns or changes speed, as the d-pad
 // does. Every backend's pads read their sticks through this.

@@ -39,27 +39,6 @@ bool ValidTarget(const World& w, int s) {
   return w.ShipType[s] > 0 && w.ShipType[s] != InertType && w.ShipHealth[s] > 0;
 }
 
-// A target that is gone is replaced by the first valid ship at or after its
-// slot, else the first from slot 1; with none anywhere the slot stays.
-void KeepTargetValid(World& w) {
-  int slot = w.TargetSlot;
-  bool inTable = slot >= 1 && slot <= MaxShips;
-  if (inTable && w.ShipType[slot] > 0 && w.ShipType[slot] != InertType)
-    return;
-  auto firstValid = [&w](int from) {
-    for (int s = from; s <= MaxShips; ++s) {
-      if (ValidTarget(w, s))
-        return s;
-    }
-    return 0;
-  };
-  int found = firstValid(inTable ? slot : 1);
-  if (found == 0)
-    found = firstValid(1);
-  if (found != 0)
-    w.TargetSlot = static_cast<int16_t>(found);
-}
-
 void DrawPanels(World& w) {
   if (w.PlayerClass >= 0 && w.PlayerClass <= 8) {
     SpriteRotDraw(Layers::Compose, 126, 66, w.ShipSprites,
@@ -182,6 +161,26 @@ void DrawTargetArrow(World& w, int q) {
 
 }  // namespace
 
+void KeepTargetValid(const World& w, int16_t& target, int self) {
+  int slot = target;
+  bool inTable = slot >= 1 && slot <= MaxShips;
+  if (inTable && w.ShipType[slot] > 0 && w.ShipType[slot] != InertType &&
+      slot != self)
+    return;
+  auto firstValid = [&w, self](int from) {
+    for (int s = from; s <= MaxShips; ++s) {
+      if (ValidTarget(w, s) && s != self)
+        return s;
+    }
+    return 0;
+  };
+  int found = firstValid(inTable ? slot : 1);
+  if (found == 0)
+    found = firstValid(1);
+  if (found != 0)
+    target = static_cast<int16_t>(found);
+}
+
 TargetCondition ConditionOf(int hull, int fullHull) {
   if (hull <= ToInt16(fullHull / 20.0))
     return {"DISABLED", 4, 1, 51};
@@ -195,7 +194,7 @@ bool HullGaugeCritical(int hull, int fullHull) {
 }
 
 void DrawCockpit(World& w) {
-  KeepTargetValid(w);
+  KeepTargetValid(w, w.TargetSlot, 0);
   DrawPanels(w);
 
   int slot = w.TargetSlot;

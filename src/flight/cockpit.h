@@ -2,6 +2,10 @@
 // that the thresholds can be checked on their own.
 #pragma once
 
+#include <cstdint>
+
+struct World;
+
 // How the target's condition line reads and where it stands.
 struct TargetCondition {
   const char* text;
@@ -17,3 +21,8 @@ TargetCondition ConditionOf(int hull, int fullHull);
 // The target's hull gauge turns to its critical colours at a tenth of the
 // full hull or less.
 bool HullGaugeCritical(int hull, int fullHull);
+
+// A target that is gone (or is the ship `self` its flyer holds; 0 for the
+// player) is replaced by the first valid ship at or after its slot, else the
+// first from slot 1; with none anywhere the slot stays.
+void KeepTargetValid(const World& w, int16_t& target, int self);

@@ -7,6 +7,7 @@
 #include "core/numbers.h"
 #include "core/ship_classes.h"
 #include "core/world.h"
+#include "flight/crew.h"
 #include "flight/flight.h"
 #include "platform/kit.h"
 #include "platform/scan_codes.h"
@@ -53,10 +54,13 @@ float MissionClock(const World& w) {
 void MissionFrame(World& w) {
   w.Heard.flown = true;
   PlayerControls(w);
+  CrewControls(w);
   UpdateStars(w);
   UpdateShips(w);
   UpdateShots(w);
   UpdateExplosions(w);
+  // Where the cockpit keeps the player's target valid, as it draws.
+  KeepCrewTargetsValid(w);
   DrawCockpit(w);
   EndMissionFrame(w);
 }
@@ -94,7 +98,8 @@ void ShowPaused() {
 }  // namespace
 
 void MissionTurn(World& w, MissionPause& pause) {
-  const bool held = KeyDown(Scan::P) != 0;
+  // One pause for all players: a crew member's P counts as the player's.
+  const bool held = KeyDown(Scan::P) != 0 || CrewHoldsPause(w);
   const bool pressed = held && !pause.keyHeld;
   pause.keyHeld = held;
   if (pressed && !pause.paused) {
@@ -141,6 +146,7 @@ void RunMission(World& w) {
   w.ClockLag = 0;
   w.DoneCountdown = 0;
   w.Heard.warpFrom = {};  // the last mission's warps are over
+  ClearCrew(w);           // a network game seats its crew once it runs
 
   MissionPause pause;
   FlyUntilOver(w, pause);

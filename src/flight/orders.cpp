@@ -13,6 +13,7 @@
 #include "core/order_words.h"
 #include "core/ship_classes.h"
 #include "core/world.h"
+#include "flight/crew.h"
 #include "flight/flight.h"
 #include "flight/slots.h"
 #include "platform/kit.h"
@@ -122,20 +123,9 @@ void FireBolt(World& w, int i, float angle, int delay) {
   if (j == 0)
     return;
   w.ShipFireDelay[i] = static_cast<int16_t>(delay);
-  float side = Side::Free;
-  switch (w.ShipAlleg[i]) {
-    case 1:
-      side = Side::Alleg1;
-      break;
-    case 2:
-      side = Side::Alleg2;
-      break;
-    case 3:
-      side = Side::Alleg3;
-      break;
-    default:
-      return;
-  }
+  const float side = ShotSideOf(w.ShipAlleg[i]);
+  if (side == Side::Free)
+    return;
   w.ShotSide[j] = side;
   w.ShotX[j] = w.ShipX[i] + 160;
   w.ShotY[j] = w.ShipY[i] + 100;
@@ -295,6 +285,10 @@ void Warp(World& w, int i) {
     w.MsgTime = MessageFrames;
     if (i == w.TargetSlot)
       w.TargetSlot = 1;
+    for (int p = 2; p <= MaxPlayers; ++p) {
+      if (i == w.CrewTarget[p])
+        w.CrewTarget[p] = 1;
+    }
     // Gone with its hull kept, which tells a departure from a loss. The line
     // never ends, so a ship created again here warps out at once.
     w.ShipType[i] = NoShip;
@@ -397,19 +391,29 @@ void RegenerateShield(World& w, int i) {
   }
 }
 
-void ReportStatus(World& w, const LineWords& t) {
+// Into the message line of whoever asked: the player's, or a crew member's.
+void ReportStatus(std::string& text, int16_t& time, const LineWords& t) {
   const std::string& order = t.word[1];
   if (order == "MOVE") {
-    w.MsgText = "PATROLLING AREA";
+    text = "PATROLLING AREA";
   } else if (order == "DOCKSHIP") {
-    w.MsgText = "FINDING CRAFT TO BOARD";
+    text = "FINDING CRAFT TO BOARD";
   } else if (order == "DOCK") {
-    w.MsgText = "DOCKING";
+    text = "DOCKING";
   } else if (order.empty()) {
-    w.MsgText = "HOLDING STEADY";
+    text = "HOLDING STEADY";
   }
   // Any other order shows the previous message again.
-  w.MsgTime = MessageFrames;
+  time = MessageFrames;
+}
+
+// Ship i reports to each crew member who targets it with the status key
+// held, as to the player.
+void ReportToCrew(World& w, int i, const LineWords& t) {
+  for (int p = 2; p <= MaxPlayers; ++p) {
+    if (w.CrewTarget[p] == i && w.CrewStatusKey[p] == 1 && CrewFlying(w, p))
+      ReportStatus(w.CrewMsgText[p], w.CrewMsgTime[p], t);
+  }
 }
 
 // The script line being run; a line number outside 1..20 reads as an empty
@@ -529,20 +533,30 @@ void UpdateShips(World& w) {
   // been split into it in turn.
   const LineWords* last = nullptr;
   LineWords rewritten;
+  // A ship a crew member holds is drawn, mends its shield and reports its
+  // status as ever, but its script waits where it stands: its line, its
+  // register and its step are the crew's controls' now. Tok is not taken
+  // from it, since its line did not run.
+  const uint64_t held = HeldSlots(w);
   for (int i = 1; i <= MaxShips; ++i) {
     if (w.ShipType[i] == NoShip || w.ShipType[i] == InertType)
       continue;
     DrawShip(w, i);
     RegenerateShield(w, i);
+    const bool flown = (held >> i & 1u) != 0;
     const std::string& line = CurrentLine(w, i);
     const LineWords& t = WordsOfLine(w, i, line);
-    if (line.empty()) {
+    if (line.empty() && !flown) {
       w.ShipPc[i] = 1;
       w.ShipOrderState[i] = 0;
     }
     w.CurrentShipStep = 0;
     if (i == w.TargetSlot && w.StatusKey == 1)
-      ReportStatus(w, t);
+      ReportStatus(w.MsgText, w.MsgTime, t);
+    if (held != 0)
+      ReportToCrew(w, i, t);
+    if (flown)
+      continue;
     last = &RunOrder(w, i, t, rewritten);
     if (w.CurrentShipStep != 0) {
       int a = DegreeIndex(ToInt16(w.ShipAngle[i]));

@@ -1,7 +1,8 @@
 // Small rules the flight parts share about table indexes: which numbers name
 // a ship slot, how a heading indexes the per-degree tables, and which
-// projectile slot a new shot takes. Scripts and mission files can hold any
-// number, so every index that comes from them passes through one of these.
+// projectile slot a new shot takes, on which side. Scripts and mission files
+// can hold any number, so every index that comes from them passes through one
+// of these.
 #pragma once
 
 #include "core/codes.h"
@@ -31,4 +32,19 @@ inline int FreeShotSlot(const World& w) {
       return j;
   }
   return 0;
+}
+
+// The side of the projectiles a ship of the allegiance fires; Side::Free
+// for an allegiance outside 1..3, which fires nothing.
+inline float ShotSideOf(int alleg) {
+  switch (alleg) {
+    case 1:
+      return Side::Alleg1;
+    case 2:
+      return Side::Alleg2;
+    case 3:
+      return Side::Alleg3;
+    default:
+      return Side::Free;
+  }
 }

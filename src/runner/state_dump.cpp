@@ -57,6 +57,26 @@ void VisitStar(const World& w, int i, V& v) {
   SLOT_FIELD(StarZ);
 }
 
+// The crew of a network game. Listed only when someone holds a ship: a
+// world of single play dumps and digests as it did before there was a crew.
+template <typename V>
+void VisitCrew(const World& w, V& v) {
+  FIELD(CrewSlot);
+  FIELD(CrewKeys);
+  FIELD(CrewSpeed);
+  FIELD(CrewTarget);
+  FIELD(CrewTorps);
+  FIELD(CrewKeyDelay);
+  FIELD(CrewStatusKey);
+  FIELD(CrewMsgText);
+  FIELD(CrewMsgTime);
+}
+
+bool CrewSeated(const World& w) {
+  return std::any_of(w.CrewSlot.begin(), w.CrewSlot.end(),
+                     [](int16_t s) { return s != 0; });
+}
+
 template <typename V>
 void VisitState(const World& w, uint64_t tick, V& v) {
   v("Tick", tick);
@@ -81,6 +101,8 @@ void VisitState(const World& w, uint64_t tick, V& v) {
   FIELD(TargetSlot);
   FIELD(StatusKey);
   FIELD(KeyDelay);
+  if (CrewSeated(w))
+    VisitCrew(w, v);
 
   FIELD(MissionOutcome);
   FIELD(DoneCountdown);

@@ -35,11 +35,11 @@ void SeatingMission(World& w) {
   PlaceShip(w, 3, {.type = InertType, .alleg = 1});
   PlaceShip(w, 4, {.type = 2, .alleg = 1});
   PlaceShip(w, 5, {.type = 4, .alleg = 3});
-  PlaceShip(w, 6, {.type = NoShip, .alleg = 1});
+  PlaceShip(w, 6, {.type = 2.5f, .alleg = 1});
   PlaceShip(w, 7, {.type = 3, .alleg = 1});
   PlaceShip(w, 8, {.type = 1, .alleg = 1, .health = 0});
   PlaceShip(w, 9, {.type = 1, .alleg = 1});
-  PlaceShip(w, 10, {.type = 2.5f, .alleg = 1});
+  PlaceShip(w, 10, {.type = NoShip, .alleg = 1});
   PlaceShip(w, 11, {.type = 2, .alleg = 3});
   PlaceShip(w, 12, {.type = 5, .alleg = 2});
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/numbers.h"
 #include "core/ship_classes.h"
 #include "core/world.h"
 #include "flight/cockpit.h"
@@ -58,6 +59,38 @@ void ClearCrew(World& w) {
   for (std::string& text : w.CrewMsgText)
     text.clear();
   w.CrewMsgTime.fill(0);
+}
+
+bool SeatPlayer(World& w, int p, int s, std::string& why) {
+  if (p < 2 || p > MaxPlayers) {
+    why = "player " + std::to_string(p) + " holds no ship: players 2 to " +
+          std::to_string(MaxPlayers) + " do";
+    return false;
+  }
+  if (s < 1 || s > MaxShips) {
+    why = "slot " + std::to_string(s) + " for player " + std::to_string(p) +
+          " is no ship slot (1 to " + std::to_string(MaxShips) + ")";
+    return false;
+  }
+  for (int other = 2; other <= MaxPlayers; ++other) {
+    if (other != p && w.CrewSlot[other] == s) {
+      why = "slot " + std::to_string(s) + " for player " + std::to_string(p) +
+            " is held by player " + std::to_string(other);
+      return false;
+    }
+  }
+  // The class it flies as (a type between classes on the nearest).
+  const int cls = ToInt16(w.ShipType[s]);
+  const bool craft = cls >= 1 && cls <= LastSmallCraft;
+  w.CrewSlot[p] = static_cast<int16_t>(s);
+  w.CrewSpeed[p] = 0;
+  w.CrewTarget[p] = 1;
+  w.CrewTorps[p] = craft ? ShipClasses[cls].torpedoes : int16_t{0};
+  w.CrewKeyDelay[p] = 0;
+  w.CrewStatusKey[p] = 0;
+  w.CrewMsgText[p].clear();
+  w.CrewMsgTime[p] = 0;
+  return true;
 }
 
 bool CrewFlying(const World& w, int p) {
@@ -131,9 +164,7 @@ bool SeatCrew(World& w, const CrewChoice& choice, std::string& why) {
       ClearCrew(w);
       return false;
     }
-    w.CrewSlot[p] = static_cast<int16_t>(s);
-    w.CrewTarget[p] = 1;
-    w.CrewTorps[p] = ShipClasses[static_cast<int>(w.ShipType[s])].torpedoes;
+    SeatPlayer(w, p, s, why);
   }
   return true;
 }

@@ -11,6 +11,7 @@
 #include "flight/crew.h"
 #include "flight_fixture.h"
 #include "platform/scan_codes.h"
+#include "runner/state_dump.h"
 
 namespace {
 
@@ -158,6 +159,47 @@ TEST(SeatCrew, SetsTheFlightValuesAndLeavesNothingOfAnEarlierCrew) {
   EXPECT_EQ(w->CrewSlot, zero);
   EXPECT_EQ(w->CrewTorps, zero);
   EXPECT_EQ(w->CrewTarget, zero);
+}
+
+TEST(SeatPlayer, SeatsOnePlayerOrSaysWhyNot) {
+  auto w = MakeFlightWorld();
+  PlaceShip(*w, 3, {.type = 3, .alleg = 2});
+  PlaceShip(*w, 4, {.type = 7, .alleg = 2});
+  PlaceShip(*w, 5, {.type = 1.6f, .alleg = 2});
+  w->CrewKeys[2] = 9;
+  w->CrewSpeed[2] = 30;
+  w->CrewMsgText[2] = "OLD";
+  std::string why;
+  ASSERT_TRUE(SeatPlayer(*w, 2, 3, why));
+  EXPECT_EQ(w->CrewSlot[2], 3);
+  EXPECT_EQ(w->CrewTorps[2], 12);
+  EXPECT_EQ(w->CrewTarget[2], 1);
+  EXPECT_EQ(w->CrewSpeed[2], 0);
+  EXPECT_EQ(w->CrewMsgText[2], "");
+  EXPECT_EQ(w->CrewKeys[2], 9) << "the keys are input, not the seat";
+  ASSERT_TRUE(SeatPlayer(*w, 3, 4, why));
+  EXPECT_EQ(w->CrewTorps[3], 0) << "a capital ship carries none";
+  ASSERT_TRUE(SeatPlayer(*w, 4, 5, why));
+  EXPECT_EQ(w->CrewTorps[4], 2) << "flies as class 2, the nearest";
+  ASSERT_TRUE(SeatPlayer(*w, 2, 3, why)) << "again in its own seat";
+
+  struct Bad {
+    int p, s;
+    const char* why;
+  };
+  const Bad bad[] = {
+      {1, 3, "player 1 holds no ship: players 2 to 4 do"},
+      {5, 3, "player 5 holds no ship: players 2 to 4 do"},
+      {2, 0, "slot 0 for player 2 is no ship slot (1 to 50)"},
+      {2, 51, "slot 51 for player 2 is no ship slot (1 to 50)"},
+      {2, 4, "slot 4 for player 2 is held by player 3"},
+  };
+  for (const Bad& b : bad) {
+    const auto slots = w->CrewSlot;
+    EXPECT_FALSE(SeatPlayer(*w, b.p, b.s, why)) << b.p << " " << b.s;
+    EXPECT_EQ(why, b.why);
+    EXPECT_EQ(w->CrewSlot, slots);
+  }
 }
 
 // ---- flying -----------------------------------------------------------------
@@ -582,6 +624,28 @@ TEST(CrewInFlight, RunMissionStartsWithNoCrew) {
   EXPECT_EQ(w->CrewTarget, zero);
   EXPECT_EQ(w->CrewKeys, (std::array<uint16_t, MaxPlayers + 1>{}));
   EXPECT_EQ(w->CrewMsgText[2], "");
+}
+
+// With no one seated the crew's parts leave the world alone, whatever their
+// tables hold: the digest of a frame is that of a frame without them.
+TEST(CrewInFlight, WithoutASeatNothingChanges) {
+  auto plain = MakeFlightWorld();
+  auto keyed = MakeFlightWorld();
+  for (World* w : {plain.get(), keyed.get()}) {
+    PlaceShip(*w, 2, {.type = 1, .x = 300}, {"MOVE 0 0 1"});
+    PlaceShip(*w, 3, {.type = 2, .x = -300}, {"ATTACK Y 3"});
+    w->Objective[1] = "DESTROY 40 X";
+  }
+  keyed->CrewKeys = {0x7ff, 0x7ff, 0x7ff, 0x7ff, 0x7ff};
+  keyed->CrewTarget = {2, 2, 2, 2, 2};
+  Hold(Scan::Up);
+  for (int f = 0; f < 40; ++f) {
+    MissionFrame(*plain);
+    MissionFrame(*keyed);
+  }
+  keyed->CrewKeys = {};
+  keyed->CrewTarget = {};
+  EXPECT_EQ(StateText(*keyed, 1, false), StateText(*plain, 1, false));
 }
 
 // ---- pause ------------------------------------------------------------------

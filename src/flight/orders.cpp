@@ -1,5 +1,6 @@
 // The ship order interpreter: every frame each ship is drawn, its shield
-// regenerates and one frame's worth of its current order line runs. The
+// regenerates and one frame's worth of its current order line runs (but not
+// for a ship the crew of a network game holds: that one flies by hand). The
 // words of a line are kept only as long as its text stays the same, so a
 // line that a script rewrites takes effect at once.
 #include <algorithm>

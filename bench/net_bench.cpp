@@ -1,0 +1,327 @@
+// Network play over a poor link: a host and its joiners, each a headless
+// zorv of its own, flying one mission through the tests' UDP relay with the
+// loss and delay asked for. Reports the wall time, the host's account of
+// the lockstep (its "net:" line), what the relay carried and lost, and
+// whether every machine ended with the same world.
+//
+//   net_bench [--players N] [--frames F] [--delay MS] [--jitter MS]
+//             [--loss P] [--duplicate P] [--reorder P] [--seed S]
+//             [--mission FILE] [--runs R] [--limit SECONDS] [--keep]
+//             [--zorv PROGRAM]
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/file_bytes.h"
+#include "support/programs.h"
+#include "support/udp_relay.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Bench {
+  int players = 2;
+  long frames = 900;
+  RelayLink link;  // both ways alike
+  uint32_t seed = 1;
+  std::string mission = "C1M2.ZMS";
+  int runs = 1;
+  int limitSeconds = 120;
+  bool keep = false;
+  std::string zorv = ZORV_PROGRAM;
+};
+
+// What the host tells of the lockstep at its end.
+struct NetLine {
+  bool found = false;
+  long delay = 0, least = 0, most = 0;
+  long long sent = 0, received = 0;
+  long ticks = 0;
+  std::string text;
+};
+
+NetLine ReadNetLine(const std::string& err) {
+  static const std::regex line(
+      R"(net: delay (\d+) ticks \((\d+)\.\.(\d+)\), sent (\d+) bytes, )"
+      R"(received (\d+) bytes, (\d+) ticks)");
+  NetLine n;
+  std::smatch m;
+  if (!std::regex_search(err, m, line))
+    return n;
+  n.found = true;
+  n.delay = std::stol(m[1]);
+  n.least = std::stol(m[2]);
+  n.most = std::stol(m[3]);
+  n.sent = std::stoll(m[4]);
+  n.received = std::stoll(m[5]);
+  n.ticks = std::stol(m[6]);
+  n.text = m[0];
+  return n;
+}
+
+bool Fraction(const char* text, double& into) {
+  char* end = nullptr;
+  into = std::strtod(text, &end);
+  return end != text && *end == '\0' && into >= 0 && into <= 1;
+}
+
+bool Whole(const char* text, long least, long most, long& into) {
+  char* end = nullptr;
+  into = std::strtol(text, &end, 10);
+  return end != text && *end == '\0' && into >= least && into <= most;
+}
+
+bool ParseBench(int argc, char** argv, Bench& b) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (name == "--keep") {
+      b.keep = true;
+      continue;
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "net_bench: %s needs a value\n", name.c_str());
+      return false;
+    }
+    const char* v = argv[++i];
+    long n = 0;
+    bool ok = true;
+    if (name == "--players") {
+      ok = Whole(v, 2, 4, n);
+      b.players = static_cast<int>(n);
+    } else if (name == "--frames") {
+      ok = Whole(v, 1, 1000000, n);
+      b.frames = n;
+    } else if (name == "--delay") {
+      ok = Whole(v, 0, 5000, n);
+      b.link.delayMs = static_cast<int>(n);
+    } else if (name == "--jitter") {
+      ok = Whole(v, 0, 5000, n);
+      b.link.jitterMs = static_cast<int>(n);
+    } else if (name == "--loss") {
+      ok = Fraction(v, b.link.drop);
+    } else if (name == "--duplicate") {
+      ok = Fraction(v, b.link.duplicate);
+    } else if (name == "--reorder") {
+      ok = Fraction(v, b.link.reorder);
+    } else if (name == "--seed") {
+      ok = Whole(v, 0, 16777215, n);
+      b.seed = static_cast<uint32_t>(n);
+    } else if (name == "--mission") {
+      b.mission = v;
+    } else if (name == "--runs") {
+      ok = Whole(v, 1, 100, n);
+      b.runs = static_cast<int>(n);
+    } else if (name == "--limit") {
+      ok = Whole(v, 1, 3600, n);
+      b.limitSeconds = static_cast<int>(n);
+    } else if (name == "--zorv") {
+      b.zorv = v;
+    } else {
+      std::fprintf(stderr, "net_bench: unknown option %s\n", name.c_str());
+      return false;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "net_bench: %s %s is out of range\n", name.c_str(),
+                   v);
+      return false;
+    }
+  }
+  return true;
+}
+
+// A UDP port free on this machine for the host: taken and let go at once.
+// Another program could take it in between; a run that fails then says so.
+int FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof a;
+  auto* address = reinterpret_cast<sockaddr*>(&a);  // NOLINT: socket API
+  int port = 0;
+  if (fd >= 0 && ::bind(fd, address, sizeof a) == 0 &&
+      ::getsockname(fd, address, &size) == 0)
+    port = ntohs(a.sin_port);
+  if (fd >= 0)
+    ::close(fd);
+  return port;
+}
+
+// A pilot's keys for `frames` frames: throttle up, then turns and bursts of
+// the gun, each player's a little out of step with the others', so that
+// every machine's keys change the world.
+std::string Script(int player, long frames) {
+  std::string s = "# net_bench pilot " + std::to_string(player) + "\n";
+  s += "5 key 72 down\n25 key 72 up\n";  // Up: speed
+  for (long t = 40 + 7L * player; t + 40 < frames; t += 90) {
+    const int turn = (t / 90 + player) % 2 ? 77 : 75;  // Right, Left
+    s += std::to_string(t) + " key " + std::to_string(turn) + " down\n";
+    s += std::to_string(t + 12) + " key " + std::to_string(turn) + " up\n";
+    s += std::to_string(t + 15) + " key 56 down\n";  // Alt: the gun
+    s += std::to_string(t + 40) + " key 56 up\n";
+  }
+  return s;
+}
+
+// Player `player`'s program, in its own folder under `run`.
+ProgramSpec Player(const Bench& b, const fs::path& run, int player,
+                   std::vector<std::string> args) {
+  const fs::path dir = run / ("p" + std::to_string(player));
+  fs::create_directories(dir);
+  std::ofstream(dir / "keys.zin") << Script(player, b.frames);
+  args.insert(args.begin(), {b.zorv, "--headless"});
+  for (const char* a : {"--input", "keys.zin", "--frames"})
+    args.emplace_back(a);
+  args.push_back(std::to_string(b.frames));
+  args.emplace_back("--dump-state");
+  args.emplace_back("state.json");
+  // The player's own files stay in the run's folder.
+  return ProgramSpec{args, dir, {"XDG_DATA_HOME=" + (dir / "xdg").string()}};
+}
+
+void PrintCounts(const char* way, const RelayCounts& c) {
+  std::printf(
+      "  relay %s: %llu packets, %llu bytes sent on; of %llu: %llu dropped, "
+      "%llu duplicated, %llu reordered, %llu over the caps\n",
+      way, static_cast<unsigned long long>(c.packets),
+      static_cast<unsigned long long>(c.bytes),
+      static_cast<unsigned long long>(c.received),
+      static_cast<unsigned long long>(c.dropped),
+      static_cast<unsigned long long>(c.duplicated),
+      static_cast<unsigned long long>(c.reordered),
+      static_cast<unsigned long long>(c.overflowed));
+}
+
+std::string Ending(const ProgramOutcome& e) {
+  if (!e.error.empty())
+    return e.error;
+  if (e.timedOut)
+    return "killed at the time limit";
+  if (e.signal)
+    return "ended by signal " + std::to_string(e.signal);
+  return "exit " + std::to_string(e.status);
+}
+
+// One game: true when every program ended as a finished run does (0, or 3
+// for a mission left uncompleted at the last frame) and the host told its
+// figures.
+bool RunOnce(const Bench& b, int run, const fs::path& root, double& wall) {
+  const fs::path dir = root / ("run" + std::to_string(run));
+  const int hostPort = FreePort();
+  RelaySettings rs;
+  rs.targetPort = hostPort;
+  rs.up = rs.down = b.link;
+  rs.seed = b.seed + static_cast<uint64_t>(run);
+  rs.lifetimeMs = (b.limitSeconds + 10) * 1000;
+  UdpRelay relay(rs);
+  if (hostPort == 0 || !relay.Ok()) {
+    std::fprintf(stderr, "net_bench: no relay: %s\n", relay.Error().c_str());
+    return false;
+  }
+
+  std::vector<Program> programs;
+  programs.push_back(
+      StartProgram(Player(b, dir, 1,
+                          {"--host", std::to_string(hostPort), "--players",
+                           std::to_string(b.players), "--fly", b.mission,
+                           "--seed", std::to_string(b.seed)})));
+  const std::string at = "127.0.0.1:" + std::to_string(relay.Port());
+  for (int p = 2; p <= b.players; ++p)
+    programs.push_back(StartProgram(Player(b, dir, p, {"--join", at})));
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<Program*> all;
+  all.reserve(programs.size());
+  for (Program& p : programs)
+    all.push_back(&p);
+  const std::vector<ProgramOutcome> ends =
+      WaitPrograms(all, b.limitSeconds * 1000);
+  wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+             .count();
+  relay.Stop();
+
+  bool ok = true;
+  std::printf("run %d: %d players, %.3f s\n", run, b.players, wall);
+  for (size_t i = 0; i < ends.size(); ++i) {
+    const ProgramOutcome& e = ends[i];
+    const bool finished = e.status == 0 || e.status == 3;
+    ok = ok && finished;
+    std::printf("  player %zu: %s\n", i + 1, Ending(e).c_str());
+    if (!finished && !e.err.empty())
+      std::printf("    stderr: %s", e.err.c_str());
+  }
+  const NetLine net = ReadNetLine(ends[0].err);
+  if (net.found) {
+    std::printf("  host: %s\n", net.text.c_str());
+    if (net.ticks > 0)
+      std::printf(
+          "  per tick: %.1f bytes sent, %.1f received, %.2f ms of wall time\n",
+          static_cast<double>(net.sent) / static_cast<double>(net.ticks),
+          static_cast<double>(net.received) / static_cast<double>(net.ticks),
+          wall * 1000.0 / static_cast<double>(net.ticks));
+  } else {
+    std::printf("  host: no \"net:\" line on its stderr\n");
+    ok = false;
+  }
+  PrintCounts("up", relay.Up());
+  PrintCounts("down", relay.Down());
+  const std::string hostState = FileBytes(dir / "p1" / "state.json");
+  int same = 0;
+  for (int p = 2; p <= b.players; ++p)
+    same += !hostState.empty() && FileBytes(dir / ("p" + std::to_string(p)) /
+                                            "state.json") == hostState;
+  std::printf("  final states: %d of %d joiners the same as the host's\n", same,
+              b.players - 1);
+  return ok;
+}
+
+int Main(int argc, char** argv) {
+  Bench b;
+  if (!ParseBench(argc, argv, b))
+    return 2;
+  const fs::path root = fs::temp_directory_path() /
+                        ("zorv_net_bench_" + std::to_string(getpid()));
+  std::printf(
+      "net_bench: %s, %ld frames, delay %d ms (+0..%d), loss %.3f, "
+      "duplicate %.3f, reorder %.3f each way\n",
+      b.mission.c_str(), b.frames, b.link.delayMs, b.link.jitterMs, b.link.drop,
+      b.link.duplicate, b.link.reorder);
+  bool ok = true;
+  std::vector<double> walls(static_cast<size_t>(b.runs));
+  for (int run = 1; run <= b.runs; ++run)
+    ok = RunOnce(b, run, root, walls[static_cast<size_t>(run - 1)]) && ok;
+  if (b.runs > 1) {
+    std::sort(walls.begin(), walls.end());
+    std::printf("wall time over %d runs: least %.3f s, median %.3f s\n", b.runs,
+                walls.front(), walls[walls.size() / 2]);
+  }
+  std::error_code ec;
+  if (b.keep || !ok)
+    std::printf("the runs' files are in %s\n", root.c_str());
+  else
+    fs::remove_all(root, ec);
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "net_bench: %s\n", e.what());
+    return 1;
+  }
+}

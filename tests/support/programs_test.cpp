@@ -18,6 +18,7 @@
 
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"
+#include "support/zorv_program.h"
 
 namespace {
 
@@ -167,6 +168,26 @@ TEST(Programs, OneThatCannotStartSaysWhy) {
     EXPECT_EQ(o.error, c.error);
     EXPECT_EQ(o.status, -1);
   }
+}
+
+// Two games at once, as a host and a joiner will be: each ends as it
+// would alone, and neither writes into the other's folder.
+TEST(Programs, TwoGamesSideBySideFlyAsEachWouldAlone) {
+  TempDir dir;
+  const std::vector<std::string> args = {
+      "--fly",    "C1M1.ZMS", "--seed",       "3",
+      "--frames", "90",       "--dump-state", "state.json"};
+  Program one = StartProgram(ZorvProgram(dir.Path() / "one", args));
+  Program two = StartProgram(ZorvProgram(dir.Path() / "two", args));
+  const std::vector<ProgramOutcome> o = WaitPrograms({&one, &two}, Limit);
+  for (const ProgramOutcome& each : o) {
+    EXPECT_EQ(each.status, 3) << each.error << each.err;  // not completed
+    EXPECT_FALSE(each.timedOut);
+  }
+  const std::string state = FileBytes(dir.Path() / "one" / "state.json");
+  EXPECT_NE(state.find("\"Tick\": 90"), std::string::npos);
+  EXPECT_EQ(FileBytes(dir.Path() / "two" / "state.json"), state);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "two" / "xdg"));
 }
 
 }  // namespace

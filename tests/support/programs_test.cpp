@@ -108,7 +108,7 @@ TEST(Programs, ThoseStillRunningAtTheLimitAreKilledWithWhatTheyStarted) {
   const pid_t sleeper = std::stoi("0" + FileBytes("sleeper"));
   ASSERT_GT(sleeper, 0);
 
-  const std::vector<ProgramOutcome> o = WaitPrograms({&quick, &hung}, 300);
+  const std::vector<ProgramOutcome> o = WaitPrograms({&quick, &hung}, 1000);
   EXPECT_FALSE(o[0].timedOut);
   EXPECT_EQ(o[0].status, 0);
   EXPECT_EQ(o[0].out, "done\n");

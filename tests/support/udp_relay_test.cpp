@@ -292,7 +292,7 @@ TEST_F(UdpRelayTest, TheSameSeedMakesTheSameChoices) {
 TEST_F(UdpRelayTest, HoldsNoMoreThanItsCaps) {
   Start([](RelaySettings& s) {
     s.maxQueued = 3;
-    s.up.delayMs = 300;
+    s.up.delayMs = 1000;  // all five are in before the first goes
     s.maxClients = 1;
   });
   SendAll(Numbered(5));

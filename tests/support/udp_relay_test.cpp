@@ -32,9 +32,11 @@ constexpr int Quiet = 100;
 // A plain UDP socket on 127.0.0.1, as a client or a target.
 class Socket {
  public:
-  Socket() {
+  // On 127.0.0.1 unless told another address of the loopback net.
+  explicit Socket(uint32_t host = INADDR_LOOPBACK) {
     fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in a = Address(0);
+    a.sin_addr.s_addr = htonl(host);
     EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     socklen_t size = sizeof a;
     ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size);
@@ -258,6 +260,19 @@ TEST_F(UdpRelayTest, SeveralClientsAreKeptApart) {
   for (Socket& c : clients)
     EXPECT_FALSE(c.Receive(Quiet));  // nobody got another's reply
   EXPECT_EQ(relay->Clients(), 3);
+}
+
+TEST_F(UdpRelayTest, TakesPacketsFrom127001Alone) {
+  Start();
+  Socket elsewhere(INADDR_LOOPBACK + 1);  // 127.0.0.2, same machine
+  elsewhere.SendTo(relay->Port(), "from 127.0.0.2");
+  // Sent after it to the same socket, so read after it: once this one is
+  // through, the other was seen and passed over.
+  client.SendTo(relay->Port(), "from 127.0.0.1");
+  EXPECT_EQ(target.Receive(), "from 127.0.0.1");
+  EXPECT_FALSE(target.Receive(Quiet));
+  EXPECT_EQ(relay->Up().received, 1u);
+  EXPECT_EQ(relay->Clients(), 1);
 }
 
 TEST_F(UdpRelayTest, TheSameSeedMakesTheSameChoices) {

@@ -7,7 +7,10 @@
 //   net_bench [--players N] [--frames F] [--delay MS] [--jitter MS]
 //             [--loss P] [--duplicate P] [--reorder P] [--seed S]
 //             [--mission FILE] [--runs R] [--limit SECONDS] [--keep]
-//             [--zorv PROGRAM]
+//             [--direct] [--zorv PROGRAM]
+//
+// --direct joins the host without the relay, for the figures of a perfect
+// link to set beside the others.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -21,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,7 @@ struct Bench {
   int runs = 1;
   int limitSeconds = 120;
   bool keep = false;
+  bool direct = false;
   std::string zorv = ZORV_PROGRAM;
 };
 
@@ -87,9 +92,17 @@ bool Whole(const char* text, long least, long most, long& into) {
 bool ParseBench(int argc, char** argv, Bench& b) {
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
-    if (name == "--keep") {
-      b.keep = true;
+    if (name == "--keep" || name == "--direct") {
+      (name == "--keep" ? b.keep : b.direct) = true;
       continue;
+    }
+    static const std::set<std::string> valued = {
+        "--players", "--frames",    "--delay",   "--jitter",
+        "--loss",    "--duplicate", "--reorder", "--seed",
+        "--mission", "--runs",      "--limit",   "--zorv"};
+    if (!valued.count(name)) {
+      std::fprintf(stderr, "net_bench: unknown option %s\n", name.c_str());
+      return false;
     }
     if (i + 1 >= argc) {
       std::fprintf(stderr, "net_bench: %s needs a value\n", name.c_str());
@@ -127,11 +140,8 @@ bool ParseBench(int argc, char** argv, Bench& b) {
     } else if (name == "--limit") {
       ok = Whole(v, 1, 3600, n);
       b.limitSeconds = static_cast<int>(n);
-    } else if (name == "--zorv") {
-      b.zorv = v;
     } else {
-      std::fprintf(stderr, "net_bench: unknown option %s\n", name.c_str());
-      return false;
+      b.zorv = v;
     }
     if (!ok) {
       std::fprintf(stderr, "net_bench: %s %s is out of range\n", name.c_str(),
@@ -238,7 +248,8 @@ bool RunOnce(const Bench& b, int run, const fs::path& root, double& wall) {
                           {"--host", std::to_string(hostPort), "--players",
                            std::to_string(b.players), "--fly", b.mission,
                            "--seed", std::to_string(b.seed)})));
-  const std::string at = "127.0.0.1:" + std::to_string(relay.Port());
+  const std::string at =
+      "127.0.0.1:" + std::to_string(b.direct ? hostPort : relay.Port());
   for (int p = 2; p <= b.players; ++p)
     programs.push_back(StartProgram(Player(b, dir, p, {"--join", at})));
   const auto start = std::chrono::steady_clock::now();
@@ -275,8 +286,10 @@ bool RunOnce(const Bench& b, int run, const fs::path& root, double& wall) {
     std::printf("  host: no \"net:\" line on its stderr\n");
     ok = false;
   }
-  PrintCounts("up", relay.Up());
-  PrintCounts("down", relay.Down());
+  if (!b.direct) {
+    PrintCounts("up", relay.Up());
+    PrintCounts("down", relay.Down());
+  }
   const std::string hostState = FileBytes(dir / "p1" / "state.json");
   int same = 0;
   for (int p = 2; p <= b.players; ++p)
@@ -293,11 +306,15 @@ int Main(int argc, char** argv) {
     return 2;
   const fs::path root = fs::temp_directory_path() /
                         ("zorv_net_bench_" + std::to_string(getpid()));
-  std::printf(
-      "net_bench: %s, %ld frames, delay %d ms (+0..%d), loss %.3f, "
-      "duplicate %.3f, reorder %.3f each way\n",
-      b.mission.c_str(), b.frames, b.link.delayMs, b.link.jitterMs, b.link.drop,
-      b.link.duplicate, b.link.reorder);
+  if (b.direct)
+    std::printf("net_bench: %s, %ld frames, joined directly\n",
+                b.mission.c_str(), b.frames);
+  else
+    std::printf(
+        "net_bench: %s, %ld frames, delay %d ms (+0..%d), loss %.3f, "
+        "duplicate %.3f, reorder %.3f each way\n",
+        b.mission.c_str(), b.frames, b.link.delayMs, b.link.jitterMs,
+        b.link.drop, b.link.duplicate, b.link.reorder);
   bool ok = true;
   std::vector<double> walls(static_cast<size_t>(b.runs));
   for (int run = 1; run <= b.runs; ++run)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "runner/snapshot_visitors.h"
+
 using nlohmann::ordered_json;
 
 namespace {
@@ -10,12 +12,19 @@ namespace {
 // The one list of what a dump holds, in the order of the world's own
 // declaration. Two visitors walk it: one builds the JSON, the other hashes
 // the same values in binary (a digest is taken every 30 frames of a
-// recording and must cost far less than a frame).
+// recording and must cost far less than a frame). The world snapshot's
+// writer and reader walk it too (runner/snapshot_visitors.h), over every
+// field whatever its value.
+template <typename V>
+constexpr bool ListsEverything = requires {
+  V::listsEverything;
+};
+
 #define FIELD(name) v(#name, w.name)
 #define SLOT_FIELD(name) v(#name, w.name[i])
 
-template <typename V>
-void VisitShip(const World& w, int i, V& v) {
+template <typename W, typename V>
+void VisitShip(W& w, int i, V& v) {
   SLOT_FIELD(ShipX);
   SLOT_FIELD(ShipY);
   SLOT_FIELD(ShipType);
@@ -31,8 +40,8 @@ void VisitShip(const World& w, int i, V& v) {
   SLOT_FIELD(ShipFireDelay);
 }
 
-template <typename V>
-void VisitShot(const World& w, int i, V& v) {
+template <typename W, typename V>
+void VisitShot(W& w, int i, V& v) {
   SLOT_FIELD(ShotX);
   SLOT_FIELD(ShotY);
   SLOT_FIELD(ShotAngle);
@@ -42,25 +51,26 @@ void VisitShot(const World& w, int i, V& v) {
   SLOT_FIELD(ShotTarget);
 }
 
-template <typename V>
-void VisitBoom(const World& w, int i, V& v) {
+template <typename W, typename V>
+void VisitBoom(W& w, int i, V& v) {
   SLOT_FIELD(BoomX);
   SLOT_FIELD(BoomY);
   SLOT_FIELD(BoomFrame);
   SLOT_FIELD(BoomShrink);
 }
 
-template <typename V>
-void VisitStar(const World& w, int i, V& v) {
+template <typename W, typename V>
+void VisitStar(W& w, int i, V& v) {
   SLOT_FIELD(StarX);
   SLOT_FIELD(StarY);
   SLOT_FIELD(StarZ);
 }
 
-// The crew of a network game. Listed only when someone holds a ship: a
-// world of single play dumps and digests as it did before there was a crew.
-template <typename V>
-void VisitCrew(const World& w, V& v) {
+// The crew of a network game. The dump and the digest list it only when
+// someone holds a ship, so that a world of single play dumps and digests as
+// it did before there was a crew; the snapshot always holds it.
+template <typename W, typename V>
+void VisitCrew(W& w, V& v) {
   FIELD(CrewSlot);
   FIELD(CrewKeys);
   FIELD(CrewSpeed);
@@ -77,10 +87,9 @@ bool CrewSeated(const World& w) {
                      [](int16_t s) { return s != 0; });
 }
 
-template <typename V>
-void VisitState(const World& w, uint64_t tick, V& v) {
-  v("Tick", tick);
-  v("CurrentScreen", std::string(ScreenName(w.CurrentScreen)));
+template <typename W, typename V>
+void VisitWorld(W& w, V& v) {
+  v("CurrentScreen", w.CurrentScreen);
   v.Records("Ships", MaxShips, [&](int i, V& r) { VisitShip(w, i, r); });
   FIELD(Objective);
   FIELD(Tok);
@@ -101,7 +110,7 @@ void VisitState(const World& w, uint64_t tick, V& v) {
   FIELD(TargetSlot);
   FIELD(StatusKey);
   FIELD(KeyDelay);
-  if (CrewSeated(w))
+  if (!ListsEverything<V> && CrewSeated(w))
     VisitCrew(w, v);
 
   FIELD(MissionOutcome);
@@ -113,7 +122,7 @@ void VisitState(const World& w, uint64_t tick, V& v) {
   // digests as it did before the lag was kept, so that the players' stored
   // recordings and the expected regression dumps still hold. A lag changes
   // when the mission's seconds come, so any other value must show.
-  if (w.ClockLag != 0)
+  if (w.ClockLag != 0 || ListsEverything<V>)
     FIELD(ClockLag);
   FIELD(MsgText);
   FIELD(MsgTime);
@@ -153,6 +162,12 @@ void VisitState(const World& w, uint64_t tick, V& v) {
   v("RndState", w.Rnd.State);
 }
 
+template <typename V>
+void VisitState(const World& w, uint64_t tick, V& v) {
+  v("Tick", tick);
+  VisitWorld(w, v);
+}
+
 #undef FIELD
 #undef SLOT_FIELD
 
@@ -169,6 +184,10 @@ ordered_json Value(const std::string& text) {
     }
   }
   return utf8;
+}
+
+ordered_json Value(Screen screen) {
+  return ScreenName(screen);
 }
 
 template <typename T>
@@ -220,6 +239,9 @@ struct Hasher {
   void operator()(const char*, const T& number) {
     Bytes(&number, sizeof number);
   }
+  void operator()(const char* name, Screen screen) {
+    (*this)(name, std::string(ScreenName(screen)));
+  }
   void operator()(const char*, const std::string& text) {
     uint64_t size = text.size();
     Bytes(&size, sizeof size);
@@ -247,6 +269,16 @@ struct Hasher {
 };
 
 }  // namespace
+
+void VisitSnapshot(const World& w, SnapshotWriter& out) {
+  VisitWorld(w, out);
+  VisitCrew(w, out);
+}
+
+void VisitSnapshot(World& w, SnapshotReader& in) {
+  VisitWorld(w, in);
+  VisitCrew(w, in);
+}
 
 uint64_t Fnv1a64(const void* data, size_t size, uint64_t hash) {
   const auto* bytes = static_cast<const uint8_t*>(data);

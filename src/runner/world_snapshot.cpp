@@ -64,9 +64,11 @@ bool RestoreWorld(World& w, const std::vector<uint8_t>& snapshot,
     VisitSnapshot(*scratch, reader);
     reader("Pal", scratch->Pal);
   }
-  if (!reader.Failed() && reader.at != snapshot.size())
-    reader.Fail(std::to_string(snapshot.size() - reader.at) +
-                " bytes after the end");
+  if (!reader.Failed() && reader.at != snapshot.size()) {
+    const size_t left = snapshot.size() - reader.at;
+    reader.Fail(std::to_string(left) + (left == 1 ? " byte" : " bytes") +
+                " after the end");
+  }
   if (!reader.Failed())
     reader.Fail(OutOfRange(*scratch));
   if (reader.Failed()) {

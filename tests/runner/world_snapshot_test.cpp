@@ -167,11 +167,14 @@ TEST(WorldSnapshot, RestoredIntoAnotherWorldIsTheSameWorld) {
     SCOPED_TRACE(c.name);
     auto original = c.make();
     const Bytes snapshot = WorldSnapshot(*original);
-    auto restored = Dirty();
-    std::string error;
-    ASSERT_TRUE(RestoreWorld(*restored, snapshot, error)) << error;
-    EXPECT_EQ(error, "");
-    ExpectSameWorld(*original, *restored);
+    // Into a world of other values (a crew among them), and into one of
+    // another seed alone.
+    for (auto& restored : {Dirty(), Fresh(777)}) {
+      std::string error;
+      ASSERT_TRUE(RestoreWorld(*restored, snapshot, error)) << error;
+      EXPECT_EQ(error, "");
+      ExpectSameWorld(*original, *restored);
+    }
   }
 }
 
@@ -316,7 +319,7 @@ TEST(WorldSnapshot, CorruptBytesAreRefusedWithTheReason) {
       // A text within the cap but longer than what is left.
       {"cut short in ShipOrders",
        [](Bytes& b) { Put32(b, FirstTextAt, 1u << 20); }},
-      {"1 bytes after the end", [](Bytes& b) { b.push_back(0); }},
+      {"1 byte after the end", [](Bytes& b) { b.push_back(0); }},
       {"1000 bytes after the end", [](Bytes& b) { b.resize(b.size() + 1000); }},
   };
   for (const Corruption& c : cases) {

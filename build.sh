@@ -26,7 +26,7 @@ esac
 
 PACKAGES="g++ cmake make pkg-config libsdl2-dev libsdl2-gfx-dev libgtest-dev \
 libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev \
-libinih-dev libsdl2-mixer-dev desktop-file-utils appstream dpkg-dev file"
+libinih-dev libsdl2-mixer-dev libenet-dev desktop-file-utils appstream dpkg-dev file"
 # The browser version, and its tests in headless Chromium (Node.js 20 or
 # later; one that is there already is kept).
 WEB_PACKAGES="emscripten chromium"

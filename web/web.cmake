@@ -11,7 +11,8 @@ endif()
 add_compile_options(-fexceptions)
 
 file(GLOB_RECURSE ZORV_PLATFORM_SOURCES CONFIGURE_DEPENDS
-  src/platform/common/*.cpp src/platform/headless/*.cpp src/platform/web/*.cpp)
+  src/platform/common/*.cpp src/platform/headless/*.cpp src/platform/web/*.cpp
+  src/platform/no_net/*.cpp)
 add_library(zorv_platform STATIC ${ZORV_PLATFORM_SOURCES})
 target_include_directories(zorv_platform PUBLIC src)
 

@@ -1,5 +1,5 @@
-// Game code must not touch the machine: SDL and the system clock belong to
-// src/platform alone, so that a run depends only on its recorded input. And
+// Game code must not touch the machine: SDL, ENet and the system clock belong
+// to src/platform alone, so that a run depends only on its recorded input. And
 // the folders of src depend one way, each on the folders below it only.
 #include <gtest/gtest.h>
 
@@ -47,12 +47,13 @@ struct Forbidden {
   std::regex pattern;
 };
 
-TEST(Isolation, OnlyThePlatformUsesSdlOrTheClock) {
+TEST(Isolation, OnlyThePlatformUsesSdlEnetOrTheClock) {
   const std::filesystem::path src =
       std::filesystem::path(ZORV_SOURCE_DIR) / "src";
   const std::filesystem::path platform = src / "platform";
   const Forbidden rules[] = {
       {"SDL", std::regex(R"(#\s*include\s*[<"]SDL|\bSDL_\w+)")},
+      {"ENet", std::regex(R"(#\s*include\s*[<"]enet/|\benet_\w+)")},
       {"std::chrono", std::regex(R"(<chrono>|\bchrono::)")},
       {"the C clock",
        std::regex(

@@ -55,6 +55,12 @@ class NetLoopback : public ::testing::Test {
     ASSERT_TRUE(NetJoin("127.0.0.1", port_, error)) << error;
     open_.push_back(link);
   }
+  // A joiner on `link` that the host numbers `number`, both told so.
+  void Connect(int link, int number) {
+    StartJoiner(link);
+    Expect(link, Kind::Connected, 0);
+    Expect(Host, Kind::Connected, number);
+  }
   // Takes whatever each link has, a millisecond's wait each.
   void Pump() {
     for (int link : open_) {
@@ -103,9 +109,7 @@ class NetLoopback : public ::testing::Test {
 TEST_F(NetLoopback, JoinersAreNumberedInTurnAndAGoneOnesNumberIsUsedAgain) {
   StartHost(3);
   for (int link = 1; link <= 3; ++link) {
-    StartJoiner(link);
-    Expect(link, Kind::Connected, 0);
-    Expect(Host, Kind::Connected, link);
+    Connect(link, link);
   }
   NetUseLink(Host);
   EXPECT_GT(NetRoundTripMs(1), 0);
@@ -117,9 +121,7 @@ TEST_F(NetLoopback, JoinersAreNumberedInTurnAndAGoneOnesNumberIsUsedAgain) {
   Expect(Host, Kind::Disconnected, 2);
   NetUseLink(Host);
   EXPECT_EQ(NetRoundTripMs(2), 0);
-  StartJoiner(4);
-  Expect(4, Kind::Connected, 0);
-  Expect(Host, Kind::Connected, 2);
+  Connect(4, 2);
 
   // The host going is seen by everyone still there.
   Close(Host);
@@ -129,9 +131,7 @@ TEST_F(NetLoopback, JoinersAreNumberedInTurnAndAGoneOnesNumberIsUsedAgain) {
 
 TEST_F(NetLoopback, ReliablePacketsArriveWholeAndInOrderBothWays) {
   StartHost(1);
-  StartJoiner(1);
-  Expect(1, Kind::Connected, 0);
-  Expect(Host, Kind::Connected, 1);
+  Connect(1, 1);
   // Empty, small, larger than a datagram, and the largest there is.
   const std::vector<size_t> sizes = {0, 1, 17, 1400, 5000, 70000, NetMaxPacket};
   NetUseLink(1);
@@ -173,9 +173,7 @@ TEST_F(NetLoopback, ReliablePacketsArriveWholeAndInOrderBothWays) {
 
 TEST_F(NetLoopback, UnreliablePacketsArriveOnTheLoopback) {
   StartHost(1);
-  StartJoiner(1);
-  Expect(1, Kind::Connected, 0);
-  Expect(Host, Kind::Connected, 1);
+  Connect(1, 1);
   // Unsequenced: each arrives as it comes, a large one in fragments.
   const std::vector<size_t> sizes = {3, 64, 900, 4000, 20};
   NetUseLink(1);
@@ -198,9 +196,7 @@ TEST_F(NetLoopback, UnreliablePacketsArriveOnTheLoopback) {
 
 TEST_F(NetLoopback, APacketOverTheLimitIsDroppedAndTheLinkGoesOn) {
   StartHost(1);
-  StartJoiner(1);
-  Expect(1, Kind::Connected, 0);
-  Expect(Host, Kind::Connected, 1);
+  Connect(1, 1);
   NetUseLink(1);
   // NetSend keeps to the limit itself ...
   NetSend(0, Bytes(NetMaxPacket + 1, 1), true);
@@ -223,9 +219,7 @@ TEST_F(NetLoopback, APacketOverTheLimitIsDroppedAndTheLinkGoesOn) {
 TEST_F(NetLoopback, AJoinerTooManyIsLetGoAndTheHostNeverSeesIt) {
   StartHost(3);
   for (int link = 1; link <= 3; ++link) {
-    StartJoiner(link);
-    Expect(link, Kind::Connected, 0);
-    Expect(Host, Kind::Connected, link);
+    Connect(link, link);
   }
   StartJoiner(4);
   // It may hear that it reached the host before it hears it was let go.
@@ -240,19 +234,13 @@ TEST_F(NetLoopback, AJoinerTooManyIsLetGoAndTheHostNeverSeesIt) {
   Close(4);
   Close(3);
   Expect(Host, Kind::Disconnected, 3);
-  StartJoiner(4);
-  Expect(4, Kind::Connected, 0);
-  Expect(Host, Kind::Connected, 3);
+  Connect(4, 3);
 }
 
 TEST_F(NetLoopback, ADroppedPeerHearsItAfterWhatWasSentToIt) {
   StartHost(2);
-  StartJoiner(1);
-  Expect(1, Kind::Connected, 0);
-  Expect(Host, Kind::Connected, 1);
-  StartJoiner(2);
-  Expect(2, Kind::Connected, 0);
-  Expect(Host, Kind::Connected, 2);
+  Connect(1, 1);
+  Connect(2, 2);
   NetUseLink(Host);
   NetSend(1, Bytes(40, 5), true);
   NetDrop(1);
@@ -301,9 +289,7 @@ TEST_F(NetLoopback, PollWaitsNoLongerThanItsTimeout) {
   EXPECT_LT(waited, 300 + 250);
 
   // Packets it drops do not make it wait longer.
-  StartJoiner(1);
-  Expect(1, Kind::Connected, 0);
-  Expect(Host, Kind::Connected, 1);
+  Connect(1, 1);
   NetUseLink(1);
   for (int i = 0; i < 3; ++i)
     NetSendUnlimited(0, Bytes(NetMaxPacket + 1, 1), false);

@@ -78,6 +78,14 @@ bool Opening(const Link& link, std::string& error) {
   return Initialized(error);
 }
 
+bool PortWithin(int port, int lowest, std::string& error) {
+  if (port >= lowest && port <= 65535)
+    return true;
+  error = "port " + std::to_string(port) + " is not " + std::to_string(lowest) +
+          " to 65535";
+  return false;
+}
+
 ENetHost* MakeHost(const ENetAddress* address, size_t peers) {
   ENetHost* host = enet_host_create(address, peers, ChannelCount, 0, 0);
   if (host != nullptr)
@@ -177,10 +185,8 @@ bool HostOn(const char* ip, int port, int peers, std::string& error) {
   Link& link = Current();
   if (!Opening(link, error))
     return false;
-  if (port < 0 || port > 65535) {
-    error = "port " + std::to_string(port) + " is not 0 to 65535";
+  if (!PortWithin(port, 0, error))
     return false;
-  }
   if (peers < 1 || peers > MaxJoiners) {
     error = "a game takes 1 to " + std::to_string(MaxJoiners) +
             " joiners, not " + std::to_string(peers);
@@ -225,10 +231,8 @@ bool NetJoin(const std::string& host, int port, std::string& error) {
   Link& link = Current();
   if (!Opening(link, error))
     return false;
-  if (port < 1 || port > 65535) {
-    error = "port " + std::to_string(port) + " is not 1 to 65535";
+  if (!PortWithin(port, 1, error))
     return false;
-  }
   ENetAddress address{};
   if (host.empty() || enet_address_set_host(&address, host.c_str()) != 0) {
     error = "cannot find the host \"" + host + "\"";

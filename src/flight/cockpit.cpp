@@ -2,15 +2,20 @@
 // the two panels, gauges and speed, the target panel, the message line and
 // the target arrow. It also keeps the target valid, zooms the view to keep
 // the target in sight, counts the mission clock and regenerates the shield,
-// and finally shows the frame.
+// and finally shows the frame. Seen from a crew member's ship, the cockpit
+// shows that ship and its player's numbers in the same places, while the
+// rules it carries out (target, zoom, clock, message time, shield) stay the
+// player's craft's.
 #include "flight/cockpit.h"
 
 #include "core/codes.h"
 #include "core/geometry.h"
 #include "core/numbers.h"
 #include "core/ship_classes.h"
+#include "core/view.h"
 #include "core/world.h"
 #include "flight/flight.h"
+#include "flight/slots.h"
 #include "platform/kit.h"
 
 namespace {
@@ -39,25 +44,77 @@ bool ValidTarget(const World& w, int s) {
   return w.ShipType[s] > 0 && w.ShipType[s] != InertType && w.ShipHealth[s] > 0;
 }
 
-void DrawPanels(World& w) {
-  if (w.PlayerClass >= 0 && w.PlayerClass <= 8) {
-    SpriteRotDraw(Layers::Compose, 126, 66, w.ShipSprites,
-                  w.ShipSpriteOfs[w.PlayerClass], KitAngle(w.PlayerAngle),
-                  ToInt16(w.Zoom * 100));
+// The craft seen sits at the centre. In a crew member's view that is the
+// held ship (the picture its class and side are drawn with, a capital ship
+// being left to its drawing among the ships), and the player's craft is drawn
+// at its place in the world like a ship.
+void DrawCraft(World& w, const View& view) {
+  if (view.player == 1) {
+    if (w.PlayerClass >= 0 && w.PlayerClass <= 8) {
+      SpriteRotDraw(Layers::Compose, 126, 66, w.ShipSprites,
+                    w.ShipSpriteOfs[w.PlayerClass], KitAngle(w.PlayerAngle),
+                    ToInt16(w.Zoom * 100));
+    }
+    return;
   }
+  const float zoom = w.Zoom;
+  if (w.PlayerClass >= 0 && w.PlayerClass <= 8) {
+    SpriteRotDraw(Layers::Compose,
+                  ToInt16(zoom * (w.CamX - view.x - 34 / zoom) + 160),
+                  ToInt16(zoom * (w.CamY - view.y - 34 / zoom) + 100),
+                  w.ShipSprites, w.ShipSpriteOfs[w.PlayerClass],
+                  KitAngle(w.PlayerAngle), ToInt16(zoom * 100));
+  }
+  const int picture = view.inFlight ? CraftPictureOf(w.ShipType[view.slot],
+                                                     w.ShipAlleg[view.slot])
+                                    : 0;
+  if (picture != 0) {
+    SpriteRotDraw(Layers::Compose, 126, 66, w.ShipSprites,
+                  w.ShipSpriteOfs[picture], KitAngle(w.ShipAngle[view.slot]),
+                  ToInt16(zoom * 100));
+  }
+}
+
+// The crew's torpedoes, which the player's craft leaves to the player's own
+// count, under the speed figure.
+constexpr int TorpsX = 280, TorpsY = 27;
+
+void DrawPanels(World& w, const View& view) {
   SpriteGrab(Layers::Cockpit, 1, 1, 100, 100, w.HudSprites, 1);
   SpriteRotDraw(Layers::Compose, -24, 105, w.HudSprites, 1, 0, 100);
   SpriteRotDraw(Layers::Compose, 230, -60, w.HudSprites, 1, 128, 100);
 
   UseTexture(w, 3);
-  DrawText(Layers::Compose, NumText(w.PlayerSpeed), 280, 19, 211, TextTextured);
+  DrawText(Layers::Compose, NumText(view.speed), 280, 19, 211, TextTextured);
+  if (view.player != 1) {
+    DrawText(Layers::Compose, NumText(view.torps), TorpsX, TorpsY, 211,
+             TextTextured);
+  }
 
   DrawShadedTri(Layers::Compose, 260, 18, 91, 260, 22, 81,
-                ToInt16(w.PlayerSpeed / 3.0f + 260), 20, 76);
+                ToInt16(view.speed / 3.0f + 260), 20, 76);
   DrawShadedTri(Layers::Compose, 256, 11, 71, 256, 15, 61,
-                ToInt16(w.PlayerShield / 2.0f + 256), 13, 56);
+                ToInt16(view.shield / 2.0f + 256), 13, 56);
   DrawShadedTri(Layers::Compose, 255, 3, 51, 255, 7, 41,
-                ToInt16(w.PlayerHull / 2.0f + 255), 5, 36);
+                ToInt16(view.hull / 2.0f + 255), 5, 36);
+}
+
+// Where ship s lies on the screen seen from (fromX, fromY): its distance d
+// from the centre and its direction q (0 right, 90 down).
+struct OnScreen {
+  int d;
+  int q;
+};
+OnScreen SeenFrom(const World& w, float fromX, float fromY, int s) {
+  float sx = (w.ShipX[s] - fromX) * w.Zoom + 160;
+  float sy = (w.ShipY[s] - fromY) * w.Zoom + 100;
+  int d = Distance(160, 100, sx, sy);
+  int q = AngleTo(160, 100, ToInt16(sx), ToInt16(sy));
+  if (q < 0)
+    q += 360;
+  if (q > 360)
+    q -= 360;
+  return {d, q};
 }
 
 // Zooms out while the target lies beyond the screen edge in its direction
@@ -65,14 +122,7 @@ void DrawPanels(World& w) {
 // near the centre. Returns q, the target's screen direction (0 right, 90
 // down), which the arrow uses.
 int AutoZoom(World& w, int s) {
-  float sx = (w.ShipX[s] - w.CamX) * w.Zoom + 160;
-  float sy = (w.ShipY[s] - w.CamY) * w.Zoom + 100;
-  int d = Distance(160, 100, sx, sy);
-  int q = AngleTo(160, 100, ToInt16(sx), ToInt16(sy));
-  if (q < 0)
-    q += 360;
-  if (q > 360)
-    q -= 360;
+  const auto [d, q] = SeenFrom(w, w.CamX, w.CamY, s);
   if ((q < 45 || q > 315) && d > 160 && w.Zoom > ZoomFloor)
     w.Zoom -= ZoomStep;
   if (q > 135 && q < 225 && d > 160 && w.Zoom > ZoomFloor)
@@ -86,13 +136,10 @@ int AutoZoom(World& w, int s) {
   return q;
 }
 
-// The target panel; returns the target's screen direction for the arrow.
-int DrawTargetPanel(World& w, int s) {
+// The target panel's turning picture of ship s.
+void DrawTargetPicture(World& w, int s) {
   const ShipClass* known = KnownClass(ToInt16(w.ShipType[s]));
-  int hull = w.ShipHealth[s];
-  int full = known ? known->fullHull : 0;
   int alleg = w.ShipAlleg[s];
-
   if (known && known->craftPicture != 0) {
     int picture = known->craftPicture + (alleg <= 2 ? 0 : OtherSidePictures);
     SpriteRotDraw(Layers::Compose, -10, 125, w.ShipSprites,
@@ -100,11 +147,20 @@ int DrawTargetPanel(World& w, int s) {
   } else if (known) {
     DrawShape(w, 25, 160, known->previewScale, w.PreviewAngle, known->shape);
   }
+}
+
+void TurnPreview(World& w) {
   w.PreviewAngle = static_cast<int16_t>(w.PreviewAngle + 1);
   if (w.PreviewAngle > 360)
     w.PreviewAngle -= 360;
+}
 
-  int q = AutoZoom(w, s);
+// The target panel's words and hull gauge of ship s.
+void DrawTargetTexts(World& w, int s) {
+  const ShipClass* known = KnownClass(ToInt16(w.ShipType[s]));
+  int hull = w.ShipHealth[s];
+  int full = known ? known->fullHull : 0;
+  int alleg = w.ShipAlleg[s];
 
   UseAllegianceTexture(w, alleg);
   if (known) {
@@ -137,7 +193,38 @@ int DrawTargetPanel(World& w, int s) {
 
   UseAllegianceTexture(w, alleg);
   DrawText(Layers::Compose, w.ShipName[s], 3, 123, 71, TextTextured);
-  return q;
+}
+
+// The target panel of the view's target, and the turn and zoom that the
+// player's target brings about whatever the view; returns the screen
+// direction of the view's target for the arrow.
+int DrawTargetPanel(World& w, const View& view, int playerTarget,
+                    int viewTarget) {
+  if (viewTarget != 0)
+    DrawTargetPicture(w, viewTarget);
+  int q = 0;
+  if (playerTarget != 0) {
+    TurnPreview(w);
+    q = AutoZoom(w, playerTarget);
+  }
+  if (viewTarget == 0)
+    return 0;
+  DrawTargetTexts(w, viewTarget);
+  return view.player == 1 ? q : SeenFrom(w, view.x, view.y, viewTarget).q;
+}
+
+// The slot if it holds a target the panel shows, else 0.
+int ShownTarget(const World& w, int slot) {
+  return slot >= 1 && slot <= MaxShips && ValidTarget(w, slot) ? slot : 0;
+}
+
+// The message line's text, or none. A crew member sees the reports of its
+// own ship before the mission's messages, unless the mission is complete.
+const std::string* MessageShown(const World& w, const View& view) {
+  const int p = view.player;
+  if (p != 1 && w.DoneCountdown == 0 && w.CrewMsgTime[p] > 0)
+    return &w.CrewMsgText[p];
+  return w.MsgTime > 0 ? &w.MsgText : nullptr;
 }
 
 void AdvanceMissionClock(World& w) {
@@ -195,11 +282,14 @@ bool HullGaugeCritical(int hull, int fullHull) {
 
 void DrawCockpit(World& w) {
   KeepTargetValid(w, w.TargetSlot, 0);
-  DrawPanels(w);
+  const View view = ViewOf(w);
+  DrawCraft(w, view);
+  DrawPanels(w, view);
 
-  int slot = w.TargetSlot;
-  bool targetShown = slot >= 1 && slot <= MaxShips && ValidTarget(w, slot);
-  int q = targetShown ? DrawTargetPanel(w, slot) : 0;
+  const int playerTarget = ShownTarget(w, w.TargetSlot);
+  const int viewTarget =
+      view.player == 1 ? playerTarget : ShownTarget(w, view.target);
+  int q = DrawTargetPanel(w, view, playerTarget, viewTarget);
 
   AdvanceMissionClock(w);
   if (w.DoneCountdown != 0) {
@@ -207,13 +297,13 @@ void DrawCockpit(World& w) {
     w.MsgTime = 10;
   }
   UseTexture(w, 2);
-  if (w.MsgTime > 0) {
-    DrawText(Layers::Compose, w.MsgText, 80, 190, 91, TextTexturedItalic);
+  if (const std::string* line = MessageShown(w, view))
+    DrawText(Layers::Compose, *line, 80, 190, 91, TextTexturedItalic);
+  if (w.MsgTime > 0)
     w.MsgTime = static_cast<int16_t>(w.MsgTime - 1);
-  }
   if (w.PlayerShield < 100)
     w.PlayerShield = static_cast<int16_t>(w.PlayerShield + 1);
-  if (targetShown)
+  if (viewTarget != 0)
     DrawTargetArrow(w, q);
   w.OpenObjectives = 0;
   LayerCopy(Layers::Compose, Layers::Screen);

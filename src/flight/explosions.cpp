@@ -2,6 +2,7 @@
 // frame, all of them step to their next picture together.
 #include "core/codes.h"
 #include "core/numbers.h"
+#include "core/view.h"
 #include "core/world.h"
 #include "flight/flight.h"
 #include "platform/kit.h"
@@ -18,6 +19,7 @@ constexpr float HalfBox = 25;
 void UpdateExplosions(World& w) {
   w.BoomTick = static_cast<int16_t>(w.BoomTick + 1);
   bool step = w.BoomTick == 2;
+  const View view = ViewOf(w);
   for (int i = 1; i <= MaxBooms; ++i) {
     if (w.BoomFrame[i] == 0)
       continue;
@@ -28,8 +30,8 @@ void UpdateExplosions(World& w) {
       w.BoomFrame[i] = 0;
       continue;
     }
-    int x = ToInt16((w.BoomX[i] - w.CamX - HalfBox / w.Zoom) * w.Zoom + 160);
-    int y = ToInt16((w.BoomY[i] - w.CamY - HalfBox / w.Zoom) * w.Zoom + 100);
+    int x = ToInt16((w.BoomX[i] - view.x - HalfBox / w.Zoom) * w.Zoom + 160);
+    int y = ToInt16((w.BoomY[i] - view.y - HalfBox / w.Zoom) * w.Zoom + 100);
     int zoom = ToInt16(w.Zoom * 100 - w.BoomShrink[i]);
     SpriteRotDraw(Layers::Compose, x, y, w.BoomSprites, w.BoomSpriteOfs[k], 0,
                   zoom);

@@ -13,6 +13,7 @@
 #include "core/numbers.h"
 #include "core/order_words.h"
 #include "core/ship_classes.h"
+#include "core/view.h"
 #include "core/world.h"
 #include "flight/crew.h"
 #include "flight/flight.h"
@@ -349,19 +350,18 @@ void Move(World& w, int i, const LineWords& t) {
 // ---- one ship's frame -------------------------------------------------------
 
 // The picture follows from the type itself rather than from its row of
-// ShipClasses: a mission file may hold any number as a type.
-void DrawShip(const World& w, int i) {
+// ShipClasses: a mission file may hold any number as a type. Drawn as seen
+// from the view's point.
+void DrawShip(const World& w, const View& view, int i) {
   const float type = w.ShipType[i];
   const float zoom = w.Zoom;
   if (type <= LastSmallCraft) {
-    int picture = ToInt16(type);
-    if (w.ShipAlleg[i] != 1 && w.ShipAlleg[i] != 2)
-      picture += OtherSidePictures;
     // Only the eight craft pictures exist.
-    if (picture < 1 || picture > CraftPictures)
+    const int picture = CraftPictureOf(type, w.ShipAlleg[i]);
+    if (picture == 0)
       return;
-    int x = ToInt16(zoom * (w.ShipX[i] - w.CamX - 34 / zoom) + 160);
-    int y = ToInt16(zoom * (w.ShipY[i] - w.CamY - 34 / zoom) + 100);
+    int x = ToInt16(zoom * (w.ShipX[i] - view.x - 34 / zoom) + 160);
+    int y = ToInt16(zoom * (w.ShipY[i] - view.y - 34 / zoom) + 100);
     int angle = KitAngle(w.ShipAngle[i]);
     SpriteRotDraw(Layers::Compose, x, y, w.ShipSprites,
                   w.ShipSpriteOfs[picture], angle, ToInt16(zoom * 100));
@@ -370,8 +370,8 @@ void DrawShip(const World& w, int i) {
     // Only the six capital-ship shapes exist.
     if (shape < 1 || shape > CapitalShapes)
       return;
-    DrawShape(w, ToInt16((w.ShipX[i] - w.CamX) * zoom + 160),
-              ToInt16((w.ShipY[i] - w.CamY) * zoom + 100), zoom,
+    DrawShape(w, ToInt16((w.ShipX[i] - view.x) * zoom + 160),
+              ToInt16((w.ShipY[i] - view.y) * zoom + 100), zoom,
               ToInt16(w.ShipAngle[i]), shape);
   }
 }
@@ -539,10 +539,12 @@ void UpdateShips(World& w) {
   // register and its step are the crew's controls' now. Tok is not taken
   // from it, since its line did not run.
   const uint64_t held = HeldSlots(w);
+  // Taken before any ship moves: a held ship is drawn at the centre.
+  const View view = ViewOf(w);
   for (int i = 1; i <= MaxShips; ++i) {
     if (w.ShipType[i] == NoShip || w.ShipType[i] == InertType)
       continue;
-    DrawShip(w, i);
+    DrawShip(w, view, i);
     RegenerateShield(w, i);
     const bool flown = (held >> i & 1u) != 0;
     const std::string& line = CurrentLine(w, i);

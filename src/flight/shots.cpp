@@ -7,6 +7,7 @@
 #include "core/geometry.h"
 #include "core/numbers.h"
 #include "core/ship_classes.h"
+#include "core/view.h"
 #include "core/world.h"
 #include "flight/flight.h"
 #include "flight/ship_reach.h"
@@ -21,12 +22,12 @@ constexpr int TorpedoDamage = 35;
 constexpr int PlayerReach = 40;
 
 // Projectile positions carry (160, 100); this puts one on the screen with
-// the same mapping as the ships.
-int ShotScreenX(const World& w, float x) {
-  return ToInt16((x - w.CamX) * w.Zoom + (w.Zoom * -160.0f + 160.0f));
+// the same mapping as the ships, seen from the view's point.
+int ShotScreenX(const World& w, const View& view, float x) {
+  return ToInt16((x - view.x) * w.Zoom + (w.Zoom * -160.0f + 160.0f));
 }
-int ShotScreenY(const World& w, float y) {
-  return ToInt16((y - w.CamY) * w.Zoom + (w.Zoom * -100.0f + 100.0f));
+int ShotScreenY(const World& w, const View& view, float y) {
+  return ToInt16((y - view.y) * w.Zoom + (w.Zoom * -100.0f + 100.0f));
 }
 
 // The allegiances a side may hurt: each side spares its own firers. A side
@@ -130,6 +131,7 @@ void UpdateShots(World& w) {
   // change them, so that is the table of the ships as they stand here.
   ShipReach ships;
   bool shipsTaken = false;
+  const View view = ViewOf(w);
   for (int p = 1; p <= MaxShots; ++p) {
     if (w.ShotSide[p] == Side::Free)
       continue;
@@ -137,9 +139,9 @@ void UpdateShots(World& w) {
     int a = DegreeIndex(ToInt16(w.ShotAngle[p]));
     float tipX = w.ShotX[p] + 4 * w.SinTab[a];
     float tipY = w.ShotY[p] - 4 * w.CosTab[a];
-    DrawLine(Layers::Compose, ShotScreenX(w, w.ShotX[p]),
-             ShotScreenY(w, w.ShotY[p]), ShotScreenX(w, tipX),
-             ShotScreenY(w, tipY),
+    DrawLine(Layers::Compose, ShotScreenX(w, view, w.ShotX[p]),
+             ShotScreenY(w, view, w.ShotY[p]), ShotScreenX(w, view, tipX),
+             ShotScreenY(w, view, tipY),
              w.ShotTarget[p] > 0 ? TorpedoColour : BoltColour);
 
     w.ShotX[p] += w.SinTab[a] * w.ShotSpeed[p];

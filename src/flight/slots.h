@@ -6,6 +6,8 @@
 #pragma once
 
 #include "core/codes.h"
+#include "core/numbers.h"
+#include "core/ship_classes.h"
 #include "core/world.h"
 
 // Slot numbers 0..50 have room in the ship tables (0 exists but never holds a
@@ -47,4 +49,16 @@ inline float ShotSideOf(int alleg) {
     default:
       return Side::Free;
   }
+}
+
+// The craft picture 1..CraftPictures that a small craft of this type and
+// allegiance is drawn with, or 0 when the type has none (a capital ship, or
+// a number no picture exists for).
+inline int CraftPictureOf(float type, int alleg) {
+  if (type > LastSmallCraft)
+    return 0;
+  int picture = ToInt16(type);
+  if (alleg != 1 && alleg != 2)
+    picture += OtherSidePictures;
+  return picture >= 1 && picture <= CraftPictures ? picture : 0;
 }

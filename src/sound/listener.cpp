@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "core/view.h"
 #include "platform/kit.h"
 #include "platform/scan_codes.h"
 
@@ -31,8 +32,19 @@ void Candidate(std::vector<Start>& starts, Sound s, Placement at) {
     starts.push_back({s, at});
 }
 
+// The reports the view's crew member has on its message line: its time and
+// its text, or 0 and none in player 1's view.
+int16_t CrewMsgTimeOf(const World& w, const View& view) {
+  return view.player == 1 ? int16_t{0} : w.CrewMsgTime[view.player];
+}
+const std::string& CrewMsgTextOf(const World& w, const View& view) {
+  static const std::string none;
+  return view.player == 1 ? none : w.CrewMsgText[view.player];
+}
+
 void FlightChanges(const World& w, const Listener& l,
                    std::vector<Start>& starts) {
+  const View view = ViewOf(w);
   bool saidOtherwise = false;  // a docking or departure has its own sound
   for (const Start& s : starts)
     saidOtherwise |= s.sound == Sound::Docked || s.sound == Sound::WarpOut;
@@ -45,7 +57,11 @@ void FlightChanges(const World& w, const Listener& l,
       Candidate(starts, Sound::Message, Here(Sound::Message));
     }
   }
-  if (w.TargetSlot != l.target)
+  const int16_t crewTime = CrewMsgTimeOf(w, view);
+  if (crewTime > 0 &&
+      (crewTime > l.crewMsgTime || CrewMsgTextOf(w, view) != l.crewMsgText))
+    Candidate(starts, Sound::Message, Here(Sound::Message));
+  if (view.target != l.target)
     Candidate(starts, Sound::Target, Here(Sound::Target));
 }
 
@@ -79,10 +95,14 @@ void Arrivals(const World& w, Listener& l, std::vector<Start>& starts) {
   }
 }
 
-// The engines hum louder and higher with the speed; silent off the flight
-// and while it is paused.
+// The engines of the craft seen hum louder and higher with its speed;
+// silent off the flight, while it is paused, and once a held ship has left
+// the flight.
 void Engines(const World& w, bool flying) {
-  const int speed = std::clamp<int>(w.PlayerSpeed, 0, 80);
+  const View view = ViewOf(w);
+  if (view.player != 1 && !view.inFlight)
+    flying = false;
+  const int speed = std::clamp<int>(view.speed, 0, 80);
   if (flying)
     LoopSound(Number(Sound::Engine),
               InfoOf(Sound::Engine).volume / 2 + speed / 3,
@@ -112,8 +132,12 @@ void StartSounds(Listener& l, std::vector<Start>& starts) {
 }
 
 void Remember(const World& w, Listener& l) {
+  const View view = ViewOf(w);
   l.screen = w.CurrentScreen;
-  l.target = w.TargetSlot;
+  l.target = view.target;
+  l.crewMsgTime = CrewMsgTimeOf(w, view);
+  if (l.crewMsgText != CrewMsgTextOf(w, view))
+    l.crewMsgText = CrewMsgTextOf(w, view);
   l.msgTime = w.MsgTime;
   if (l.msgText != w.MsgText)
     l.msgText = w.MsgText;
@@ -130,8 +154,9 @@ Placement PlaceSound(const World& w, Sound sound, float x, float y) {
   const float halfH = (ScreenH / 2.0f) / zoom;
   const float reachX = halfW + HearingMargin / zoom;
   const float reachY = halfH + HearingMargin / zoom;
-  const float dx = x - w.CamX;
-  const float dy = y - w.CamY;
+  const View view = ViewOf(w);
+  const float dx = x - view.x;
+  const float dy = y - view.y;
   if (!(std::fabs(dx) <= reachX && std::fabs(dy) <= reachY))
     return {0, 0};
   // From full at the craft to a quarter at the edge of hearing.

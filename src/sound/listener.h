@@ -1,9 +1,11 @@
 // What the player hears: once a frame, the sound module reads the world (the
 // events the frame parts noted, and a few values compared with the frame
 // before) and starts the sounds through the kit, placed by where things
-// happened relative to the player. It never changes a value the game's
-// rules read and draws no random numbers, so a run is the same with sound on
-// or off. It knows nothing of the machine: the kit plays what it decides.
+// happened relative to the craft the view shows: the player's, or in a
+// network game the ship this machine's crew member holds. It never changes a
+// value the game's rules read and draws no random numbers, so a run is the same
+// with sound on or off. It knows nothing of the machine: the kit plays what it
+// decides.
 #pragma once
 
 #include <array>
@@ -34,9 +36,12 @@ struct Listener {
 
   // The world as the last frame left it.
   Screen screen = Screen::StartUp;
-  int16_t target = 0;
+  int16_t target = 0;  // the target of the craft the view shows
   int16_t msgTime = 0;
   std::string msgText;
+  // The view's crew reports (both 0 and empty in player 1's view).
+  int16_t crewMsgTime = 0;
+  std::string crewMsgText;
   std::string editText;
   bool mouseHeld = false;
   // Ships that warped in out of hearing: each is heard arriving where it
@@ -45,8 +50,9 @@ struct Listener {
   std::array<bool, MaxShips + 1> arriving{};
 };
 
-// Where a sound at (x, y) in the ships' coordinates is heard from the
-// player: its volume (0 when out of hearing) and its pan.
+// Where a sound at (x, y) in the ships' coordinates is heard from the craft
+// the view shows (core/view.h): its volume (0 when out of hearing) and its
+// pan.
 struct Placement {
   int volume;
   int pan;

@@ -32,22 +32,9 @@ TEST_P(FighterCondition, TextPlaceTextureAndGaugeColours) {
   EXPECT_EQ(HullGaugeCritical(c.hull, full), c.critical);
 }
 
-// Every glyph but the blank a full 8 x 8 block and texture k of the solid
-// colour 200 + k, so that each text shows where it starts and which texture it
-// took.
-void BlockFontAndTextures(World& w) {
-  for (auto& glyph : Kit().font)
-    glyph.fill(0xFF);
-  Kit().font[' '].fill(0);
-  for (int k = 0; k <= 4; ++k) {
-    FlightTest::FillPicture(w.TextTextures, 35 * k, 8, 8,
-                            static_cast<uint8_t>(200 + k));
-  }
-}
-
 TEST_P(FighterCondition, DrawnOnTheTargetPanel) {
   ConditionCase c = GetParam();
-  BlockFontAndTextures(w);
+  BlockFontAndTextures();
   PlaceShip(w, 3, {.type = 1, .y = -300, .health = c.hull});
   w.ShipName[3].clear();  // its blocks would reach the condition's row
   w.TargetSlot = 3;
@@ -278,7 +265,7 @@ class Cargo : public FlightTest,
 
 // The cargo ends near x = 19 whatever its length; no cargo reads "NONE".
 TEST_P(Cargo, StartsAtNineteenLessItsLength) {
-  BlockFontAndTextures(w);
+  BlockFontAndTextures();
   PlaceShip(w, 3, {.type = 6, .y = -300, .alleg = 1, .health = 150});
   w.ShipCargo[3] = GetParam().cargo;
   w.TargetSlot = 3;
@@ -294,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Words, Cargo,
                                            CargoCase{"A", 18}));
 
 TEST_F(FlightTest, TextsTakeTheirTextures) {
-  BlockFontAndTextures(w);
+  BlockFontAndTextures();
   for (int alleg : {1, 2, 3}) {
     LayerClear(Layers::Compose);
     PlaceShip(w, 3, {.type = 8, .y = -300, .alleg = alleg, .health = 840});

@@ -114,6 +114,17 @@ struct FlightTest : ::testing::Test {
     }
   }
 
+  // Every glyph but the blank a full 8 x 8 block and texture k of the solid
+  // colour 200 + k, so that each text shows where it starts and which
+  // texture it took.
+  void BlockFontAndTextures() {
+    for (auto& glyph : Kit().font)
+      glyph.fill(0xFF);
+    Kit().font[' '].fill(0);
+    for (int k = 0; k <= 4; ++k)
+      FillPicture(w.TextTextures, 35 * k, 8, 8, static_cast<uint8_t>(200 + k));
+  }
+
   int Pixel(int layer, int x, int y) const {
     return Kit().layers[layer][y * ScreenW + x];
   }

@@ -479,4 +479,65 @@ TEST_F(Heard, HearingChangesNoValueOfTheWorld) {
       << after.substr(after.find("\"Sounds\""));
 }
 
+// ---- heard from the ship a crew member holds --------------------------------
+
+// Player 2 holds ship 5 at (600, 0), far out of the hearing of the player's
+// craft at the origin.
+struct HeardFromCrew : Heard {
+  void SetUp() override {
+    Heard::SetUp();
+    PlaceShip(w, 5, {.type = 2, .x = 600, .alleg = 1});
+    w.CrewSlot[2] = 5;
+    w.ViewPlayer = 2;
+    HearFrame(w, l);
+  }
+};
+
+TEST_F(HeardFromCrew, SoundsArePlacedFromTheHeldShip) {
+  const int full = InfoOf(Sound::HullHit).volume;
+  EXPECT_EQ(PlaceSound(w, Sound::HullHit, 600, 0).volume, full);
+  EXPECT_EQ(PlaceSound(w, Sound::HullHit, 600, 0).pan, 0);
+  EXPECT_EQ(PlaceSound(w, Sound::HullHit, 0, 0).volume, 0);
+  EXPECT_GT(PlaceSound(w, Sound::HullHit, 650, 0).pan, 0);
+  // The player's craft hit, at the screen's left edge seen from the ship.
+  w.CamX = 450;
+  Frame([](World& w) { Hear(w.Heard, Sound::HullHit, w.CamX, w.CamY); });
+  ASSERT_NE(Started("HULL"), nullptr);
+  EXPECT_LT(Started("HULL")->pan, 0);
+  EXPECT_LT(Started("HULL")->volume, full);
+  // Without the seat the craft is the listener again.
+  w.CrewSlot[2] = 0;
+  EXPECT_EQ(PlaceSound(w, Sound::HullHit, 450, 0).volume, full);
+}
+
+TEST_F(HeardFromCrew, TheCrewsTargetAndReportsAreHeardNotThePlayers) {
+  Frame([](World& w) { w.TargetSlot = 7; });
+  EXPECT_EQ(Started("TARGET"), nullptr) << "player 1's target";
+  Frame([](World& w) { w.CrewTarget[2] = 7; });
+  EXPECT_NE(Started("TARGET"), nullptr);
+  Frame([](World& w) {
+    w.CrewMsgText[2] = "HOLDING STEADY";
+    w.CrewMsgTime[2] = 100;
+  });
+  EXPECT_NE(Started("MESSAGE"), nullptr);
+  Frame([](World& w) { --w.CrewMsgTime[2]; });
+  EXPECT_EQ(Started("MESSAGE"), nullptr) << "counting down is no news";
+  Frame([](World& w) { w.CrewMsgTime[3] = 100; });
+  EXPECT_EQ(Started("MESSAGE"), nullptr) << "another crew member's";
+}
+
+TEST_F(HeardFromCrew, TheEnginesAreTheHeldShipsAndStopWithIt) {
+  const auto flown = [](World& w) { w.Heard.flown = true; };
+  w.PlayerSpeed = 60;
+  Frame(flown);
+  const int idle = Kit().sound.loopPitch;
+  EXPECT_GT(Kit().sound.loopVolume, 0);
+  w.CrewSpeed[2] = 60;
+  Frame(flown);
+  EXPECT_GT(Kit().sound.loopPitch, idle);
+  w.ShipType[5] = 0;  // destroyed
+  Frame(flown);
+  EXPECT_EQ(Kit().sound.loopVolume, 0);
+}
+
 }  // namespace

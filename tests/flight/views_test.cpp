@@ -252,7 +252,16 @@ Panels DrawnPanels() {
           LayerRegion(Layers::Compose, 0, 105, 75, 199)};
 }
 
-class ViewCockpit : public FlightTest {};
+class ViewCockpit : public FlightTest {
+ protected:
+  // A fresh world and kit for the next picture, with the block font.
+  void Fresh() {
+    KitReset();
+    w = World{};
+    InitWorld(w);
+    BlockFontAndTextures();
+  }
+};
 
 TEST_F(ViewCockpit, ShowsTheHeldShipsNumbersWherePlayer1SeesItsOwn) {
   BlockFontAndTextures();
@@ -262,10 +271,7 @@ TEST_F(ViewCockpit, ShowsTheHeldShipsNumbersWherePlayer1SeesItsOwn) {
   EXPECT_EQ(Pixel(Layers::Compose, 289, 28), 0) << "player 1 has no torps";
   EXPECT_EQ(Pixel(Layers::Compose, 207, 97), CursorColour);
 
-  KitReset();
-  w = World{};
-  InitWorld(w);
-  BlockFontAndTextures();
+  Fresh();
   CrewCockpit(w);
   DrawCockpit(w);
   const Panels crew = DrawnPanels();
@@ -288,10 +294,7 @@ TEST_F(ViewCockpit, ShowsTheHeldShipsNumbersWherePlayer1SeesItsOwn) {
 // target still turns the picture and zooms.
 TEST_F(ViewCockpit, ACrewTargetThatIsNoTargetShowsNoPanel) {
   for (int target : {0, -1, MaxShips + 1, 8}) {
-    KitReset();
-    w = World{};
-    InitWorld(w);
-    BlockFontAndTextures();
+    Fresh();
     CrewCockpit(w);
     w.ShipType[8] = 0;  // destroyed
     w.CrewTarget[2] = static_cast<int16_t>(target);
@@ -315,7 +318,7 @@ struct MessageCase {
   const char* shown;  // the line player 1 would see so; nullptr none
 };
 
-class ViewMessage : public FlightTest,
+class ViewMessage : public ViewCockpit,
                     public ::testing::WithParamInterface<MessageCase> {};
 
 TEST_P(ViewMessage, TheCrewsOwnReportsComeBeforeTheMissions) {
@@ -332,10 +335,7 @@ TEST_P(ViewMessage, TheCrewsOwnReportsComeBeforeTheMissions) {
     expected.assign(static_cast<size_t>(242 * 14), 0);
   }
 
-  KitReset();
-  w = World{};
-  InitWorld(w);
-  BlockFontAndTextures();
+  Fresh();
   CrewCockpit(w);
   w.CrewMsgText[2] = "AB";
   w.CrewMsgTime[2] = static_cast<int16_t>(c.crewTime);

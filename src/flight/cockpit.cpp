@@ -49,21 +49,16 @@ bool ValidTarget(const World& w, int s) {
 // being left to its drawing among the ships), and the player's craft is drawn
 // at its place in the world like a ship.
 void DrawCraft(World& w, const View& view) {
-  if (view.player == 1) {
-    if (w.PlayerClass >= 0 && w.PlayerClass <= 8) {
-      SpriteRotDraw(Layers::Compose, 126, 66, w.ShipSprites,
-                    w.ShipSpriteOfs[w.PlayerClass], KitAngle(w.PlayerAngle),
-                    ToInt16(w.Zoom * 100));
-    }
-    return;
-  }
   const float zoom = w.Zoom;
+  int x = 126, y = 66;  // the 68 x 68 picture centred on the screen's centre
+  if (view.player != 1) {
+    x = ToInt16(zoom * (w.CamX - view.x - 34 / zoom) + 160);
+    y = ToInt16(zoom * (w.CamY - view.y - 34 / zoom) + 100);
+  }
   if (w.PlayerClass >= 0 && w.PlayerClass <= 8) {
-    SpriteRotDraw(Layers::Compose,
-                  ToInt16(zoom * (w.CamX - view.x - 34 / zoom) + 160),
-                  ToInt16(zoom * (w.CamY - view.y - 34 / zoom) + 100),
-                  w.ShipSprites, w.ShipSpriteOfs[w.PlayerClass],
-                  KitAngle(w.PlayerAngle), ToInt16(zoom * 100));
+    SpriteRotDraw(Layers::Compose, x, y, w.ShipSprites,
+                  w.ShipSpriteOfs[w.PlayerClass], KitAngle(w.PlayerAngle),
+                  ToInt16(zoom * 100));
   }
   const int picture = view.inFlight ? CraftPictureOf(w.ShipType[view.slot],
                                                      w.ShipAlleg[view.slot])

@@ -410,14 +410,18 @@ Flown FlyViewed(const std::string& mission, int view, int frames) {
     w->StarY[i] = static_cast<float>((i * 53) % 200);
     w->StarZ[i] = static_cast<float>(i % 3 + 1);
   }
-  for (int p = 2, s = 1; p <= MaxPlayers && s <= MaxShips; ++s) {
-    if (w->ShipType[s] >= 1 && w->ShipType[s] <= 10) {
-      w->CrewSlot[p] = static_cast<int16_t>(s);
-      w->CrewTarget[p] = 1;
-      w->CrewTorps[p] = 4;
-      ++p;
+  // The crew is seated once the mission has started (which empties the
+  // crew), after its first frame, as a network game seats it.
+  auto seat = [&w] {
+    for (int p = 2, s = 1; p <= MaxPlayers && s <= MaxShips; ++s) {
+      if (w->ShipType[s] >= 1 && w->ShipType[s] <= 10) {
+        w->CrewSlot[p] = static_cast<int16_t>(s);
+        w->CrewTarget[p] = 1;
+        w->CrewTorps[p] = 4;
+        ++p;
+      }
     }
-  }
+  };
   w->ViewPlayer = static_cast<int16_t>(view);
   Flown out;
   int played = 0;
@@ -426,6 +430,8 @@ Flown FlyViewed(const std::string& mission, int view, int frames) {
     out.digests.push_back(DigestWorld(*w, 0).overall);
     const Layer& screen = Kit().layers[Layers::Screen];
     out.pictures.push_back(Fnv1a64(screen.data(), screen.size()));
+    if (played == 0)
+      seat();
     if (++played == frames)
       throw Enough{};
     PlayerKeys(played);
@@ -465,7 +471,7 @@ TEST_P(ViewDigest, TheWorldRunsTheSameUnderAnyView) {
     differ += viewed.pictures[f] != own.pictures[f];
   }
   if (c.seated)
-    EXPECT_EQ(differ, Frames);
+    EXPECT_EQ(differ, Frames - 1);  // all but the first, before the seat
   else
     EXPECT_EQ(differ, 0);
 }

@@ -22,6 +22,7 @@
 // The one game-side file that sets the kit's simulated machine (no mouse, a
 // failing kit) from the command line.
 #include "platform/kit_internal.h"
+#include "runner/net_session.h"
 #include "runner/runner.h"
 
 namespace {
@@ -105,10 +106,22 @@ void LoadSettings(Settings& settings, const Options& options) {
     });
 }
 
+// A joiner of a network game flies the missions the host starts, each from
+// the world the host sends, until the host ends the game.
+int FlyHostsMissions(World& w) {
+  FrameRateSet(30);
+  MissionPause pause;
+  while (AwaitHostsMission(w, pause))
+    ResumeMission(w, pause);
+  return 0;
+}
+
 int Play(World& w, const Options& options, Settings& settings) {
   LoadSettings(settings, options);
   if (!StartUp(w, options, std::cout))
     return 1;
+  if (!options.join.empty())
+    return FlyHostsMissions(w);
   if (options.fly.empty()) {
     MainLoop(w);
     return 0;

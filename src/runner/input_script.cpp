@@ -94,10 +94,11 @@ ScriptEvent ParseEvent(const LineReader& r,
   ScriptEvent e;
   e.tick = tick;
   const std::string& kind = words[1];
-  if (kind != "key" && kind != "mouse" && kind != "button" && kind != "quit")
+  if (kind != "key" && kind != "mouse" && kind != "button" && kind != "quit" &&
+      kind != "crew" && kind != "seat")
     r.Refuse("unknown event \"" + kind +
-             "\" (key, mouse, button, quit, digest or end)");
-  size_t wanted = kind == "quit" ? 2 : 4;
+             "\" (key, mouse, button, crew, seat, quit, digest or end)");
+  size_t wanted = kind == "quit" ? 2 : kind == "seat" ? 5 : 4;
   if (words.size() != wanted)
     r.Refuse(kind + " takes " + std::to_string(wanted - 2) + " words, not " +
              std::to_string(words.size() - 2));
@@ -119,6 +120,17 @@ ScriptEvent ParseEvent(const LineReader& r,
       r.Refuse("button \"" + words[2] + "\" is neither left nor right");
     }
     e.down = UpDown(r, words[3]);
+  } else if (kind == "crew") {
+    e.kind = EventKind::Crew;
+    e.code = NumberIn(r, words[2], "player", 2, MaxPlayers);
+    e.x = NumberIn(r, words[3], "keys", 0, (1 << FlightActionCount) - 1);
+  } else if (kind == "seat") {
+    e.kind = EventKind::Seat;
+    e.code = NumberIn(r, words[2], "players", 2, MaxPlayers);
+    if (words[3] != "coop" && words[3] != "versus")
+      r.Refuse("seat \"" + words[3] + "\" is neither coop nor versus");
+    e.down = words[3] == "versus";
+    e.x = NumberIn(r, words[4], "allegiance", 0, 3);
   } else {
     e.kind = EventKind::Quit;
   }
@@ -215,6 +227,9 @@ bool ApplyEvent(const ScriptEvent& e, KitInput& input) {
     case EventKind::Button:
       (e.code == 0 ? input.left : input.right) = e.down;
       return true;
+    case EventKind::Crew:
+    case EventKind::Seat:
+      return true;
     case EventKind::Quit:
       return false;
   }
@@ -249,6 +264,12 @@ std::string FormatEvent(const ScriptEvent& e) {
       return line + "mouse " + std::to_string(e.x) + " " + std::to_string(e.y);
     case EventKind::Button:
       return line + "button " + (e.code == 0 ? "left" : "right") + state;
+    case EventKind::Crew:
+      return line + "crew " + std::to_string(e.code) + " " +
+             std::to_string(e.x);
+    case EventKind::Seat:
+      return line + "seat " + std::to_string(e.code) +
+             (e.down ? " versus " : " coop ") + std::to_string(e.x);
     case EventKind::Quit:
       return line + "quit";
   }

@@ -13,14 +13,18 @@
 #include "platform/kit_internal.h"
 #include "runner/state_dump.h"
 
-enum class EventKind : uint8_t { Key, Mouse, Button, Quit };
+// Crew and Seat are the other players of a network game, as the host's
+// recording holds them: Crew the FlightAction bits player `code` holds from
+// the tick on, Seat the crew taken into the mission (`code` players, `down`
+// versus, `x` the allegiance asked for).
+enum class EventKind : uint8_t { Key, Mouse, Button, Quit, Crew, Seat };
 
 struct ScriptEvent {
   uint64_t tick = 0;
   EventKind kind = EventKind::Quit;
-  int code = 0;  // Key: scan code; Button: 0 left, 1 right
+  int code = 0;  // Key: scan code; Button: 0 left, 1 right; Crew, Seat
   bool down = false;
-  int x = 0;  // Mouse
+  int x = 0;  // Mouse; Crew's keys; Seat's allegiance
   int y = 0;
 };
 
@@ -46,6 +50,8 @@ Script ParseScript(const std::string& text, const std::string& name);
 Script LoadScript(const std::string& file);
 
 // Puts one event into force. Returns false for Quit (nothing to apply).
+// Crew and Seat events change the world, not the input: the runner puts
+// them into force itself.
 bool ApplyEvent(const ScriptEvent& event, KitInput& input);
 
 // The events that turn `before` into `after`, stamped `tick`, in a fixed

@@ -49,10 +49,11 @@ struct StartPacket {
   uint64_t tick = 0;
   double clockStart = 0;  // the virtual clock's time of day at tick 0
   uint8_t players = 1;
-  uint8_t delay = 0;        // ticks between a key read and the frame it is in
-  uint8_t pauseFlags = 0;   // the mission loop's pause at that tick
+  uint8_t delay = 0;       // ticks between a key read and the frame it is in
+  uint16_t keys = 0;       // the host's keys in force from that tick
+  uint8_t pauseFlags = 0;  // the mission loop's pause at that tick
   double pauseSince = 0;
-  uint64_t missionHash = 0; // of the mission's text, for the handshake's check
+  uint64_t missionHash = 0;  // of the mission's text, for the handshake's check
   std::vector<uint8_t> world;  // WorldSnapshot
 };
 // Joiner to host: its keys (FlightAction bits) for the ticks from
@@ -96,10 +97,9 @@ struct EndPacket {
   std::string reason;
 };
 
-using Packet =
-    std::variant<HelloPacket, WelcomePacket, RefusePacket, LobbyPacket,
-                 StartPacket, KeysPacket, FramesPacket, DigestPacket,
-                 DesyncPacket, LeftPacket, EndPacket>;
+using Packet = std::variant<HelloPacket, WelcomePacket, RefusePacket,
+                            LobbyPacket, StartPacket, KeysPacket, FramesPacket,
+                            DigestPacket, DesyncPacket, LeftPacket, EndPacket>;
 
 std::vector<uint8_t> WritePacket(const Packet& packet);
 // The packet, or nullopt with `error` saying what was wrong with the bytes.

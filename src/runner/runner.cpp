@@ -8,11 +8,13 @@
 #include "core/fatal.h"
 #include "core/world.h"
 #include "core/world_init.h"
+#include "flight/flight.h"
 #include "platform/file_io.h"
 #include "platform/kit_internal.h"
 #include "platform/scan_codes.h"
 #include "runner/autopilot.h"
 #include "runner/input_script.h"
+#include "runner/net_session.h"
 #include "runner/options.h"
 #include "runner/screenshot.h"
 #include "runner/state_dump.h"
@@ -55,6 +57,11 @@ struct Session {
   // The input as it stood before this tick's reading of the devices: what a
   // replay holds before it applies the events stamped with this tick.
   KitInput beforePump;
+  // The input this machine's script and pilot made. In a network game the
+  // frames run on player 1's keys instead, which the script must not see
+  // as its own.
+  KitInput local;
+  bool networked = false;
 
   bool recording = false;
   OutputFile record;
@@ -107,7 +114,22 @@ void Pump() {
   // A window still has to be pumped to stay responsive and to be closed,
   // but in a replay what it read from the devices does not count.
   if (s.scripted)
-    Kit().input = s.beforePump;
+    Kit().input = s.local;
+}
+
+// The other players of a network game, as a recording or a script holds
+// them. A seat the mission cannot give is the recording's fault.
+void ApplyCrewEvent(Session& s, const ScriptEvent& e) {
+  World& w = *s.w;
+  if (e.kind == EventKind::Crew) {
+    w.CrewKeys[e.code] = static_cast<uint16_t>(e.x);
+    return;
+  }
+  std::string why;
+  if (!SeatCrew(w, {e.code, e.down, e.x}, why))
+    throw FatalError{
+        s.scriptFile + ": at tick " + std::to_string(e.tick) + ": " + why, 1,
+        true};
 }
 
 // Applies the events in force at `tick`; true when one of them is quit.
@@ -115,10 +137,35 @@ bool ApplyEventsUpTo(Session& s, uint64_t tick) {
   bool quit = false;
   auto& events = s.script.events;
   for (; s.nextEvent < events.size() && events[s.nextEvent].tick <= tick;
-       ++s.nextEvent)
-    if (!ApplyEvent(events[s.nextEvent], Kit().input))
+       ++s.nextEvent) {
+    const ScriptEvent& e = events[s.nextEvent];
+    if (e.kind == EventKind::Crew || e.kind == EventKind::Seat)
+      ApplyCrewEvent(s, e);
+    else if (!ApplyEvent(e, Kit().input))
       quit = true;
+  }
   return quit;
+}
+
+void RecordLine(Session& s, const std::string& line);
+
+// A tick of a network game: the frames to come run on every player's keys.
+void NetworkTick(Session& s, uint64_t tick) {
+  std::vector<std::string> lines;
+  NetTickIo io;
+  io.input = &Kit().input;
+  io.shown = &s.beforePump;
+  io.record = s.recording ? &lines : nullptr;
+  if (s.windowed)
+    io.waiting = [&s] {
+      s.inner->present();
+      const KitInput keep = Kit().input;
+      s.inner->pump();
+      Kit().input = keep;
+    };
+  NetTick(*s.w, tick, io);
+  for (const std::string& line : lines)
+    RecordLine(s, line);
 }
 
 void RecordLine(Session& s, const std::string& line) {
@@ -236,6 +283,11 @@ void AfterTick(uint64_t tick) {
   bool quit = s.scripted && ApplyEventsUpTo(s, tick);
   if (o.autopilot)
     Autopilot(s);
+  s.local = Kit().input;
+  if (s.networked)
+    NetworkTick(s, tick);
+  if (s.playback && o.view > 1)
+    s.w->ViewPlayer = static_cast<int16_t>(o.view);
   // Before the dump, which lists the sounds this frame started.
   const bool soundWasOn = s.listener.on;
   HearFrame(*s.w, s.listener);
@@ -287,10 +339,12 @@ void CheckOptions(const Options& o) {
 
 void SetUpClock(Session& s, Options& o) {
   KitState& kit = Kit();
-  kit.virtualClock = !s.windowed || s.scripted || s.recording;
+  // Every machine of a network game counts the same clock.
+  kit.virtualClock = !s.windowed || s.scripted || s.recording || s.networked;
   if (!o.haveClock && s.script.clock) {
     kit.clockStart = *s.script.clock;
-  } else if (!o.haveClock && s.windowed && !s.scripted && s.recording) {
+  } else if (!o.haveClock && s.windowed && !s.scripted &&
+             (s.recording || s.networked)) {
     // A recorded game runs on a virtual clock so that its mission clock can
     // be replayed; it starts at the real time of day, in whole seconds.
     kit.clockStart = std::floor(s.inner->liveTimeOfDay());
@@ -338,6 +392,7 @@ void RunnerSetUp(World& w, Options& options) {
   s.scripted = !s.scriptFile.empty();
   s.playback = s.scripted && options.input.empty();
   s.recording = !options.record.empty();
+  s.networked = options.host || !options.join.empty();
   if (s.scripted)
     s.script = LoadScript(s.scriptFile);
   if (s.playback && (s.script.events.empty() ||
@@ -368,6 +423,8 @@ void RunnerSetUp(World& w, Options& options) {
   if (s.digesting)
     OpenOutput(s.frameDigests, options.frameDigests);
   s.startSeconds = MonotonicSeconds();
+  if (s.networked)
+    NetSetUp(w, options);
 
   Kit().afterTick = AfterTick;
   // Tick 0: the events stamped 0 are in force from the first input read.
@@ -375,6 +432,7 @@ void RunnerSetUp(World& w, Options& options) {
   // (A script cannot quit at tick 0: its reader refuses that.)
   if (s.scripted)
     ApplyEventsUpTo(s, 0);
+  s.local = Kit().input;
   if (s.recording)
     RecordChanges(s, start, 0);
   TakeScreenshotsDue(s, 0);
@@ -472,6 +530,8 @@ void RunnerFinish(World& w, const Options& options) {
                   seconds > 0 ? static_cast<double>(tick) / seconds : 0.0);
     std::cout << line << "\n";
   }
+  if (const std::string figures = NetFinish(); !figures.empty())
+    std::cerr << figures << "\n";
   SelectBackend(*s.inner);
   SelectAudio(nullptr);
   session.reset();

@@ -97,9 +97,19 @@ struct EndPacket {
   std::string reason;
 };
 
-using Packet = std::variant<HelloPacket, WelcomePacket, RefusePacket,
-                            LobbyPacket, StartPacket, KeysPacket, FramesPacket,
-                            DigestPacket, DesyncPacket, LeftPacket, EndPacket>;
+// Host to a joiner between missions: the host's screen, as the steps from
+// the last one it sent that joiner (ScreenDelta), and its palette.
+struct ScreenPacket {
+  Palette palette{};
+  std::vector<uint8_t> delta;
+};
+// Far more than any picture's steps take.
+constexpr size_t MaxScreenDeltaBytes = 2 * ScreenW * ScreenH;
+
+using Packet =
+    std::variant<HelloPacket, WelcomePacket, RefusePacket, LobbyPacket,
+                 StartPacket, KeysPacket, FramesPacket, DigestPacket,
+                 DesyncPacket, LeftPacket, EndPacket, ScreenPacket>;
 
 std::vector<uint8_t> WritePacket(const Packet& packet);
 // The packet, or nullopt with `error` saying what was wrong with the bytes.

@@ -18,6 +18,7 @@
 #include "runner/input_script.h"
 #include "runner/net_packets.h"
 #include "runner/options.h"
+#include "runner/screen_delta.h"
 #include "runner/state_dump.h"
 #include "runner/world_snapshot.h"
 
@@ -70,6 +71,10 @@ struct Joiner {
   uint64_t keysHeld = 0;              // its keys held without a gap up to here
   uint64_t framesHeld = 0;            // what it says it holds of the rows
   std::map<uint64_t, uint64_t> digests;  // its digests not yet compared
+  // The host's screen as this joiner was last sent it.
+  std::unique_ptr<Layer> screen = std::make_unique<Layer>();
+  Palette palette{};
+  bool sentScreen = false;
 };
 
 struct Net {
@@ -108,6 +113,10 @@ struct Net {
   StartPacket start;
   double hostHeard = 0;
   double lastSent = 0;
+  // The host's screen as this joiner was last sent it.
+  std::unique_ptr<Layer> hostScreen = std::make_unique<Layer>();
+  Palette hostPalette{};
+  bool haveScreen = false;
 };
 
 std::unique_ptr<Net> net;
@@ -303,6 +312,29 @@ void HostService(const World& w, uint64_t now, int timeoutMs) {
   }
 }
 
+// The host's screen goes to those waiting for a mission, as it changes, a
+// few times a second.
+void SendScreens(uint64_t tick) {
+  if (tick % 6 != 0)
+    return;
+  const Layer& shown = Kit().layers[Layers::Screen];
+  const Palette& palette = Kit().shown;
+  for (int p = 1; p <= 3; ++p) {
+    Joiner& j = net->joiners[p];
+    if (j.player == 0 || j.inGame ||
+        (j.sentScreen && *j.screen == shown && j.palette == palette))
+      continue;
+    ScreenPacket screen;
+    screen.palette = palette;
+    screen.delta = ScreenDelta(*j.screen, shown);
+    *j.screen = shown;
+    j.palette = palette;
+    j.sentScreen = true;
+    Send(p, screen, true);
+  }
+  NetFlush();
+}
+
 // The delay that covers the slowest round trip, within the limit.
 int ChooseDelay() {
   int worst = 0;
@@ -389,6 +421,12 @@ void JoinerReceive(const World& w, const NetEvent& e) {
   } else if (const auto* end = std::get_if<EndPacket>(&*packet)) {
     net->ended = true;
     net->endReason = end->reason;
+  } else if (const auto* screen = std::get_if<ScreenPacket>(&*packet)) {
+    // A delta that does not fit is dropped; the next one comes whole.
+    if (ApplyScreenDelta(screen->delta, *net->hostScreen, error)) {
+      net->hostPalette = screen->palette;
+      net->haveScreen = true;
+    }
   } else if (const auto* refuse = std::get_if<RefusePacket>(&*packet)) {
     net->ended = true;
     net->endReason = "the host refused: " + refuse->reason;
@@ -589,8 +627,18 @@ void LockstepTick(World& w, uint64_t tick, NetTickIo& io) {
   }
 }
 
-// A joiner's own screen between missions, in the game's font.
+// A joiner's own screen between missions: the host's screen as it was last
+// sent, or, before the first, a few lines in the game's font.
 void ShowWaitingScreen() {
+  ShowNotice(PlayerName(net->me) + ": THE HOST IS CHOOSING A MISSION", 2);
+  if (net->haveScreen) {
+    Kit().layers[Layers::Compose] = *net->hostScreen;
+    SetPalette(net->hostPalette);
+    LayerCopy(Layers::Compose, Layers::Screen);
+    if (KeyDown(Scan::Esc))
+      throw ProgramQuit{};
+    return;
+  }
   LayerClear(Layers::Compose);
   const std::string lines[] = {
       "CONNECTED AS " + PlayerName(net->me),
@@ -838,6 +886,8 @@ void NetTick(World& w, uint64_t tick, NetTickIo& io) {
       LockstepTick(w, tick, io);
     else
       HostService(w, tick, 0);
+    if (!net->lockstep)
+      SendScreens(tick);
     if (!flying && JoinedCount() > 1 && w.CurrentScreen != Screen::StartUp)
       ShowNotice("HOSTING: " + std::to_string(JoinedCount()) + " PLAYERS", 2);
     return;

@@ -115,6 +115,18 @@ TEST(InputScript, RefusesMalformedLinesWithFileLineAndReason) {
       {"30 digest 0123456789abcdef 1 2", "s.zin:1: digest takes the world's"},
       {"1 end 0123456789abcdef\n2 end 0123456789abcdef",
        "s.zin:2: a second end"},
+      // The other players of a network game: crew 2..4, their keys the
+      // action bits; a seat of 2..4 players, coop or versus, allegiance
+      // 0..3.
+      {"3 crew 1 4", "s.zin:1: player \"1\" is not a number from 2 to 4"},
+      {"3 crew 5 4", "s.zin:1: player \"5\""},
+      {"3 crew 2 2048", "s.zin:1: keys \"2048\" is not a number from 0 to"},
+      {"3 crew 2", "s.zin:1: crew takes 2 words, not 1"},
+      {"3 seat 1 coop 0", "s.zin:1: players \"1\""},
+      {"3 seat 5 coop 0", "s.zin:1: players \"5\""},
+      {"3 seat 2 team 0", "s.zin:1: seat \"team\" is neither coop nor"},
+      {"3 seat 2 coop 4", "s.zin:1: allegiance \"4\""},
+      {"3 seat 2 coop", "s.zin:1: seat takes 3 words, not 2"},
   };
   for (const Case& c : cases) {
     try {
@@ -161,6 +173,10 @@ TEST(InputScript, FormattedLinesReadBackAsTheSameEvents) {
       {3, EventKind::Mouse, 0, false, 319, 199},
       {4, EventKind::Button, 1, true},
       {9, EventKind::Button, 0, false},
+      {10, EventKind::Seat, 4, true, 3},
+      {10, EventKind::Seat, 2, false, 0},
+      {11, EventKind::Crew, 2, false, 2047},
+      {11, EventKind::Crew, 4, false, 0},
       {12, EventKind::Quit},
   };
   ScriptDigest d;
@@ -178,6 +194,9 @@ TEST(InputScript, FormattedLinesReadBackAsTheSameEvents) {
   for (size_t i = 0; i < events.size(); ++i) {
     EXPECT_EQ(FormatEvent(s.events[i]), FormatEvent(events[i]));
     EXPECT_EQ(s.events[i].kind, events[i].kind);
+    EXPECT_EQ(s.events[i].code, events[i].code);
+    EXPECT_EQ(s.events[i].down, events[i].down);
+    EXPECT_EQ(s.events[i].x, events[i].x);
   }
   ASSERT_EQ(s.digests.size(), 1u);
   EXPECT_EQ(s.digests[0].digest, d.digest);

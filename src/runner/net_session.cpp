@@ -108,6 +108,7 @@ struct Net {
 
   // A joiner between missions.
   bool ended = false;
+  bool hostEnded = false;  // it said so, rather than went silent
   std::string endReason;
   bool haveStart = false;
   StartPacket start;
@@ -209,6 +210,11 @@ void DropPlayer(int peer, const std::string& why);
 
 void WriteDesyncDump(const World& w, uint64_t tick);
 
+// The dump of this player's world where the worlds went out of step.
+std::string DumpName() {
+  return "desync-player" + std::to_string(net->me) + ".jsonl";
+}
+
 void Desync(const World& w, uint64_t tick, int player) {
   SendAll(DesyncPacket{tick, static_cast<uint8_t>(player)}, true);
   NetFlush();
@@ -216,7 +222,8 @@ void Desync(const World& w, uint64_t tick, int player) {
   throw FatalError{"zorv: the game went out of step at tick " +
                        std::to_string(tick) + ": player " +
                        std::to_string(player) +
-                       "'s world differs from the host's",
+                       "'s world differs from the host's (" + DumpName() +
+                       " holds this player's)",
                    1, true};
 }
 
@@ -377,6 +384,14 @@ void HostGone(const std::string& why) {
   throw FatalError{"zorv: " + why, 1, true};
 }
 
+// In a mission: a host that ended the game ends this player's run as a
+// quit does; a host lost is a failure.
+void GameOver() {
+  if (net->hostEnded)
+    throw ProgramQuit{};
+  HostGone(net->endReason);
+}
+
 void JoinerReceive(const World& w, const NetEvent& e) {
   if (e.kind == NetEvent::Kind::Disconnected) {
     net->ended = true;
@@ -417,9 +432,11 @@ void JoinerReceive(const World& w, const NetEvent& e) {
     WriteDesyncDump(w, d->tick);
     HostGone("the game went out of step at tick " + std::to_string(d->tick) +
              ": player " + std::to_string(d->player) +
-             "'s world differs from the host's");
+             "'s world differs from the host's (" + DumpName() +
+             " holds this player's)");
   } else if (const auto* end = std::get_if<EndPacket>(&*packet)) {
     net->ended = true;
+    net->hostEnded = true;
     net->endReason = end->reason;
   } else if (const auto* screen = std::get_if<ScreenPacket>(&*packet)) {
     // A delta that does not fit is dropped; the next one comes whole.
@@ -467,10 +484,12 @@ void WriteDesyncDump(const World& w, uint64_t tick) {
   auto kept = net->kept.find(tick);
   const World& at = kept != net->kept.end() ? *kept->second : w;
   // The name is this player's own: nothing from the network names a file.
-  const std::string file = "desync-player" + std::to_string(net->me) + ".json";
+  const std::string file = DumpName();
   // The game is ending with a message of its own: a dump that cannot be
   // written is not worth another.
-  (void)WriteWholeFile(file, StateText(at, tick, true) + "\n");
+  // One line, as --dump-every writes them: the dumps of two players compare
+  // with the cross-build check's dumpdiff, which names the fields and slots.
+  (void)WriteWholeFile(file, StateText(at, tick, false) + "\n");
 }
 
 void KeepWorld(const World& w, uint64_t tick) {
@@ -521,7 +540,7 @@ KeyRow RowFor(const World& w, uint64_t tick, NetTickIo& io) {
     } else {
       JoinerService(w, 2);
       if (net->ended)
-        HostGone(net->endReason);
+        GameOver();
       if (Now() - net->lastSent > 0.01)
         SendMyKeys();
     }
@@ -589,7 +608,7 @@ void LockstepTick(World& w, uint64_t tick, NetTickIo& io) {
   } else {
     JoinerService(w, 0);
     if (net->ended)
-      HostGone(net->endReason);
+      GameOver();
     SendMyKeys();
   }
   const KeyRow row = RowFor(w, tick, io);
@@ -905,6 +924,8 @@ bool AwaitHostsMission(World& w, MissionPause& pause) {
   double lastShown = 0;
   while (!net->haveStart) {
     JoinerService(w, 10);
+    if (net->ended && !net->hostEnded)
+      HostGone(net->endReason);
     if (net->ended)
       return false;
     if (Now() - lastKeepAlive > 1) {

@@ -569,6 +569,17 @@ KeyRow RowFor(const World& w, uint64_t tick, NetTickIo& io) {
   return row;
 }
 
+// Rows are kept until used here and, on the host, until every joiner holds
+// them: a lost one is sent again.
+void ForgetRowsUpTo(uint64_t tick) {
+  uint64_t last = tick;
+  if (net->hosting)
+    for (const Joiner& j : net->joiners)
+      if (j.inGame)
+        last = std::min(last, j.framesHeld);
+  net->rows.erase(net->rows.begin(), net->rows.upper_bound(last));
+}
+
 void RecordCrew(World& w, uint64_t tick, const KeyRow& row,
                 std::vector<std::string>* record) {
   for (int p = 2; p <= net->players; ++p) {
@@ -622,7 +633,7 @@ void LockstepTick(World& w, uint64_t tick, NetTickIo& io) {
   }
   HoldActionKeys(*io.input, row[0]);
   RecordCrew(w, tick, row, io.record);
-  net->rows.erase(net->rows.begin(), net->rows.upper_bound(tick));
+  ForgetRowsUpTo(tick);
   net->applied = row;
   ++net->ticks;
   ShowPause(row);
@@ -748,7 +759,10 @@ void HostStart(World& w, uint64_t tick, NetTickIo& io) {
     if (j.player == 0)
       continue;
     j.inGame = true;
+    // Up to the delay it holds no key: nothing to wait for.
     j.keys.clear();
+    for (uint64_t t = tick + 1; t <= tick + net->delay; ++t)
+      j.keys[t] = 0;
     j.keysHeld = tick + net->delay;
     j.framesHeld = tick + net->delay;
     j.digests.clear();

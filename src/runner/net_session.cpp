@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iostream>
 #include <map>
 #include <memory>
 
@@ -140,6 +141,14 @@ std::string PlayerName(int player) {
   return "PLAYER " + std::to_string(player);
 }
 
+// News of the game (who joined, who left): over the picture in a window,
+// on standard error headless, where there is no picture to show it on.
+void Tell(const std::string& news) {
+  ShowNotice(news, 90);
+  if (!net->windowed)
+    std::cerr << "zorv: " << news << "\n";
+}
+
 // ---- the host ---------------------------------------------------------------
 
 int JoinedCount() {
@@ -188,7 +197,7 @@ void TakeHello(int peer, const HelloPacket& hello) {
   j.player = number;
   Send(peer, WelcomePacket{static_cast<uint8_t>(number)}, true);
   SendAll(LobbyPacket{static_cast<uint8_t>(JoinedCount())}, true);
-  ShowNotice(PlayerName(number) + " JOINED", 90);
+  Tell(PlayerName(number) + " JOINED");
 }
 
 // A player's keys are kept only for ticks still to come, and no further
@@ -286,7 +295,7 @@ void DropPlayer(int peer, const std::string& why) {
     net->playing[player] = false;
   NetDrop(peer);
   j = {};
-  ShowNotice(PlayerName(player) + " " + why, 90);
+  Tell(PlayerName(player) + " " + why);
   SendAll(LeftPacket{static_cast<uint8_t>(player), 0, why}, true);
   SendAll(LobbyPacket{static_cast<uint8_t>(JoinedCount())}, true);
 }
@@ -427,7 +436,7 @@ void JoinerReceive(const World& w, const NetEvent& e) {
     }
   } else if (const auto* left = std::get_if<LeftPacket>(&*packet)) {
     if (left->player >= 1 && left->player <= MaxPlayers)
-      ShowNotice(PlayerName(left->player) + " " + left->reason, 90);
+      Tell(PlayerName(left->player) + " " + left->reason);
   } else if (const auto* d = std::get_if<DesyncPacket>(&*packet)) {
     WriteDesyncDump(w, d->tick);
     HostGone("the game went out of step at tick " + std::to_string(d->tick) +

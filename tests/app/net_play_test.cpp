@@ -1,0 +1,300 @@
+// Network play as players meet it: a headless host and its joiners on the
+// loopback, each a program of its own, most of them through a relay that
+// delays, drops, repeats and reorders what passes. Every run is bounded by
+// the programs' time limit and the relay's lifetime.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/file_bytes.h"
+#include "support/programs.h"
+#include "support/temp_dir.h"
+#include "support/udp_relay.h"
+#include "support/zorv_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Limit = 90000;  // ms for a whole game of programs
+
+// A UDP port of 127.0.0.1 that nothing holds now.
+int FreePort() {
+  const int s = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  close(s);
+  return ntohs(a.sin_port);
+}
+
+void Write(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << text;
+}
+
+// Each player flies a course of their own: turns, speed and bolts at
+// ticks of their own, so that every player's keys leave their mark.
+std::string Course(int player) {
+  const int t = 10 * player;
+  return std::to_string(t) + " key 72 down\n" + std::to_string(t + 30) +
+         " key 56 down\n" + std::to_string(t + 60) + " key " +
+         (player % 2 ? "75" : "77") + " down\n" + std::to_string(t + 75) +
+         " key " + (player % 2 ? "75" : "77") + " up\n" +
+         std::to_string(t + 200) + " key 56 up\n";
+}
+
+struct Game {
+  TempDir dir;
+  int port = FreePort();
+  std::vector<std::unique_ptr<UdpRelay>> relays;
+  std::vector<Program> programs;
+
+  fs::path Folder(int player) const {
+    return dir.Path() / ("p" + std::to_string(player));
+  }
+  // The host, player 1, with its recording; `extra` after the rest.
+  void Host(int players, const std::string& mission, int frames,
+            const std::vector<std::string>& extra = {}) {
+    Write(Folder(1) / "keys.zin", Course(1));
+    std::vector<std::string> args = {"--host",       std::to_string(port),
+                                     "--players",    std::to_string(players),
+                                     "--fly",        mission,
+                                     "--seed",       "5",
+                                     "--input",      "keys.zin",
+                                     "--frames",     std::to_string(frames),
+                                     "--dump-state", "dump.json",
+                                     "--record",     "game.zrc"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    programs.push_back(StartProgram(ZorvProgram(Folder(1), args)));
+  }
+  // A joiner, through a relay of its own when `link` is given.
+  void Join(int player, int frames, const RelayLink* link = nullptr,
+            const std::vector<std::string>& extra = {}) {
+    int to = port;
+    if (link) {
+      RelaySettings s;
+      s.targetPort = port;
+      s.up = s.down = *link;
+      s.seed = static_cast<uint64_t>(player);
+      relays.push_back(std::make_unique<UdpRelay>(s));
+      to = relays.back()->Port();
+    }
+    Write(Folder(player) / "keys.zin", Course(player));
+    std::vector<std::string> args = {
+        "--join",       "127.0.0.1:" + std::to_string(to),
+        "--input",      "keys.zin",
+        "--frames",     std::to_string(frames),
+        "--dump-state", "dump.json"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    programs.push_back(StartProgram(ZorvProgram(Folder(player), args)));
+  }
+  std::vector<ProgramOutcome> Wait() {
+    std::vector<Program*> all;
+    for (Program& p : programs)
+      all.push_back(&p);
+    return WaitPrograms(all, Limit);
+  }
+  std::string Dump(int player) const {
+    return FileBytes(Folder(player) / "dump.json");
+  }
+};
+
+std::string Outcomes(const std::vector<ProgramOutcome>& o) {
+  std::string text;
+  for (size_t i = 0; i < o.size(); ++i)
+    text += "player " + std::to_string(i + 1) + ": status " +
+            std::to_string(o[i].status) +
+            (o[i].timedOut ? " (timed out)" : "") + "\n" + o[i].err;
+  return text;
+}
+
+// A poor link: late, uneven, lossy, repeating and out of order.
+RelayLink PoorLink() {
+  RelayLink link;
+  link.delayMs = 15;
+  link.jitterMs = 10;
+  link.drop = 0.1;
+  link.duplicate = 0.05;
+  link.reorder = 0.1;
+  return link;
+}
+
+// Two, three and four players: every machine ends on the same world, and
+// the host's recording replays it on one machine to that world.
+TEST(NetPlay, EveryPlayerEndsOnTheSameWorldAndTheRecordingReplaysIt) {
+  struct Case {
+    int players;
+    const char* mission;
+    const char* side;
+  } cases[] = {
+      {2, "C1M2.ZMS", "coop"},
+      {3, "C1M2.ZMS", "versus"},
+      {4, "C1M10.ZMS", "coop"},
+  };
+  const RelayLink link = PoorLink();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.players) + " players, " + c.side);
+    Game g;
+    const int frames = 240;
+    g.Host(c.players, c.mission, frames, {"--side", c.side});
+    for (int p = 2; p <= c.players; ++p)
+      g.Join(p, frames, &link);
+    const std::vector<ProgramOutcome> o = g.Wait();
+    ASSERT_EQ(o[0].status, 3) << Outcomes(o);  // --frames: not completed
+    for (int p = 2; p <= c.players; ++p)
+      EXPECT_EQ(o[p - 1].status, 0) << Outcomes(o);
+    const std::string host = g.Dump(1);
+    ASSERT_NE(host.find("\"Tick\": 240"), std::string::npos);
+    ASSERT_NE(host.find("\"CrewSlot\""), std::string::npos);
+    for (int p = 2; p <= c.players; ++p)
+      EXPECT_EQ(g.Dump(p), host) << "player " << p;
+    EXPECT_GT(g.relays[0]->Up().dropped, 0u);  // the link was poor
+
+    Program replay = StartProgram(ZorvProgram(
+        g.Folder(1),
+        {"--playdemo", "game.zrc", "--dump-state", "replayed.json"}));
+    const ProgramOutcome r = WaitProgram(replay, Limit);
+    EXPECT_EQ(r.status, 3) << r.err;  // as recorded: not completed, no drift
+    EXPECT_EQ(FileBytes(g.Folder(1) / "replayed.json"), host);
+  }
+}
+
+// The joiner's keys are its own craft's: without them the world differs.
+TEST(NetPlay, TheSecondPlayersKeysChangeTheWorld) {
+  std::string dumps[2];
+  for (int idle = 0; idle < 2; ++idle) {
+    Game g;
+    g.Host(2, "C1M2.ZMS", 200);
+    g.Join(2, 200);
+    if (idle)
+      Write(g.Folder(2) / "keys.zin", "");
+    const std::vector<ProgramOutcome> o = g.Wait();
+    ASSERT_EQ(o[1].status, 0) << Outcomes(o);
+    dumps[idle] = g.Dump(1);
+  }
+  EXPECT_NE(dumps[0], dumps[1]);
+}
+
+// Whether a player's standard error tells `text`.
+bool Says(const ProgramOutcome& o, const std::string& text) {
+  return o.err.find(text) != std::string::npos;
+}
+
+// A player whose link goes dead is dropped after 5 s; the others are told
+// and play on to the same world. The player cut off ends with the reason.
+TEST(NetPlay, APlayerCutOffIsDroppedAndTheOthersPlayOn) {
+  Game g;
+  RelayLink link;
+  link.delayMs = 20;
+  g.Host(3, "C1M2.ZMS", 900, {"--side", "versus"});
+  g.Join(2, 900, &link);
+  g.Join(3, 900, &link);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  RelayLink dead;
+  dead.drop = 1;
+  g.relays[0]->Configure(dead, dead);
+  const std::vector<ProgramOutcome> o = g.Wait();
+  EXPECT_EQ(o[0].status, 3) << Outcomes(o);
+  EXPECT_TRUE(Says(o[0], "PLAYER 2 WAS SILENT FOR 5 S")) << Outcomes(o);
+  EXPECT_EQ(o[1].status, 1) << Outcomes(o);
+  EXPECT_TRUE(Says(o[1], "the host was silent for 5 s")) << Outcomes(o);
+  EXPECT_EQ(o[2].status, 0) << Outcomes(o);
+  EXPECT_TRUE(Says(o[2], "PLAYER 2 WAS SILENT")) << Outcomes(o);
+  EXPECT_EQ(g.Dump(3), g.Dump(1));
+}
+
+// A host that dies ends the game for every joiner, with a message.
+TEST(NetPlay, AHostKilledEndsTheGameForAll) {
+  Game g;
+  RelayLink link;
+  link.delayMs = 20;
+  g.Host(2, "C1M2.ZMS", 100000);
+  g.Join(2, 100000, &link);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  kill(g.programs[0].Pid(), SIGKILL);
+  const std::vector<ProgramOutcome> o = g.Wait();
+  EXPECT_EQ(o[0].signal, SIGKILL);
+  EXPECT_EQ(o[1].status, 1) << Outcomes(o);
+  EXPECT_TRUE(Says(o[1], "the host")) << Outcomes(o);
+  EXPECT_FALSE(o[1].timedOut);
+}
+
+// Esc on a joiner leaves the game; its craft flies on with no keys.
+TEST(NetPlay, EscOnAJoinerLeavesAndTheHostPlaysOn) {
+  Game g;
+  g.Host(2, "C1M2.ZMS", 300);
+  g.Join(2, 300);
+  Write(g.Folder(2) / "keys.zin", "100 key 1 down\n");
+  const std::vector<ProgramOutcome> o = g.Wait();
+  EXPECT_EQ(o[0].status, 3) << Outcomes(o);
+  EXPECT_TRUE(Says(o[0], "PLAYER 2 LEFT THE GAME")) << Outcomes(o);
+  EXPECT_EQ(o[1].status, 0) << Outcomes(o);
+  EXPECT_NE(g.Dump(1).find("\"Tick\": 300"), std::string::npos);
+}
+
+// A game whose data files differ from the host's is refused at once.
+TEST(NetPlay, AJoinerWithOtherDataFilesIsRefused) {
+  Game g;
+  const fs::path data = g.dir.Path() / "data";
+  fs::copy(fs::path(ZORV_BINARY).parent_path() / "share" / "zorv", data,
+           fs::copy_options::recursive);
+  {
+    std::ofstream shapes(data / "CAPITOL.SHP", std::ios::app);
+    shapes << "\n";
+  }
+  g.Host(2, "C1M2.ZMS", 100);
+  g.Join(2, 100, nullptr, {"--data", data.string()});
+  std::vector<Program*> joiner = {&g.programs[1]};
+  const std::vector<ProgramOutcome> o = WaitPrograms(joiner, Limit);
+  EXPECT_EQ(o[0].status, 1) << o[0].err;
+  EXPECT_TRUE(
+      Says(o[0], "refused: the game's data files differ from the host's"))
+      << o[0].err;
+  kill(g.programs[0].Pid(), SIGKILL);
+}
+
+// A fault planted in one player's world is caught at the next digest, at
+// its tick, and every player writes their world there for dumpdiff.
+TEST(NetPlay, WorldsOutOfStepStopTheGameAtTheDigestsTick) {
+  Game g;
+  g.Host(2, "C1M2.ZMS", 600);
+  g.Join(2, 600, nullptr, {"--test-desync", "100"});
+  const std::vector<ProgramOutcome> o = g.Wait();
+  for (const ProgramOutcome& each : o) {
+    EXPECT_EQ(each.status, 1) << Outcomes(o);
+    EXPECT_TRUE(Says(each, "out of step at tick 120")) << Outcomes(o);
+  }
+  for (int p = 1; p <= 2; ++p) {
+    bool found = false;
+    for (const auto& e : fs::recursive_directory_iterator(g.Folder(p)))
+      found = found || e.path().filename() ==
+                           "desync-player" + std::to_string(p) + ".jsonl";
+    EXPECT_TRUE(found) << "player " << p;
+  }
+}
+
+// Whatever a headless host is asked, it says why it cannot.
+TEST(NetPlay, AMissionWithoutACraftForEveryPlayerIsRefusedBeforeItStarts) {
+  Game g;
+  g.Host(2, "C1M1.ZMS", 100);
+  const std::vector<ProgramOutcome> o = g.Wait();
+  EXPECT_EQ(o[0].status, 2);
+  EXPECT_TRUE(Says(o[0], "C1M1.ZMS: no craft for player 2")) << o[0].err;
+}
+
+}  // namespace

@@ -28,7 +28,7 @@ constexpr uint16_t KeyBits = (1u << FlightActionCount) - 1;
 // The kind byte of each packet is its place in Packet, from 1.
 constexpr const char* KindNames[] = {"Hello",  "Welcome", "Refuse", "Lobby",
                                      "Start",  "Keys",    "Frames", "Digest",
-                                     "Desync", "Left",    "End"};
+                                     "Desync", "Left",    "End",    "Screen"};
 static_assert(std::size(KindNames) == std::variant_size_v<Packet>);
 
 class Writer {
@@ -230,6 +230,7 @@ void Write(Writer& w, const StartPacket& p) {
   const size_t n = w.Count<uint32_t>(p.world.size());
   for (size_t i = 0; i < n; ++i)
     w.Uint(p.world[i]);
+  w.Uint(p.keys);
 }
 bool Read(Reader& r, StartPacket& p) {
   size_t n = 0;
@@ -240,7 +241,7 @@ bool Read(Reader& r, StartPacket& p) {
          r.Double(p.pauseSince, "pause start") &&
          r.Uint(p.missionHash, "mission hash") &&
          r.Count<uint32_t>(n, MaxSnapshotBytes, "bytes of world") &&
-         r.Bytes(p.world, n, "world");
+         r.Bytes(p.world, n, "world") && r.Keys(p.keys, "keys");
 }
 
 void Write(Writer& w, const KeysPacket& p) {
@@ -323,6 +324,24 @@ void Write(Writer& w, const EndPacket& p) {
 }
 bool Read(Reader& r, EndPacket& p) {
   return r.Uint(p.tick, "tick") && r.Text(p.reason, MaxReasonLength, "reason");
+}
+
+void Write(Writer& w, const ScreenPacket& p) {
+  for (uint8_t c : p.palette)
+    w.Uint(c);
+  const size_t n = w.Count<uint32_t>(p.delta.size());
+  for (size_t i = 0; i < n; ++i)
+    w.Uint(p.delta[i]);
+}
+bool Read(Reader& r, ScreenPacket& p) {
+  std::vector<uint8_t> palette;
+  size_t n = 0;
+  if (!r.Bytes(palette, p.palette.size(), "palette") ||
+      !r.Count<uint32_t>(n, MaxScreenDeltaBytes, "bytes of screen") ||
+      !r.Bytes(p.delta, n, "screen"))
+    return false;
+  std::copy(palette.begin(), palette.end(), p.palette.begin());
+  return true;
 }
 
 template <size_t Index>

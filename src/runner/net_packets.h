@@ -50,11 +50,11 @@ struct StartPacket {
   double clockStart = 0;  // the virtual clock's time of day at tick 0
   uint8_t players = 1;
   uint8_t delay = 0;       // ticks between a key read and the frame it is in
-  uint16_t keys = 0;       // the host's keys in force from that tick
   uint8_t pauseFlags = 0;  // the mission loop's pause at that tick
   double pauseSince = 0;
   uint64_t missionHash = 0;  // of the mission's text, for the handshake's check
   std::vector<uint8_t> world;  // WorldSnapshot
+  uint16_t keys = 0;           // the host's keys in force from that tick
 };
 // Joiner to host: its keys (FlightAction bits) for the ticks from
 // `first`, newest last; sent again until acknowledged, so that a lost packet

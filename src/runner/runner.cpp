@@ -57,10 +57,10 @@ struct Session {
   // The input as it stood before this tick's reading of the devices: what a
   // replay holds before it applies the events stamped with this tick.
   KitInput beforePump;
-  // The input this machine's script and pilot made. In a network game the
-  // frames run on player 1's keys instead, which the script must not see
-  // as its own.
-  KitInput local;
+  // The flight keys this machine's script and pilot held. In a network
+  // game the frames run on player 1's keys instead, which the script must
+  // not see as its own.
+  uint16_t localKeys = 0;
   bool networked = false;
 
   bool recording = false;
@@ -113,8 +113,11 @@ void Pump() {
   s.screenshotKey = Kit().input.held[Scan::F12] != 0;
   // A window still has to be pumped to stay responsive and to be closed,
   // but in a replay what it read from the devices does not count.
-  if (s.scripted)
-    Kit().input = s.local;
+  if (s.scripted) {
+    Kit().input = s.beforePump;
+    if (s.networked)
+      HoldActionKeys(Kit().input, s.localKeys);
+  }
 }
 
 // The other players of a network game, as a recording or a script holds
@@ -283,9 +286,10 @@ void AfterTick(uint64_t tick) {
   bool quit = s.scripted && ApplyEventsUpTo(s, tick);
   if (o.autopilot)
     Autopilot(s);
-  s.local = Kit().input;
-  if (s.networked)
+  if (s.networked) {
+    s.localKeys = ActionKeys(Kit().input);
     NetworkTick(s, tick);
+  }
   if (s.playback && o.view > 1)
     s.w->ViewPlayer = static_cast<int16_t>(o.view);
   // Before the dump, which lists the sounds this frame started.
@@ -432,7 +436,7 @@ void RunnerSetUp(World& w, Options& options) {
   // (A script cannot quit at tick 0: its reader refuses that.)
   if (s.scripted)
     ApplyEventsUpTo(s, 0);
-  s.local = Kit().input;
+  s.localKeys = ActionKeys(Kit().input);
   if (s.recording)
     RecordChanges(s, start, 0);
   TakeScreenshotsDue(s, 0);

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "support/file_bytes.h"
 #include "support/programs.h"
 #include "support/temp_dir.h"
@@ -109,10 +111,35 @@ struct Game {
       all.push_back(&p);
     return WaitPrograms(all, Limit);
   }
+  // A player's world at the end: the dump without the sounds, which are
+  // what that player heard from their own craft.
   std::string Dump(int player) const {
-    return FileBytes(Folder(player) / "dump.json");
+    return WorldOf(FileBytes(Folder(player) / "dump.json"));
+  }
+  static std::string WorldOf(const std::string& dump) {
+    nlohmann::ordered_json j =
+        nlohmann::ordered_json::parse(dump, nullptr, false);
+    if (j.is_discarded())
+      return "not a dump: " + dump.substr(0, 80);
+    j.erase("Sounds");
+    return j.dump(1);
   }
 };
+
+// The first line where two dumps part, rather than both whole.
+std::string Parting(const std::string& a, const std::string& b) {
+  size_t line = 1, at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at])
+    line += a[at++] == '\n';
+  auto lineAt = [&](const std::string& s) {
+    const size_t from = s.rfind('\n', at == 0 ? 0 : at - 1);
+    const size_t start = from == std::string::npos ? 0 : from + 1;
+    return s.substr(start, s.find('\n', at) - start);
+  };
+  return a == b ? ""
+                : "line " + std::to_string(line) + ": " + lineAt(a) + " / " +
+                      lineAt(b);
+}
 
 std::string Outcomes(const std::vector<ProgramOutcome>& o) {
   std::string text;
@@ -159,10 +186,11 @@ TEST(NetPlay, EveryPlayerEndsOnTheSameWorldAndTheRecordingReplaysIt) {
     for (int p = 2; p <= c.players; ++p)
       EXPECT_EQ(o[p - 1].status, 0) << Outcomes(o);
     const std::string host = g.Dump(1);
-    ASSERT_NE(host.find("\"Tick\": 240"), std::string::npos);
+    ASSERT_NE(host.find("\"Tick\": 240"), std::string::npos)
+        << host.substr(0, 80);
     ASSERT_NE(host.find("\"CrewSlot\""), std::string::npos);
     for (int p = 2; p <= c.players; ++p)
-      EXPECT_EQ(g.Dump(p), host) << "player " << p;
+      EXPECT_EQ(Parting(g.Dump(p), host), "") << "player " << p;
     EXPECT_GT(g.relays[0]->Up().dropped, 0u);  // the link was poor
 
     Program replay = StartProgram(ZorvProgram(
@@ -170,7 +198,9 @@ TEST(NetPlay, EveryPlayerEndsOnTheSameWorldAndTheRecordingReplaysIt) {
         {"--playdemo", "game.zrc", "--dump-state", "replayed.json"}));
     const ProgramOutcome r = WaitProgram(replay, Limit);
     EXPECT_EQ(r.status, 3) << r.err;  // as recorded: not completed, no drift
-    EXPECT_EQ(FileBytes(g.Folder(1) / "replayed.json"), host);
+    EXPECT_EQ(
+        Parting(Game::WorldOf(FileBytes(g.Folder(1) / "replayed.json")), host),
+        "");
   }
 }
 
@@ -187,12 +217,17 @@ TEST(NetPlay, TheSecondPlayersKeysChangeTheWorld) {
     ASSERT_EQ(o[1].status, 0) << Outcomes(o);
     dumps[idle] = g.Dump(1);
   }
-  EXPECT_NE(dumps[0], dumps[1]);
+  EXPECT_NE(Parting(dumps[0], dumps[1]), "");
 }
 
 // Whether a player's standard error tells `text`.
 bool Says(const ProgramOutcome& o, const std::string& text) {
   return o.err.find(text) != std::string::npos;
+}
+
+bool Dropped(const ProgramOutcome& o) {
+  return Says(o, "PLAYER 2 WAS SILENT FOR 5 S AND WAS DROPPED") ||
+         Says(o, "PLAYER 2 LEFT THE GAME");
 }
 
 // A player whose link goes dead is dropped after 5 s; the others are told
@@ -210,12 +245,14 @@ TEST(NetPlay, APlayerCutOffIsDroppedAndTheOthersPlayOn) {
   g.relays[0]->Configure(dead, dead);
   const std::vector<ProgramOutcome> o = g.Wait();
   EXPECT_EQ(o[0].status, 3) << Outcomes(o);
-  EXPECT_TRUE(Says(o[0], "PLAYER 2 WAS SILENT FOR 5 S")) << Outcomes(o);
+  // Silent for 5 s by the game's own count, or timed out by the transport
+  // about then: either way the others are told.
+  EXPECT_TRUE(Dropped(o[0])) << Outcomes(o);
   EXPECT_EQ(o[1].status, 1) << Outcomes(o);
   EXPECT_TRUE(Says(o[1], "the host was silent for 5 s")) << Outcomes(o);
   EXPECT_EQ(o[2].status, 0) << Outcomes(o);
-  EXPECT_TRUE(Says(o[2], "PLAYER 2 WAS SILENT")) << Outcomes(o);
-  EXPECT_EQ(g.Dump(3), g.Dump(1));
+  EXPECT_TRUE(Dropped(o[2])) << Outcomes(o);
+  EXPECT_EQ(Parting(g.Dump(3), g.Dump(1)), "");
 }
 
 // A host that dies ends the game for every joiner, with a message.

@@ -28,7 +28,7 @@ auto Fields(const LobbyPacket& p) {
 }
 auto Fields(const StartPacket& p) {
   return std::tie(p.tick, p.clockStart, p.players, p.delay, p.pauseFlags,
-                  p.pauseSince, p.missionHash, p.world);
+                  p.pauseSince, p.missionHash, p.world, p.keys);
 }
 auto Fields(const KeysPacket& p) {
   return std::tie(p.first, p.ack, p.keys);
@@ -47,6 +47,9 @@ auto Fields(const LeftPacket& p) {
 }
 auto Fields(const EndPacket& p) {
   return std::tie(p.tick, p.reason);
+}
+auto Fields(const ScreenPacket& p) {
+  return std::tie(p.palette, p.delta);
 }
 
 bool Same(const Packet& a, const Packet& b) {
@@ -113,12 +116,13 @@ std::vector<Valid> ValidPackets() {
       {"refuse, no reason", RefusePacket{""}},
       {"lobby 1", LobbyPacket{1}},
       {"lobby 4", LobbyPacket{MaxPlayers}},
-      {"start", StartPacket{Big, 12345.678, 3, 2, 1, -0.0, Last, World(1000)}},
+      {"start",
+       StartPacket{Big, 12345.678, 3, 2, 1, -0.0, Last, World(1000), 0x7ff}},
       {"start, largest world, delay 30, both pause flags",
        StartPacket{0, 0.1, MaxPlayers, 30, 3, 86399.999, 0,
-                   World(MaxSnapshotBytes)}},
+                   World(MaxSnapshotBytes), 0x7ff}},
       {"start, no world, one player",
-       StartPacket{Last, -1e300, 1, 0, 0, 1e-310, 1, {}}},
+       StartPacket{Last, -1e300, 1, 0, 0, 1e-310, 1, {}, 0x7ff}},
       {"keys", KeysPacket{100, 99, KeyRun(5)}},
       {"keys, none", KeysPacket{0, Last, {}}},
       {"keys, most ticks, every action",
@@ -134,6 +138,8 @@ std::vector<Valid> ValidPackets() {
       {"left 4", LeftPacket{MaxPlayers, 0, Printable(MaxReasonLength)}},
       {"end", EndPacket{Big, "the mission is over"}},
       {"end, no reason", EndPacket{0, ""}},
+      {"screen", ScreenPacket{Palette{1, 2, 3}, World(3000)}},
+      {"screen, no steps", ScreenPacket{}},
   };
 }
 
@@ -171,7 +177,7 @@ TEST(NetPackets, TheLayoutIsLittleEndianFieldByField) {
     EXPECT_EQ(WritePacket(c.packet), c.bytes) << c.packet.index();
   StartPacket start{1, 1.0, 2, 3, 1, 2.0, 4, {9, 8}};
   const std::vector<uint8_t> bytes = WritePacket(start);
-  ASSERT_EQ(bytes.size(), 2u + 8 + 8 + 3 + 8 + 8 + 4 + 2);
+  ASSERT_EQ(bytes.size(), 2u + 8 + 8 + 3 + 8 + 8 + 4 + 2 + 2);
   EXPECT_EQ(bytes[2], 1);
   EXPECT_EQ(bytes[17], 0x3f);  // 1.0 as an IEEE double, high byte last
   EXPECT_EQ(bytes[16], 0xf0);
@@ -220,7 +226,7 @@ TEST(NetPackets, FaultyPacketsAreRefusedWithTheKindAndTheFault) {
        "not a packet of the game (it starts with 0x59)"},
       {"no kind", {'Z'}, "a packet that ends before its kind"},
       {"kind 0", {'Z', 0}, "a packet of unknown kind 0x00"},
-      {"kind 12", {'Z', 12, 0}, "a packet of unknown kind 0x0c"},
+      {"kind 13", {'Z', 13, 0}, "a packet of unknown kind 0x0d"},
       {"a byte too many", With(digest, {0}),
        "Digest packet: 1 byte after its end"},
       {"bytes too many", With(digest, {1, 2, 3}),
@@ -265,29 +271,41 @@ TEST(NetPackets, FaultyPacketsAreRefusedWithTheKindAndTheFault) {
        "End packet: a reason of 65535 characters, more than 200"},
       {"left, long reason", WritePacket(LeftPacket{2, 0, Printable(201)}),
        "Left packet: a reason of 201 characters, more than 200"},
-      {"start, players 0", WritePacket(StartPacket{0, 0, 0, 0, 0, 0, 0, {}}),
+      {"start, players 0",
+       WritePacket(StartPacket{0, 0, 0, 0, 0, 0, 0, {}, 0x7ff}),
        "Start packet: count of players 0 is not 1 to 4"},
-      {"start, players 5", WritePacket(StartPacket{0, 0, 5, 0, 0, 0, 0, {}}),
+      {"start, players 5",
+       WritePacket(StartPacket{0, 0, 5, 0, 0, 0, 0, {}, 0x7ff}),
        "Start packet: count of players 5 is not 1 to 4"},
-      {"start, delay 31", WritePacket(StartPacket{0, 0, 2, 31, 0, 0, 0, {}}),
+      {"start, delay 31",
+       WritePacket(StartPacket{0, 0, 2, 31, 0, 0, 0, {}, 0x7ff}),
        "Start packet: delay 31 is not 0 to 30"},
       {"start, pause flags 4",
-       WritePacket(StartPacket{0, 0, 2, 0, 4, 0, 0, {}}),
+       WritePacket(StartPacket{0, 0, 2, 0, 4, 0, 0, {}, 0x7ff}),
        "Start packet: pause flags 4 is not 0 to 3"},
-      {"start, clock NaN", WritePacket(StartPacket{0, nan, 2, 0, 0, 0, 0, {}}),
+      {"start, clock NaN",
+       WritePacket(StartPacket{0, nan, 2, 0, 0, 0, 0, {}, 0x7ff}),
        "Start packet: clock start is not a finite number"},
       {"start, pause at infinity",
-       WritePacket(StartPacket{0, 0, 2, 0, 0, -inf, 0, {}}),
+       WritePacket(StartPacket{0, 0, 2, 0, 0, -inf, 0, {}, 0x7ff}),
        "Start packet: pause start is not a finite number"},
       {"start, world too large",
-       WritePacket(
-           StartPacket{0, 0, 2, 0, 0, 0, 0, World(MaxSnapshotBytes + 1)}),
+       WritePacket(StartPacket{0, 0, 2, 0, 0, 0, 0, World(MaxSnapshotBytes + 1),
+                               0x7ff}),
        "Start packet: 524289 bytes of world, more than 524288"},
       {"start, world too large said, not there", bigWorld,
        "Start packet: 524289 bytes of world, more than 524288"},
       {"start, world cut",
-       Cut(WritePacket(StartPacket{0, 0, 2, 0, 0, 0, 0, World(9)}), 1),
+       Cut(WritePacket(StartPacket{0, 0, 2, 0, 0, 0, 0, World(9), 0x7ff}), 3),
        "Start packet: ends inside its world"},
+      {"start, a key of no action",
+       WritePacket(StartPacket{0, 0, 2, 0, 0, 0, 0, {}, 0x800}),
+       "Start packet: keys 0x0800 hold a bit of no action"},
+      {"screen, steps too many",
+       WritePacket(ScreenPacket{{}, World(MaxScreenDeltaBytes + 1)}),
+       "Screen packet: 128001 bytes of screen, more than 128000"},
+      {"screen, palette cut", Cut(WritePacket(ScreenPacket{{}, {}}), 5),
+       "Screen packet: ends inside its palette"},
       {"keys, 65 ticks", WritePacket(KeysPacket{0, 0, KeyRun(65)}),
        "Keys packet: 65 ticks of keys, more than 64"},
       {"keys, 300 ticks", WritePacket(KeysPacket{0, 0, KeyRun(300)}),

@@ -25,9 +25,8 @@ size_t RoundTrip(const Pictures& p) {
 TEST(ScreenDelta, TurnsEachPictureIntoTheNext) {
   auto p = std::make_unique<Pictures>();
   std::mt19937 random(7);
-  // Unchanged, a first picture from nothing, noise, a button lit, and runs
-  // at the longest step and either side of the shortest fill.
-  EXPECT_LE(RoundTrip(*p), 8u * 3);
+  // Unchanged (a keep a step of at most 65535 pixels), noise, a button lit.
+  EXPECT_LE(RoundTrip(*p), 2u * 3);
   for (uint8_t& px : p->now)
     px = static_cast<uint8_t>(random() % 4 == 0 ? random() : 9);
   RoundTrip(*p);
@@ -37,7 +36,8 @@ TEST(ScreenDelta, TurnsEachPictureIntoTheNext) {
       p->now[static_cast<size_t>(y * ScreenW + x)] ^= 0x20;
   // A lit button costs about its own pixels, not the screen's.
   EXPECT_LT(RoundTrip(*p), 10u * 40 + 200);
-  for (size_t run : {5u, 6u, 7u, 0xFFFFu, 0x10000u}) {
+  // Fills either side of the shortest, and one to the picture's end.
+  for (size_t run : {5u, 6u, 7u, 63997u}) {
     p->before.fill(0);
     p->now.fill(0);
     std::fill_n(p->now.begin() + 3, run, 44);

@@ -1,0 +1,133 @@
+// What the parts of a network game's session share: the state of this
+// player's end of it and the calls between the host's side, the joiner's
+// side and the lockstep they run together. Only those parts include it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/world.h"
+#include "flight/flight.h"
+#include "platform/kit_internal.h"
+#include "runner/net_packets.h"
+#include "runner/net_session.h"
+
+struct Options;
+
+namespace netplay {
+
+// A player who says nothing for this long is gone.
+constexpr double SilentSeconds = 5;
+
+// How long a headless host waits for its players, and a joiner for the
+// host to take it.
+constexpr double JoinSeconds = 60;
+
+constexpr double HandshakeSeconds = 10;
+
+// The input delay the host may choose, in ticks.
+constexpr int MaxDelay = 8;
+
+constexpr uint64_t DigestEvery = 30;
+
+// Worlds kept at digest ticks, for the dumps of a desync found late.
+constexpr size_t KeptWorlds = 4;
+
+constexpr double FrameSeconds = 1.0 / 30;
+
+using KeyRow = std::array<uint16_t, MaxPlayers>;  // players 1..4 at 0..3
+
+struct Joiner {
+  bool connected = false;
+  int player = 0;       // 0 until taken
+  bool inGame = false;  // seated in the running mission
+  double heard = 0;
+  std::map<uint64_t, uint16_t> keys;  // tick -> its keys, not yet used
+  uint64_t keysHeld = 0;              // its keys held without a gap up to here
+  uint64_t framesHeld = 0;            // what it says it holds of the rows
+  std::map<uint64_t, uint64_t> digests;  // its digests not yet compared
+  // The host's screen as this joiner was last sent it.
+  std::unique_ptr<Layer> screen = std::make_unique<Layer>();
+  Palette palette{};
+  bool sentScreen = false;
+};
+
+struct Net {
+  bool hosting = false;
+  int me = 1;      // this player's number
+  int wanted = 0;  // --players
+  CrewChoice choice;
+  long desyncAt = -1;
+  bool windowed = false;
+  std::array<Joiner, 4> joiners;  // by peer 1..3 (the host's)
+
+  // The running mission.
+  bool lockstep = false;
+  bool refused = false;  // the host's mission had no craft for someone
+  int players = 1;
+  std::array<bool, MaxPlayers + 1> playing{};
+  int delay = 1;
+  int minDelay = MaxDelay, maxDelay = 0;
+  uint64_t startTick = 0;
+  uint64_t stamped = 0;  // this player's keys are stamped up to here
+  std::map<uint64_t, uint16_t> myKeys;  // joiner: sent, not yet held
+  std::map<uint64_t, KeyRow> rows;      // every player's keys for a tick
+  uint64_t rowsHeld = 0;  // joiner: rows held without a gap up to here
+  uint64_t ticks = 0;     // ticks played in lockstep
+  KeyRow applied{};       // the row in force
+  std::map<uint64_t, uint64_t> digests;  // host: its own, by tick
+  std::map<uint64_t, std::unique_ptr<World>> kept;
+  bool pauseHeld = false;
+  bool paused = false;
+  int pausedBy = 0;
+
+  // A joiner between missions.
+  bool ended = false;
+  bool hostEnded = false;  // it said so, rather than went silent
+  std::string endReason;
+  bool haveStart = false;
+  StartPacket start;
+  double hostHeard = 0;
+  double lastSent = 0;
+  // The host's screen as this joiner was last sent it.
+  std::unique_ptr<Layer> hostScreen = std::make_unique<Layer>();
+  Palette hostPalette{};
+  bool haveScreen = false;
+};
+
+// ---- the session's parts, each in its file --------------------------------
+// net_session.cpp: what host and joiners share, and the lockstep.
+extern std::unique_ptr<Net> net;
+uint64_t DataHash();
+std::string OwnVersion();
+double Now();
+void Send(int peer, const Packet& packet, bool reliable);
+void SendAll(const Packet& packet, bool reliable);
+std::string PlayerName(int player);
+void Tell(const std::string& news);
+std::string DumpName();
+void WriteDesyncDump(const World& w, uint64_t tick);
+void KeepWorld(const World& w, uint64_t tick);
+
+// net_host.cpp: the host's side.
+int JoinedCount();
+void HostService(const World& w, uint64_t now, int timeoutMs);
+void CompareDigests(const World& w, Joiner& j);
+void DropPlayer(int peer, const std::string& why);
+int ChooseDelay();
+void SendRowsToAll(uint64_t upTo);
+void SendScreens(uint64_t tick);
+void HostStart(World& w, uint64_t tick, NetTickIo& io);
+void HostEndMission();
+
+// net_joiner.cpp: a joiner's side.
+void JoinTheHost(World& w, const Options& o);
+void JoinerService(const World& w, int timeoutMs);
+void SendMyKeys();
+[[noreturn]] void HostGone(const std::string& why);
+[[noreturn]] void GameOver();
+
+}  // namespace netplay

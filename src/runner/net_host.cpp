@@ -273,7 +273,7 @@ void HostStart(World& w, uint64_t tick, NetTickIo& io) {
   std::string why;
   if (net->choice.players > 1 && !SeatCrew(w, net->choice, why)) {
     // Refused before any player flies it: Esc ends it as the frame ends.
-    ShowNotice(why, 150);
+    Tell(why);
     io.input->held[Scan::Esc] = 1;
     net->refused = true;
     if (net->wanted != 0)

@@ -126,7 +126,7 @@ void SendMyKeys() {
 // A joiner's own screen between missions: the host's screen as it was last
 // sent, or, before the first, a few lines in the game's font.
 void ShowWaitingScreen() {
-  ShowNotice(PlayerName(net->me) + ": THE HOST IS CHOOSING A MISSION", 2);
+  ShowStanding(PlayerName(net->me) + ": THE HOST IS CHOOSING A MISSION");
   if (net->haveScreen) {
     Kit().layers[Layers::Compose] = *net->hostScreen;
     SetPalette(net->hostPalette);

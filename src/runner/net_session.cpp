@@ -9,6 +9,7 @@
 
 #include "core/codes.h"
 #include "core/fatal.h"
+#include "core/upper_case.h"
 #include "core/world.h"
 #include "flight/flight.h"
 #include "mission/mission_file.h"
@@ -72,12 +73,18 @@ std::string PlayerName(int player) {
 // News of the game (who joined, who left): over the picture in a window,
 // on standard error headless, where there is no picture to show it on.
 void Tell(const std::string& news) {
-  ShowNotice(news, 90);
+  ShowNotice(UpperCase(news), NewsFrames);
+  net->newsUntil = Now() + NewsFrames * FrameSeconds;
   if (!net->windowed)
     std::cerr << "zorv: " << news << "\n";
 }
 
 // The dump of this player's world where the worlds went out of step.
+void ShowStanding(const std::string& line) {
+  if (Now() >= net->newsUntil)
+    ShowNotice(line, 2);
+}
+
 std::string DumpName() {
   return "desync-player" + std::to_string(net->me) + ".jsonl";
 }
@@ -348,7 +355,7 @@ void NetTick(World& w, uint64_t tick, NetTickIo& io) {
     if (!net->lockstep)
       SendScreens(tick);
     if (!flying && JoinedCount() > 1 && w.CurrentScreen != Screen::StartUp)
-      ShowNotice("HOSTING: " + std::to_string(JoinedCount()) + " PLAYERS", 2);
+      ShowStanding("HOSTING: " + std::to_string(JoinedCount()) + " PLAYERS");
     return;
   }
   if (net->lockstep && !flying)

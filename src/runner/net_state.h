@@ -92,6 +92,7 @@ struct Net {
   StartPacket start;
   double hostHeard = 0;
   double lastSent = 0;
+  double newsUntil = 0;  // the last news is shown until then
   // The host's screen as this joiner was last sent it.
   std::unique_ptr<Layer> hostScreen = std::make_unique<Layer>();
   Palette hostPalette{};
@@ -107,7 +108,13 @@ double Now();
 void Send(int peer, const Packet& packet, bool reliable);
 void SendAll(const Packet& packet, bool reliable);
 std::string PlayerName(int player);
+// News of the game (who joined, who left, a mission refused): over the
+// picture in a window for NewsFrames, on standard error headless.
+constexpr int NewsFrames = 120;
 void Tell(const std::string& news);
+// A line of where the game stands (hosting, waiting for a mission), shown
+// over the picture while no news is.
+void ShowStanding(const std::string& line);
 std::string DumpName();
 void WriteDesyncDump(const World& w, uint64_t tick);
 void KeepWorld(const World& w, uint64_t tick);

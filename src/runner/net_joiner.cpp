@@ -234,6 +234,8 @@ bool AwaitHostsMission(World& w, MissionPause& pause) {
   StartPacket s = std::move(net->start);
   net->haveStart = false;
   std::string error;
+  if (Fnv1a64(s.world.data(), s.world.size()) != s.missionHash)
+    HostGone("the host's mission arrived damaged");
   if (!RestoreWorld(w, s.world, error))
     HostGone("the host's mission could not be read: " + error);
   KitState& kit = Kit();

@@ -201,6 +201,21 @@ TEST(NetPlay, EveryPlayerEndsOnTheSameWorldAndTheRecordingReplaysIt) {
     EXPECT_EQ(
         Parting(Game::WorldOf(FileBytes(g.Folder(1) / "replayed.json")), host),
         "");
+    if (c.players != 2)
+      continue;
+    // Seen as each player saw it: another picture of the same world.
+    std::string pictures[2];
+    for (int view = 1; view <= 2; ++view) {
+      const std::string png = "view" + std::to_string(view) + ".png";
+      Program seen = StartProgram(ZorvProgram(
+          g.Folder(1), {"--playdemo", "game.zrc", "--view",
+                        std::to_string(view), "--screenshot", "200:" + png}));
+      const ProgramOutcome v = WaitProgram(seen, Limit);
+      EXPECT_EQ(v.status, 3) << v.err;  // and no drift from the recording
+      pictures[view - 1] = FileBytes(g.Folder(1) / png);
+    }
+    EXPECT_FALSE(pictures[0].empty());
+    EXPECT_NE(pictures[0], pictures[1]);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/bits.h"
 #include "core/codes.h"
 #include "core/numbers.h"
 #include "core/trig_tables.h"
@@ -32,17 +33,11 @@ int16_t DistanceOf(double dx, double dy) {
 // slope or one short of it, and one exact comparison settles which. Every
 // step lies in 2^-7 .. 2^7.
 constexpr int GuessBits = 5;
-// (By memcpy: the browser build's library has no std::bit_cast.)
 uint64_t BucketOf(double slope) {
-  uint64_t bits = 0;
-  std::memcpy(&bits, &slope, sizeof bits);
-  return bits >> (52 - GuessBits);
+  return BitsAs<uint64_t>(slope) >> (52 - GuessBits);
 }
 double StartOf(uint64_t bucket) {
-  const uint64_t bits = bucket << (52 - GuessBits);
-  double start = 0;
-  std::memcpy(&start, &bits, sizeof start);
-  return start;
+  return BitsAs<double>(bucket << (52 - GuessBits));
 }
 const uint64_t FirstBucket = BucketOf(0x1p-7);
 constexpr int Buckets = 14 << GuessBits;

@@ -6,12 +6,12 @@
 #include "runner/net_packets.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <type_traits>
 
+#include "core/bits.h"
 #include "platform/kit.h"
 
 namespace {
@@ -40,7 +40,7 @@ class Writer {
           static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
   }
   void Int8(int8_t value) { bytes_.push_back(static_cast<uint8_t>(value)); }
-  void Double(double value) { Uint(std::bit_cast<uint64_t>(value)); }
+  void Double(double value) { Uint(BitsAs<uint64_t>(value)); }
   // A count too large for its field is written as the largest it holds,
   // with that many items: the reader refuses it, as it was never a packet.
   template <typename CountType>
@@ -88,7 +88,7 @@ class Reader {
     uint64_t v = 0;
     if (!Uint(v, field))
       return false;
-    value = std::bit_cast<double>(v);
+    value = BitsAs<double>(v);
     return std::isfinite(value) ||
            Fail(std::string(field) + " is not a finite number");
   }

@@ -12,12 +12,12 @@
 //   the world has.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "core/bits.h"
 #include "core/world.h"
 
 // Longer than any text of a world that could travel: a whole snapshot
@@ -39,9 +39,9 @@ struct SnapshotWriter {
   template <typename T>
   void operator()(const char*, const T& number) {
     if constexpr (std::is_same_v<T, float>)
-      Int(std::bit_cast<uint32_t>(number));
+      Int(BitsAs<uint32_t>(number));
     else if constexpr (std::is_same_v<T, double>)
-      Int(std::bit_cast<uint64_t>(number));
+      Int(BitsAs<uint64_t>(number));
     else
       Int(number);
   }
@@ -126,11 +126,11 @@ struct SnapshotReader {
     if constexpr (std::is_same_v<T, float>) {
       uint32_t bits = 0;
       if (Int(bits, name))
-        number = std::bit_cast<float>(bits);
+        number = BitsAs<float>(bits);
     } else if constexpr (std::is_same_v<T, double>) {
       uint64_t bits = 0;
       if (Int(bits, name))
-        number = std::bit_cast<double>(bits);
+        number = BitsAs<double>(bits);
     } else {
       Int(number, name);
     }

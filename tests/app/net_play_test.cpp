@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/net.h"
 #include "support/file_bytes.h"
 #include "support/programs.h"
 #include "support/temp_dir.h"
@@ -164,6 +165,8 @@ RelayLink PoorLink() {
 // Two, three and four players: every machine ends on the same world, and
 // the host's recording replays it on one machine to that world.
 TEST(NetPlay, EveryPlayerEndsOnTheSameWorldAndTheRecordingReplaysIt) {
+  if (!NetAvailable())
+    GTEST_SKIP() << "network play is not in this build";
   struct Case {
     int players;
     const char* mission;
@@ -221,6 +224,8 @@ TEST(NetPlay, EveryPlayerEndsOnTheSameWorldAndTheRecordingReplaysIt) {
 
 // The joiner's keys are its own craft's: without them the world differs.
 TEST(NetPlay, TheSecondPlayersKeysChangeTheWorld) {
+  if (!NetAvailable())
+    GTEST_SKIP() << "network play is not in this build";
   std::string dumps[2];
   for (int idle = 0; idle < 2; ++idle) {
     Game g;
@@ -248,6 +253,8 @@ bool Dropped(const ProgramOutcome& o) {
 // A player whose link goes dead is dropped after 5 s; the others are told
 // and play on to the same world. The player cut off ends with the reason.
 TEST(NetPlay, APlayerCutOffIsDroppedAndTheOthersPlayOn) {
+  if (!NetAvailable())
+    GTEST_SKIP() << "network play is not in this build";
   Game g;
   RelayLink link;
   link.delayMs = 20;
@@ -272,6 +279,8 @@ TEST(NetPlay, APlayerCutOffIsDroppedAndTheOthersPlayOn) {
 
 // A host that dies ends the game for every joiner, with a message.
 TEST(NetPlay, AHostKilledEndsTheGameForAll) {
+  if (!NetAvailable())
+    GTEST_SKIP() << "network play is not in this build";
   Game g;
   RelayLink link;
   link.delayMs = 20;
@@ -288,6 +297,8 @@ TEST(NetPlay, AHostKilledEndsTheGameForAll) {
 
 // Esc on a joiner leaves the game; its craft flies on with no keys.
 TEST(NetPlay, EscOnAJoinerLeavesAndTheHostPlaysOn) {
+  if (!NetAvailable())
+    GTEST_SKIP() << "network play is not in this build";
   Game g;
   g.Host(2, "C1M2.ZMS", 300);
   g.Join(2, 300);
@@ -301,6 +312,8 @@ TEST(NetPlay, EscOnAJoinerLeavesAndTheHostPlaysOn) {
 
 // A game whose data files differ from the host's is refused at once.
 TEST(NetPlay, AJoinerWithOtherDataFilesIsRefused) {
+  if (!NetAvailable())
+    GTEST_SKIP() << "network play is not in this build";
   Game g;
   const fs::path data = g.dir.Path() / "data";
   fs::copy(fs::path(ZORV_BINARY).parent_path() / "share" / "zorv", data,
@@ -323,6 +336,8 @@ TEST(NetPlay, AJoinerWithOtherDataFilesIsRefused) {
 // A fault planted in one player's world is caught at the next digest, at
 // its tick, and every player writes their world there for dumpdiff.
 TEST(NetPlay, WorldsOutOfStepStopTheGameAtTheDigestsTick) {
+  if (!NetAvailable())
+    GTEST_SKIP() << "network play is not in this build";
   Game g;
   g.Host(2, "C1M2.ZMS", 600);
   g.Join(2, 600, nullptr, {"--test-desync", "100"});
@@ -342,6 +357,8 @@ TEST(NetPlay, WorldsOutOfStepStopTheGameAtTheDigestsTick) {
 
 // Whatever a headless host is asked, it says why it cannot.
 TEST(NetPlay, AMissionWithoutACraftForEveryPlayerIsRefusedBeforeItStarts) {
+  if (!NetAvailable())
+    GTEST_SKIP() << "network play is not in this build";
   Game g;
   g.Host(2, "C1M1.ZMS", 100);
   const std::vector<ProgramOutcome> o = g.Wait();

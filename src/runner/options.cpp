@@ -298,6 +298,8 @@ bool NetOptionsAgree(const Options& o, std::string& error) {
     error = "--record with --join: the host's recording holds the game";
   else if (!o.join.empty() && !o.fly.empty())
     error = "--fly with --join: the host chooses the mission";
+  else if (!o.join.empty() && o.autopilot)
+    error = "--autopilot with --join: the pilot flies the host's craft alone";
   else if (o.players != 0 && !o.host)
     error = "--players needs --host";
   else if (o.host && o.headless && (o.players == 0 || o.fly.empty()))

@@ -171,3 +171,90 @@ TEST(Options, CheckTakesTheFilesUpToTheNextOption) {
 }
 
 }  // namespace
+
+namespace {
+
+// The options of network play: what each form stores, and what is refused
+// with its reason, a port or a count either side of its range.
+TEST(Options, NetworkPlayTakesItsFormsAndRefusesTheRest) {
+  struct Accepted {
+    std::vector<std::string> args;
+    bool host;
+    int port;
+    const char* join;
+    int players;
+    bool versus;
+    int allegiance;
+  } accepted[] = {
+      {{"--host"}, true, DefaultNetPort, "", 0, false, 0},
+      {{"--host", "--no-sound"}, true, DefaultNetPort, "", 0, false, 0},
+      {{"--host", "1"}, true, 1, "", 0, false, 0},
+      {{"--host=65535", "--side", "versus"}, true, 65535, "", 0, true, 0},
+      {{"--host", "--players", "4", "--side", "3"},
+       true,
+       DefaultNetPort,
+       "",
+       4,
+       false,
+       3},
+      {{"--join", "example"}, false, DefaultNetPort, "example", 0, false, 0},
+      {{"--join", "127.0.0.1:7"}, false, 7, "127.0.0.1", 0, false, 0},
+      {{"--headless", "--host", "9", "--players", "2", "--fly", "A.ZMS"},
+       true,
+       9,
+       "",
+       2,
+       false,
+       0},
+  };
+  for (const Accepted& a : accepted) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(Parse(a.args, o, error)) << a.args[0] << ": " << error;
+    EXPECT_EQ(o.host, a.host) << a.args[0];
+    EXPECT_EQ(o.port, a.port) << a.args[0];
+    EXPECT_EQ(o.join, a.join) << a.args[0];
+    EXPECT_EQ(o.players, a.players) << a.args[0];
+    EXPECT_EQ(o.versus, a.versus) << a.args[0];
+    EXPECT_EQ(o.allegiance, a.allegiance) << a.args[0];
+  }
+  struct Refused {
+    std::vector<std::string> args;
+    const char* error;
+  } refused[] = {
+      {{"--host", "0"}, "--host 0: the port must be a whole number from 1"},
+      {{"--host", "65536"}, "--host 65536: the port must be"},
+      {{"--join", ":5"}, "--join :5: needs the host's name or address"},
+      {{"--join", "h:0"}, "--join h:0: the port must be"},
+      {{"--join"}, "--join needs a value (HOST[:PORT])"},
+      {{"--host", "--players", "1"}, "--players 1: N must be"},
+      {{"--host", "--players", "5"}, "--players 5: N must be"},
+      {{"--side", "team"}, "--side team: SIDE must be coop, versus, 1, 2"},
+      {{"--side", "4"}, "--side 4: SIDE must be"},
+      {{"--view", "0"}, "--view 0: N must be"},
+      {{"--view", "5"}, "--view 5: N must be"},
+      {{"--host", "--join", "h"}, "--host and --join exclude each other"},
+      {{"--host", "--playdemo", "r"},
+       "a network game cannot play back a recording"},
+      {{"--join", "h", "--timedemo", "r"},
+       "a network game cannot play back a recording"},
+      {{"--join", "h", "--record", "r"},
+       "--record with --join: the host's recording holds the game"},
+      {{"--join", "h", "--fly", "A.ZMS"},
+       "--fly with --join: the host chooses the mission"},
+      {{"--join", "h", "--autopilot"}, "--autopilot with --join"},
+      {{"--players", "2"}, "--players needs --host"},
+      {{"--headless", "--host", "9", "--fly", "A.ZMS"},
+       "--headless --host needs --players N and --fly FILE"},
+      {{"--headless", "--host", "9", "--players", "2"},
+       "--headless --host needs --players N and --fly FILE"},
+  };
+  for (const Refused& r : refused) {
+    Options o;
+    std::string error;
+    EXPECT_FALSE(Parse(r.args, o, error)) << r.args[0];
+    EXPECT_EQ(error.rfind(r.error, 0), 0u) << error;
+  }
+}
+
+}  // namespace

@@ -145,12 +145,12 @@ struct World {
   int16_t StatusKey = 0;
   int16_t KeyDelay = 0;  // ShortKeyDelay or LongKeyDelay, counting down
 
-  // ---- the crew: players 2..4 of a network game ------------------------------
-  // Each holds a ship slot (0: none) and flies it by the flight rules of its
-  // class: its order lines do not run while it is held. CrewKeys are the
-  // FlightAction bits (ActionBit) the player holds this frame, put there
-  // before the frame by whatever carries the players' input. All of it is 0
-  // in single play, and then no dump or digest lists it.
+  // ---- the crew: players 2..4 of a network game
+  // ------------------------------ Each holds a ship slot (0: none) and flies
+  // it by the flight rules of its class: its order lines do not run while it is
+  // held. CrewKeys are the FlightAction bits (ActionBit) the player holds this
+  // frame, put there before the frame by whatever carries the players' input.
+  // All of it is 0 in single play, and then no dump or digest lists it.
   std::array<int16_t, MaxPlayers + 1> CrewSlot{};
   std::array<uint16_t, MaxPlayers + 1> CrewKeys{};
   std::array<int16_t, MaxPlayers + 1> CrewSpeed{};

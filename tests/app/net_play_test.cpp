@@ -310,6 +310,22 @@ TEST(NetPlay, EscOnAJoinerLeavesAndTheHostPlaysOn) {
   EXPECT_NE(g.Dump(1).find("\"Tick\": 300"), std::string::npos);
 }
 
+// Esc on the host ends the mission for every player at the same frame.
+TEST(NetPlay, EscOnTheHostEndsTheMissionForAll) {
+  if (!NetAvailable())
+    GTEST_SKIP() << "network play is not in this build";
+  Game g;
+  g.Host(2, "C1M2.ZMS", 1000);
+  Write(g.Folder(1) / "keys.zin", Course(1) + "250 key 1 down\n");
+  g.Join(2, 1000);
+  const std::vector<ProgramOutcome> o = g.Wait();
+  EXPECT_EQ(o[0].status, 3) << Outcomes(o);  // abandoned
+  EXPECT_EQ(o[1].status, 0) << Outcomes(o);
+  const std::string host = g.Dump(1);
+  EXPECT_NE(host.find("\"MissionOutcome\": 2"), std::string::npos);
+  EXPECT_EQ(Parting(g.Dump(2), host), "");
+}
+
 // A game whose data files differ from the host's is refused at once.
 TEST(NetPlay, AJoinerWithOtherDataFilesIsRefused) {
   if (!NetAvailable())

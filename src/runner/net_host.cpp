@@ -253,9 +253,15 @@ void SendRowsToAll(uint64_t upTo) {
   NetFlush();
 }
 
-void WaitForPlayers(const World& w, uint64_t tick) {
+// A window shows how many have come while it waits, and stays responsive.
+void WaitForPlayers(const World& w, uint64_t tick, NetTickIo& io) {
   const double began = Now();
   while (JoinedCount() < net->wanted) {
+    ShowNotice("WAITING FOR PLAYERS: " + std::to_string(JoinedCount()) +
+                   " OF " + std::to_string(net->wanted),
+               2);
+    if (io.waiting)
+      io.waiting();
     if (Now() - began > JoinSeconds)
       throw FatalError{"zorv: --players " + std::to_string(net->wanted) + ": " +
                            std::to_string(JoinedCount()) + " of " +
@@ -268,7 +274,7 @@ void WaitForPlayers(const World& w, uint64_t tick) {
 
 void HostStart(World& w, uint64_t tick, NetTickIo& io) {
   if (net->wanted != 0)
-    WaitForPlayers(w, tick);
+    WaitForPlayers(w, tick, io);
   net->choice.players = JoinedCount();
   std::string why;
   if (net->choice.players > 1 && !SeatCrew(w, net->choice, why)) {

@@ -245,9 +245,10 @@ bool Says(const ProgramOutcome& o, const std::string& text) {
   return o.err.find(text) != std::string::npos;
 }
 
+// The cut-off player is player 2 or 3, by the order the two joined in.
 bool Dropped(const ProgramOutcome& o) {
-  return Says(o, "PLAYER 2 WAS SILENT FOR 5 S AND WAS DROPPED") ||
-         Says(o, "PLAYER 2 LEFT THE GAME");
+  return Says(o, " WAS SILENT FOR 5 S AND WAS DROPPED") ||
+         Says(o, " LEFT THE GAME");
 }
 
 // A player whose link goes dead is dropped after 5 s; the others are told

@@ -63,7 +63,7 @@ void TakeHello(int peer, const HelloPacket& hello) {
   if (hello.version != OwnVersion())
     return Refuse(peer, "the game versions differ (host " + OwnVersion() +
                             ", joiner " + hello.version + ")");
-  if (hello.dataHash != DataHash())
+  if (hello.dataHash != GameDataHash())
     return Refuse(peer, "the game's data files differ from the host's");
   if (net->wanted != 0 && JoinedCount() >= net->wanted)
     return Refuse(peer, "the game is full");
@@ -136,11 +136,15 @@ void HostReceive(const World& w, const NetEvent& e, uint64_t now) {
   std::optional<Packet> packet = ReadPacket(e.data, error);
   if (!packet)
     return;  // not a packet of ours: nothing to say to it
-  j.heard = Now();
-  if (const auto* hello = std::get_if<HelloPacket>(&*packet))
+  // Before it is taken a peer is heard by its Hello alone: one that says
+  // anything else holds a place of the game no longer than a silent one.
+  if (const auto* hello = std::get_if<HelloPacket>(&*packet)) {
+    j.heard = Now();
     return TakeHello(e.peer, *hello);
+  }
   if (j.player == 0)
     return;
+  j.heard = Now();
   if (const auto* keys = std::get_if<KeysPacket>(&*packet)) {
     if (j.inGame)
       TakeKeys(j, *keys, now);

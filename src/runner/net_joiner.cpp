@@ -161,7 +161,7 @@ void JoinTheHost(World& w, const Options& o) {
   }
   HelloPacket hello;
   hello.version = OwnVersion();
-  hello.dataHash = DataHash();
+  hello.dataHash = GameDataHash();
   hello.allegiance = static_cast<int8_t>(o.allegiance);
   const double began = Now();
   bool sent = false;
@@ -205,6 +205,20 @@ void JoinTheHost(World& w, const Options& o) {
   w.ViewPlayer = static_cast<int16_t>(net->me);
 }
 
+// The clock counts whole days away one at a time, and the rows the delay
+// past the start: a start tick or a time beyond these would hang the game.
+bool StartInRange(const StartPacket& s, std::string& error) {
+  if (s.tick > MaxStartTick)
+    error = "its tick " + std::to_string(s.tick) + " is past a year of play";
+  else if (!(s.clockStart >= 0 && s.clockStart < SecondsADay))
+    error =
+        "its clock " + std::to_string(s.clockStart) + " is not a time of day";
+  else if (!(s.pauseSince >= 0 && s.pauseSince < SecondsADay))
+    error = "its pause start " + std::to_string(s.pauseSince) +
+            " is not a time of day";
+  return error.empty();
+}
+
 }  // namespace netplay
 
 using namespace netplay;
@@ -236,7 +250,7 @@ bool AwaitHostsMission(World& w, MissionPause& pause) {
   std::string error;
   if (Fnv1a64(s.world.data(), s.world.size()) != s.missionHash)
     HostGone("the host's mission arrived damaged");
-  if (!RestoreWorld(w, s.world, error))
+  if (!StartInRange(s, error) || !RestoreWorld(w, s.world, error))
     HostGone("the host's mission could not be read: " + error);
   KitState& kit = Kit();
   kit.tick = s.tick;

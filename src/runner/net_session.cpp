@@ -34,17 +34,6 @@ constexpr const char* WorldFiles[] = {
     "BOX.FNT",     "FONTS.PCX",    "STFG1.PCX",   "DISPLAY.PCX",
     "CAPITOL.SHP", "MAINMENU.PCX", "HELPSCRN.PCX"};
 
-uint64_t DataHash() {
-  uint64_t hash = Fnv1a64(nullptr, 0);
-  for (const char* name : WorldFiles) {
-    std::string bytes;
-    if (!ReadWholeFile(GameFilePath(name), bytes))
-      bytes = "missing";
-    hash = Fnv1a64(name, std::char_traits<char>::length(name), hash);
-    hash = Fnv1a64(bytes.data(), bytes.size(), hash);
-  }
-  return hash;
-}
 
 std::string OwnVersion() {
   return ZORV_VERSION;
@@ -269,6 +258,18 @@ void LockstepTick(World& w, uint64_t tick, NetTickIo& io) {
 }  // namespace netplay
 
 using namespace netplay;
+
+uint64_t GameDataHash() {
+  uint64_t hash = Fnv1a64(nullptr, 0);
+  for (const char* name : WorldFiles) {
+    std::string bytes;
+    if (!ReadWholeFile(GameFilePath(name), bytes))
+      bytes = "missing";
+    hash = Fnv1a64(name, std::char_traits<char>::length(name), hash);
+    hash = Fnv1a64(bytes.data(), bytes.size(), hash);
+  }
+  return hash;
+}
 
 uint16_t ActionKeys(const KitInput& input) {
   uint16_t keys = 0;

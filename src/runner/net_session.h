@@ -23,6 +23,10 @@ void HoldActionKeys(KitInput& input, uint16_t keys);
 // True from a successful NetSetUp to NetFinish.
 bool NetActive();
 
+// What a Hello says of the game's data files: two games whose hashes differ
+// are refused at the handshake.
+uint64_t GameDataHash();
+
 // --host: listens (a headless host checks first that its --fly mission has
 // a craft for every player). --join: connects and is taken by the host.
 // Throws FatalError with the reason (status 2 for what the command line

@@ -37,6 +37,9 @@ constexpr uint64_t DigestEvery = 30;
 constexpr size_t KeptWorlds = 4;
 
 constexpr double FrameSeconds = 1.0 / 30;
+constexpr double SecondsADay = 86400;
+// A host's mission starts within a year of play, at 30 ticks a second.
+constexpr uint64_t MaxStartTick = 30ull * 86400 * 366;
 
 using KeyRow = std::array<uint16_t, MaxPlayers>;  // players 1..4 at 0..3
 
@@ -102,7 +105,6 @@ struct Net {
 // ---- the session's parts, each in its file --------------------------------
 // net_session.cpp: what host and joiners share, and the lockstep.
 extern std::unique_ptr<Net> net;
-uint64_t DataHash();
 std::string OwnVersion();
 double Now();
 void Send(int peer, const Packet& packet, bool reliable);

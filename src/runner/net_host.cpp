@@ -149,7 +149,12 @@ void HostReceive(const World& w, const NetEvent& e, uint64_t now) {
     if (j.inGame)
       TakeKeys(j, *keys, now);
   } else if (const auto* digest = std::get_if<DigestPacket>(&*packet)) {
-    if (j.inGame && j.digests.size() < 64)
+    // Only digests of ticks the host has played and still keeps its own of:
+    // a joiner's digests of ticks to come cannot crowd out its true ones.
+    const bool due = !net->digests.empty() && digest->tick % DigestEvery == 0 &&
+                     digest->tick >= net->digests.begin()->first &&
+                     digest->tick <= net->digests.rbegin()->first;
+    if (j.inGame && due && j.digests.size() < 64)
       j.digests[digest->tick] = digest->digest;
     CompareDigests(w, j);
   } else if (std::holds_alternative<EndPacket>(*packet)) {

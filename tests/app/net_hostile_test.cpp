@@ -668,6 +668,47 @@ TEST(NetHostile, ATakenPlayerMovesItsOwnCraftAloneWhateverItSends) {
   EXPECT_EQ(FirstDifference(worlds[1], worlds[0]), "");
 }
 
+// Digests of ticks to come, however many, take no room from the true ones:
+// after 64 of them a wrong digest of a tick the host has played still
+// stops the game at that tick.
+TEST(NetHostile, DigestsOfTicksToComeHideNoDesync) {
+  if (!NetAvailable())
+    GTEST_SKIP() << "this build has no transport";
+  HostedGame g(600);
+  Stranger s;
+  ASSERT_TRUE(s.Join(g.port, 10000));
+  s.Send(GoodHello());
+  s.Flush();
+  ASSERT_TRUE(s.Await(10000, Is<WelcomePacket>()));
+  const std::optional<Packet> start = s.Await(20000, Is<StartPacket>());
+  ASSERT_TRUE(start);
+  const auto& st = std::get<StartPacket>(*start);
+  for (uint64_t i = 1; i <= 64; ++i)
+    s.Send(DigestPacket{(st.tick / 30 + 100 + i) * 30, 1});
+  const uint64_t due = (st.tick / 30 + 2) * 30;  // a digest tick ahead
+  uint64_t held = st.tick + st.delay;
+  bool passed = false;
+  const Clock::time_point end = Clock::now() + std::chrono::seconds(20);
+  while (!passed && Clock::now() < end) {
+    s.Send(KeysFor(held + 1, 8, 0, held), true);
+    held += 8;
+    s.Flush();
+    // The host hands out rows past `due` once it has played it.
+    passed = s.Await(200, [due](const Packet& p) {
+                const auto* f = std::get_if<FramesPacket>(&p);
+                return f && f->first + f->keys.size() > due + 1;
+              }).has_value();
+  }
+  ASSERT_TRUE(passed);
+  s.Send(DigestPacket{due, 1});  // not the host's
+  s.Flush();
+  const ProgramOutcome o = WaitProgram(g.host, Limit);
+  EXPECT_EQ(o.status, 1) << o.err;
+  EXPECT_NE(o.err.find("out of step at tick " + std::to_string(due)),
+            std::string::npos)
+      << o.err;
+}
+
 // ---- a stranger as host -----------------------------------------------------
 
 // A mission's start as a host sends it: C1M2 at tick 50, two players.

@@ -1,5 +1,6 @@
 // The packets as bytes: 'Z', a kind, then the packet's fields in the order
-// they are declared, little-endian (docs/robustness.md, "Network packets").
+// they are declared, little-endian, those of Keys and Frames as varints
+// and runs (docs/robustness.md, "Network packets").
 // A count goes before what it counts and is checked against its cap before
 // anything is taken, so that no packet makes the reader hold more than the
 // packet itself.
@@ -49,6 +50,20 @@ class Writer {
         std::min<size_t>(count, std::numeric_limits<CountType>::max());
     Uint(static_cast<CountType>(written));
     return written;
+  }
+  // Seven bits a byte, low first; the top bit says another follows.
+  void Varint(uint64_t value) {
+    while (value >= 0x80) {
+      bytes_.push_back(static_cast<uint8_t>(value | 0x80));
+      value >>= 7;
+    }
+    bytes_.push_back(static_cast<uint8_t>(value));
+  }
+  // A tick near another, as the step from it: modulo 2^64 and zigzagged,
+  // so that a step back or forward of a few ticks takes a byte.
+  void Step(uint64_t from, uint64_t to) {
+    const uint64_t step = to - from;
+    Varint((step << 1) ^ (0 - (step >> 63)));
   }
   void Text(const std::string& text) {
     const size_t n = Count<uint16_t>(text.size());
@@ -161,6 +176,58 @@ class Reader {
     std::snprintf(hex, sizeof hex, "0x%04x", keys);
     return Fail(std::string("keys ") + hex + " hold a bit of no action");
   }
+  // One way to write each number: a varint of more than 64 bits, or with
+  // a last byte of 0 after others (a longer way to write a smaller one), is
+  // refused, so that a packet read and written again is the same bytes.
+  bool Varint(uint64_t& value, const char* field) {
+    value = 0;
+    for (int shift = 0;; shift += 7) {
+      if (Left() == 0)
+        return shift == 0 ? Has(1, field)
+                          : Fail(std::string("ends inside its ") + field);
+      const uint8_t byte = bytes_[at_++];
+      if (shift == 63 && byte > 1)
+        return Fail(std::string("its ") + field + " has more than 64 bits");
+      value |= static_cast<uint64_t>(byte & 0x7f) << shift;
+      if ((byte & 0x80) == 0)
+        return byte != 0 || shift == 0 ||
+               Fail(std::string("its ") + field +
+                    " is written longer than it is");
+    }
+  }
+  bool Step(uint64_t from, uint64_t& to, const char* field) {
+    uint64_t zigzag = 0;
+    if (!Varint(zigzag, field))
+      return false;
+    to = from + ((zigzag >> 1) ^ (0 - (zigzag & 1)));
+    return true;
+  }
+  bool VarKeys(uint16_t& keys, const char* field) {
+    uint64_t v = 0;
+    if (!Varint(v, field))
+      return false;
+    if ((v & ~static_cast<uint64_t>(KeyBits)) == 0) {
+      keys = static_cast<uint16_t>(v);
+      return true;
+    }
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "0x%04llx",
+                  static_cast<unsigned long long>(v));
+    return Fail(std::string("keys ") + hex + " hold a bit of no action");
+  }
+  // A run of `left` ticks still to come: 1 to `left` long.
+  bool Run(size_t& length, size_t left) {
+    uint64_t n = 0;
+    if (!Varint(n, "run"))
+      return false;
+    if (n == 0)
+      return Fail("a run of no ticks");
+    if (n > left)
+      return Fail("a run of " + std::to_string(n) + " ticks, " +
+                  std::to_string(left) + " left");
+    length = static_cast<size_t>(n);
+    return true;
+  }
   // The ticks first .. first + count - 1 must all be ticks.
   bool Ticks(uint64_t first, size_t count) {
     return count == 0 ||
@@ -244,52 +311,100 @@ bool Read(Reader& r, StartPacket& p) {
          r.Bytes(p.world, n, "world") && r.Keys(p.keys, "keys");
 }
 
+// Keys and Frames go every tick: the first tick as a varint, the
+// acknowledged one as its step from it, and the ticks' keys as runs of
+// equal ones (a varint length, then the keys), since a player's keys stay
+// the same for many ticks at a time.
+template <typename Item, typename Same, typename Put>
+void Runs(Writer& w, const std::vector<Item>& items, size_t n, Same same,
+          Put put) {
+  for (size_t i = 0; i < n;) {
+    size_t end = i + 1;
+    while (end < n && same(items[i], items[end]))
+      ++end;
+    w.Varint(end - i);
+    put(items[i]);
+    i = end;
+  }
+}
+
+// Fills `items` with runs; `take` reads one run's item. Two runs side by
+// side of the same item are refused: they are one run.
+template <typename Item, typename Same, typename Take>
+bool ReadRuns(Reader& r, std::vector<Item>& items, Same same, Take take) {
+  for (size_t at = 0; at < items.size();) {
+    size_t length = 0;
+    if (!r.Run(length, items.size() - at) || !take(items[at]))
+      return false;
+    if (at > 0 && same(items[at - 1], items[at]))
+      return r.Fail("two runs of the same keys side by side");
+    std::fill_n(items.begin() + static_cast<std::ptrdiff_t>(at), length,
+                items[at]);
+    at += length;
+  }
+  return true;
+}
+
 void Write(Writer& w, const KeysPacket& p) {
-  w.Uint(p.first);
-  w.Uint(p.ack);
+  w.Varint(p.first);
+  w.Step(p.first, p.ack);
   const size_t n = w.Count<uint8_t>(p.keys.size());
-  for (size_t i = 0; i < n; ++i)
-    w.Uint(p.keys[i]);
+  Runs(
+      w, p.keys, n, [](uint16_t a, uint16_t b) { return a == b; },
+      [&w](uint16_t keys) { w.Varint(keys); });
 }
 bool Read(Reader& r, KeysPacket& p) {
   size_t n = 0;
-  if (!r.Uint(p.first, "first tick") || !r.Uint(p.ack, "acknowledged tick") ||
+  if (!r.Varint(p.first, "first tick") ||
+      !r.Step(p.first, p.ack, "acknowledged tick") ||
       !r.Count<uint8_t>(n, MaxTicksPerPacket, "ticks of keys") ||
       !r.Ticks(p.first, n))
     return false;
   p.keys.assign(n, 0);
-  for (uint16_t& keys : p.keys)
-    if (!r.Keys(keys, "keys"))
-      return false;
-  return true;
+  return ReadRuns(
+      r, p.keys, [](uint16_t a, uint16_t b) { return a == b; },
+      [&r](uint16_t& keys) { return r.VarKeys(keys, "keys"); });
 }
 
 // A row holds the masks of players 1..players alone.
 void Write(Writer& w, const FramesPacket& p) {
-  w.Uint(p.first);
-  w.Uint(p.ack);
+  w.Varint(p.first);
+  w.Step(p.first, p.ack);
   w.Uint(p.players);
   w.Uint(p.delay);
   const size_t n = w.Count<uint8_t>(p.keys.size());
   const size_t players = std::min<size_t>(p.players, MaxPlayers);
-  for (size_t i = 0; i < n; ++i)
-    for (size_t player = 0; player < players; ++player)
-      w.Uint(p.keys[i][player]);
+  using Row = std::array<uint16_t, MaxPlayers>;
+  Runs(
+      w, p.keys, n,
+      [players](const Row& a, const Row& b) {
+        return std::equal(a.begin(), a.begin() + players, b.begin());
+      },
+      [&w, players](const Row& row) {
+        for (size_t player = 0; player < players; ++player)
+          w.Varint(row[player]);
+      });
 }
 bool Read(Reader& r, FramesPacket& p) {
   size_t n = 0;
-  if (!r.Uint(p.first, "first tick") || !r.Uint(p.ack, "acknowledged tick") ||
+  if (!r.Varint(p.first, "first tick") ||
+      !r.Step(p.first, p.ack, "acknowledged tick") ||
       !r.Within(p.players, 1, MaxPlayers, "count of players") ||
       !r.Within(p.delay, 0, MaxDelay, "delay") ||
       !r.Count<uint8_t>(n, MaxTicksPerPacket, "ticks of keys") ||
       !r.Ticks(p.first, n))
     return false;
   p.keys.assign(n, {});
-  for (auto& row : p.keys)
-    for (size_t player = 0; player < p.players; ++player)
-      if (!r.Keys(row[player], "keys"))
-        return false;
-  return true;
+  using Row = std::array<uint16_t, MaxPlayers>;
+  // Players past the count stay 0 in every row, so whole rows compare.
+  return ReadRuns(
+      r, p.keys, [](const Row& a, const Row& b) { return a == b; },
+      [&r, &p](Row& row) {
+        for (size_t player = 0; player < p.players; ++player)
+          if (!r.VarKeys(row[player], "keys"))
+            return false;
+        return true;
+      });
 }
 
 void Write(Writer& w, const DigestPacket& p) {

@@ -24,9 +24,14 @@ struct NetEvent {
   std::vector<uint8_t> data;  // Received
 };
 
+// What the game gave the transport and took from it, and beside it what
+// went on the wire: the UDP datagrams' bytes, ENet's headers, acks, pings,
+// resends and the handshake included, the UDP and IP headers not.
 struct NetTraffic {
   uint64_t bytesSent = 0;
   uint64_t bytesReceived = 0;
+  uint64_t wireSent = 0;
+  uint64_t wireReceived = 0;
   uint64_t packetsSent = 0;
   uint64_t packetsReceived = 0;
 };

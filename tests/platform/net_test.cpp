@@ -162,13 +162,22 @@ TEST_F(NetLoopback, ReliablePacketsArriveWholeAndInOrderBothWays) {
   EXPECT_EQ(NetTrafficSoFar().bytesSent, total);
   EXPECT_EQ(NetTrafficSoFar().packetsReceived, 1u);
   EXPECT_EQ(NetTrafficSoFar().bytesReceived, 300u);
+  // On the wire each datagram has ENet's headers too, and a large packet
+  // one a fragment; no more than a tenth on these, none of them lost.
+  EXPECT_GT(NetTrafficSoFar().wireSent, total + 8 * sizes.size());
+  EXPECT_LT(NetTrafficSoFar().wireSent, total + total / 10);
+  EXPECT_GT(NetTrafficSoFar().wireReceived, 300u);
+  EXPECT_LT(NetTrafficSoFar().wireReceived, total / 10);
   NetUseLink(Host);
   EXPECT_EQ(NetTrafficSoFar().packetsReceived, sizes.size());
   EXPECT_EQ(NetTrafficSoFar().bytesReceived, total);
+  EXPECT_GT(NetTrafficSoFar().wireReceived, total + 8 * sizes.size());
   // What a link counted is still there once it is closed.
+  const uint64_t wireSent = NetTrafficSoFar().wireSent;
   Close(Host);
   NetUseLink(Host);
   EXPECT_EQ(NetTrafficSoFar().bytesReceived, total);
+  EXPECT_GE(NetTrafficSoFar().wireSent, wireSent);
 }
 
 TEST_F(NetLoopback, UnreliablePacketsArriveOnTheLoopback) {

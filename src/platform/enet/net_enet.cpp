@@ -164,6 +164,18 @@ bool Deliver(Link& link, ENetEvent& in, NetEvent& out) {
   return false;
 }
 
+// ENet keeps its own counts in 32 bits: taken into the link's after each
+// call that may send or receive, so that they never wrap.
+void CountWire(Link& link) {
+  ENetHost* host = link.host;
+  if (host == nullptr)
+    return;
+  link.traffic.wireSent += host->totalSentData;
+  link.traffic.wireReceived += host->totalReceivedData;
+  host->totalSentData = 0;
+  host->totalReceivedData = 0;
+}
+
 using Clock = std::chrono::steady_clock;
 
 int MsLeft(Clock::time_point deadline) {
@@ -271,6 +283,7 @@ bool NetPoll(NetEvent& event, int timeoutMs) {
   ENetEvent in{};
   int got = enet_host_service(link.host, &in,
                               static_cast<enet_uint32>(MsLeft(deadline)));
+  CountWire(link);
   while (got > 0) {
     if (Deliver(link, in, event))
       return true;
@@ -280,6 +293,7 @@ bool NetPoll(NetEvent& event, int timeoutMs) {
     got = left > 0 ? enet_host_service(link.host, &in,
                                        static_cast<enet_uint32>(left))
                    : enet_host_check_events(link.host, &in);
+    CountWire(link);
   }
   return false;
 }
@@ -295,8 +309,10 @@ void NetSendUnlimited(int peer, const std::vector<uint8_t>& bytes,
 }
 
 void NetFlush() {
-  if (Current().host != nullptr)
+  if (Current().host != nullptr) {
     enet_host_flush(Current().host);
+    CountWire(Current());
+  }
 }
 
 int NetRoundTripMs(int peer) {
@@ -345,6 +361,7 @@ void NetClose() {
   // Whoever did not answer in time is told once more, without waiting.
   for (size_t i = 0; i < host->peerCount; ++i)
     enet_peer_disconnect_now(&host->peers[i], 0);
+  CountWire(link);
   enet_host_destroy(host);
   const NetTraffic traffic = link.traffic;
   link = Link{};

@@ -8,9 +8,20 @@
 //             [--loss P] [--duplicate P] [--reorder P] [--seed S]
 //             [--mission FILE] [--runs R] [--limit SECONDS] [--keep]
 //             [--direct] [--zorv PROGRAM]
+//   net_bench --goals [--runs R] [--frames F] [--zorv PROGRAM]
 //
 // --direct joins the host without the relay, for the figures of a perfect
-// link to set beside the others.
+// link to set beside the others. --goals runs the three games the network
+// play is held to, R times each (5 unless said), and prints their medians
+// and ranges: two and four players on the loopback (the input delay, the
+// bytes a second each way), and four through the relay with 10 % loss and
+// 100 ms delay each way (the ticks a second, the longest wait, desyncs).
+//
+// The programs run unpaced, as fast as the lockstep lets them: a figure
+// "a second" is the bytes of a tick times 30, the game's rate, beside the
+// ticks a second reached. Bytes count from just after a mission's Start
+// (told apart) to its end; "wire" is what ENet put in UDP datagrams, its
+// headers, acks, pings and resends included, UDP and IP headers not.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -46,22 +57,31 @@ struct Bench {
   int limitSeconds = 120;
   bool keep = false;
   bool direct = false;
+  bool goals = false;
   std::string zorv = ZORV_PROGRAM;
 };
 
-// What the host tells of the lockstep at its end.
+// What each player tells of the lockstep at its end.
 struct NetLine {
   bool found = false;
   long delay = 0, least = 0, most = 0;
   long long sent = 0, received = 0;
   long ticks = 0;
+  // In missions: payload and wire bytes each way, their seconds, the
+  // longest wait of a tick, and the Start packet's bytes.
+  long long missionSent = 0, wireSent = 0;
+  long long missionReceived = 0, wireReceived = 0;
+  double seconds = 0, longestWaitMs = 0;
+  long long startBytes = 0;
   std::string text;
 };
 
 NetLine ReadNetLine(const std::string& err) {
   static const std::regex line(
       R"(net: delay (\d+) ticks \((\d+)\.\.(\d+)\), sent (\d+) bytes, )"
-      R"(received (\d+) bytes, (\d+) ticks)");
+      R"(received (\d+) bytes, (\d+) ticks; in missions sent (\d+) \((\d+) )"
+      R"(on the wire\), received (\d+) \((\d+) on the wire\) bytes in )"
+      R"(([0-9.]+) s, longest wait ([0-9.]+) ms; start (\d+) bytes)");
   NetLine n;
   std::smatch m;
   if (!std::regex_search(err, m, line))
@@ -73,6 +93,13 @@ NetLine ReadNetLine(const std::string& err) {
   n.sent = std::stoll(m[4]);
   n.received = std::stoll(m[5]);
   n.ticks = std::stol(m[6]);
+  n.missionSent = std::stoll(m[7]);
+  n.wireSent = std::stoll(m[8]);
+  n.missionReceived = std::stoll(m[9]);
+  n.wireReceived = std::stoll(m[10]);
+  n.seconds = std::stod(m[11]);
+  n.longestWaitMs = std::stod(m[12]);
+  n.startBytes = std::stoll(m[13]);
   n.text = m[0];
   return n;
 }
@@ -92,8 +119,10 @@ bool Whole(const char* text, long least, long most, long& into) {
 bool ParseBench(int argc, char** argv, Bench& b) {
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
-    if (name == "--keep" || name == "--direct") {
-      (name == "--keep" ? b.keep : b.direct) = true;
+    if (name == "--keep" || name == "--direct" || name == "--goals") {
+      (name == "--keep"     ? b.keep
+       : name == "--direct" ? b.direct
+                            : b.goals) = true;
       continue;
     }
     static const std::set<std::string> valued = {
@@ -225,10 +254,29 @@ std::string Ending(const ProgramOutcome& e) {
   return "exit " + std::to_string(e.status);
 }
 
-// One game: true when every program ended as a finished run does (0, or 3
-// for a mission left uncompleted at the last frame) and the host told its
-// figures.
-bool RunOnce(const Bench& b, int run, const fs::path& root, double& wall) {
+// One game's figures, each machine's line among them (the host's first).
+struct Result {
+  bool ok = true;
+  double wall = 0;
+  std::vector<NetLine> lines;
+  int same = 0;  // joiners whose final world is the host's
+};
+
+// The payload and wire bytes of a tick, as a second at the game's 30.
+double PerSecond(long long bytes, long ticks) {
+  return ticks > 0
+             ? 30.0 * static_cast<double>(bytes) / static_cast<double>(ticks)
+             : 0;
+}
+
+double TicksPerSecond(const NetLine& n) {
+  return n.seconds > 0 ? static_cast<double>(n.ticks) / n.seconds : 0;
+}
+
+// One game: ok when every program ended as a finished run does (0, or 3
+// for a mission left uncompleted at the last frame) and told its figures.
+Result RunOnce(const Bench& b, int run, const fs::path& root) {
+  Result r;
   const fs::path dir = root / ("run" + std::to_string(run));
   const int hostPort = FreePort();
   RelaySettings rs;
@@ -239,7 +287,8 @@ bool RunOnce(const Bench& b, int run, const fs::path& root, double& wall) {
   UdpRelay relay(rs);
   if (hostPort == 0 || !relay.Ok()) {
     std::fprintf(stderr, "net_bench: no relay: %s\n", relay.Error().c_str());
-    return false;
+    r.ok = false;
+    return r;
   }
 
   std::vector<Program> programs;
@@ -259,44 +308,160 @@ bool RunOnce(const Bench& b, int run, const fs::path& root, double& wall) {
     all.push_back(&p);
   const std::vector<ProgramOutcome> ends =
       WaitPrograms(all, b.limitSeconds * 1000);
-  wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-             .count();
+  r.wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+          .count();
   relay.Stop();
 
-  bool ok = true;
-  std::printf("run %d: %d players, %.3f s\n", run, b.players, wall);
+  std::printf("run %d: %d players, %.3f s\n", run, b.players, r.wall);
   for (size_t i = 0; i < ends.size(); ++i) {
     const ProgramOutcome& e = ends[i];
     const bool finished = e.status == 0 || e.status == 3;
-    ok = ok && finished;
+    r.ok = r.ok && finished;
     std::printf("  player %zu: %s\n", i + 1, Ending(e).c_str());
     if (!finished && !e.err.empty())
       std::printf("    stderr: %s", e.err.c_str());
-  }
-  const NetLine net = ReadNetLine(ends[0].err);
-  if (net.found) {
-    std::printf("  host: %s\n", net.text.c_str());
-    if (net.ticks > 0)
-      std::printf(
-          "  per tick: %.1f bytes sent, %.1f received, %.2f ms of wall time\n",
-          static_cast<double>(net.sent) / static_cast<double>(net.ticks),
-          static_cast<double>(net.received) / static_cast<double>(net.ticks),
-          wall * 1000.0 / static_cast<double>(net.ticks));
-  } else {
-    std::printf("  host: no \"net:\" line on its stderr\n");
-    ok = false;
+    const NetLine net = ReadNetLine(e.err);
+    r.lines.push_back(net);
+    if (!net.found) {
+      std::printf("    no \"net:\" line on its stderr\n");
+      r.ok = false;
+      continue;
+    }
+    std::printf("    %s\n", net.text.c_str());
+    std::printf(
+        "    %.1f ticks/s; a second at 30 ticks: sent %.0f B (%.0f on the "
+        "wire), received %.0f B (%.0f on the wire)\n",
+        TicksPerSecond(net), PerSecond(net.missionSent, net.ticks),
+        PerSecond(net.wireSent, net.ticks),
+        PerSecond(net.missionReceived, net.ticks),
+        PerSecond(net.wireReceived, net.ticks));
   }
   if (!b.direct) {
     PrintCounts("up", relay.Up());
     PrintCounts("down", relay.Down());
   }
   const std::string hostState = FileBytes(dir / "p1" / "state.json");
-  int same = 0;
   for (int p = 2; p <= b.players; ++p)
-    same += !hostState.empty() && FileBytes(dir / ("p" + std::to_string(p)) /
-                                            "state.json") == hostState;
-  std::printf("  final states: %d of %d joiners the same as the host's\n", same,
-              b.players - 1);
+    r.same += !hostState.empty() && FileBytes(dir / ("p" + std::to_string(p)) /
+                                              "state.json") == hostState;
+  std::printf("  final states: %d of %d joiners the same as the host's\n",
+              r.same, b.players - 1);
+  return r;
+}
+
+// The median of some figures and their range.
+struct Spread {
+  std::vector<double> values;
+  void Add(double v) { values.push_back(v); }
+  std::string Text(const char* format) const {
+    if (values.empty())
+      return "-";
+    std::vector<double> v = values;
+    std::sort(v.begin(), v.end());
+    char text[96];
+    const std::string f =
+        std::string(format) + " (" + format + ".." + format + ")";
+    std::snprintf(text, sizeof text, f.c_str(), v[v.size() / 2], v.front(),
+                  v.back());
+    return text;
+  }
+};
+
+// What a game type's runs come to: the joiners' traffic each way (a
+// joiner's up is its player's, its down the host's to it), the delay,
+// the slowest machine's ticks a second and the longest wait of any.
+struct Summary {
+  Spread up, upWire, down, downWire, start, ticksPerSecond, longestWait;
+  long least = 1000, most = 0;
+  int runs = 0, good = 0, desynced = 0;
+
+  void Add(const Result& r, int players) {
+    ++runs;
+    good += r.ok;
+    desynced += r.same != players - 1;
+    double slowest = 1e9, longest = 0;
+    for (size_t i = 0; i < r.lines.size(); ++i) {
+      const NetLine& n = r.lines[i];
+      if (!n.found)
+        continue;
+      least = std::min(least, n.least);
+      most = std::max(most, n.most);
+      slowest = std::min(slowest, TicksPerSecond(n));
+      longest = std::max(longest, n.longestWaitMs);
+      if (i == 0)
+        continue;
+      up.Add(PerSecond(n.missionSent, n.ticks));
+      upWire.Add(PerSecond(n.wireSent, n.ticks));
+      down.Add(PerSecond(n.missionReceived, n.ticks));
+      downWire.Add(PerSecond(n.wireReceived, n.ticks));
+      start.Add(static_cast<double>(n.startBytes));
+    }
+    if (slowest < 1e9)
+      ticksPerSecond.Add(slowest);
+    longestWait.Add(longest);
+  }
+};
+
+void PrintSummary(const char* name, const Summary& s) {
+  std::printf(
+      "\n== %s: %d runs, %d finished, %d with a world unlike the "
+      "host's\n",
+      name, s.runs, s.good, s.desynced);
+  std::printf("  input delay: %ld..%ld ticks\n", s.least, s.most);
+  std::printf("  per player, B/s at 30 ticks/s, median (least..most):\n");
+  std::printf("    up   %s payload, %s on the wire\n",
+              s.up.Text("%.0f").c_str(), s.upWire.Text("%.0f").c_str());
+  std::printf("    down %s payload, %s on the wire\n",
+              s.down.Text("%.0f").c_str(), s.downWire.Text("%.0f").c_str());
+  std::printf("  start packet: %s bytes\n", s.start.Text("%.0f").c_str());
+  std::printf("  ticks a second (slowest machine): %s\n",
+              s.ticksPerSecond.Text("%.1f").c_str());
+  std::printf("  longest wait of a tick: %s ms\n",
+              s.longestWait.Text("%.1f").c_str());
+}
+
+bool RunGames(const Bench& b, const fs::path& root, const std::string& name,
+              Summary& summary) {
+  bool ok = true;
+  for (int run = 1; run <= b.runs; ++run) {
+    const Result r = RunOnce(b, run, root / name);
+    summary.Add(r, b.players);
+    ok = r.ok && ok;
+  }
+  return ok;
+}
+
+// The three games network play is held to, one after another, like with
+// like: each game type's runs in a row.
+bool Goals(Bench b, const fs::path& root) {
+  struct Game {
+    const char* name;
+    int players;
+    const char* mission;
+    bool direct;
+    RelayLink link;
+  };
+  RelayLink poor;
+  poor.delayMs = 100;
+  poor.drop = 0.1;
+  const Game games[] = {
+      {"loopback, 2 players", 2, "C1M2.ZMS", true, {}},
+      {"loopback, 4 players", 4, "C1M10.ZMS", true, {}},
+      {"10 % loss, 100 ms each way, 4 players", 4, "C1M10.ZMS", false, poor},
+  };
+  std::vector<Summary> summaries(std::size(games));
+  bool ok = true;
+  for (size_t g = 0; g < std::size(games); ++g) {
+    b.players = games[g].players;
+    b.mission = games[g].mission;
+    b.direct = games[g].direct;
+    b.link = games[g].link;
+    std::printf("\n## %s\n", games[g].name);
+    ok = RunGames(b, root, "game" + std::to_string(g), summaries[g]) && ok;
+  }
+  for (size_t g = 0; g < std::size(games); ++g)
+    PrintSummary(games[g].name, summaries[g]);
   return ok;
 }
 
@@ -306,23 +471,29 @@ int Main(int argc, char** argv) {
     return 2;
   const fs::path root = fs::temp_directory_path() /
                         ("zorv_net_bench_" + std::to_string(getpid()));
-  if (b.direct)
-    std::printf("net_bench: %s, %ld frames, joined directly\n",
-                b.mission.c_str(), b.frames);
-  else
-    std::printf(
-        "net_bench: %s, %ld frames, delay %d ms (+0..%d), loss %.3f, "
-        "duplicate %.3f, reorder %.3f each way\n",
-        b.mission.c_str(), b.frames, b.link.delayMs, b.link.jitterMs,
-        b.link.drop, b.link.duplicate, b.link.reorder);
   bool ok = true;
-  std::vector<double> walls(static_cast<size_t>(b.runs));
-  for (int run = 1; run <= b.runs; ++run)
-    ok = RunOnce(b, run, root, walls[static_cast<size_t>(run - 1)]) && ok;
-  if (b.runs > 1) {
-    std::sort(walls.begin(), walls.end());
-    std::printf("wall time over %d runs: least %.3f s, median %.3f s\n", b.runs,
-                walls.front(), walls[walls.size() / 2]);
+  if (b.goals) {
+    bool runsGiven = false;
+    for (int i = 1; i < argc; ++i)
+      runsGiven = runsGiven || std::string(argv[i]) == "--runs";
+    if (!runsGiven)
+      b.runs = 5;
+    std::printf("net_bench --goals: %ld frames, %d runs of each game\n",
+                b.frames, b.runs);
+    ok = Goals(b, root);
+  } else {
+    if (b.direct)
+      std::printf("net_bench: %s, %ld frames, joined directly\n",
+                  b.mission.c_str(), b.frames);
+    else
+      std::printf(
+          "net_bench: %s, %ld frames, delay %d ms (+0..%d), loss %.3f, "
+          "duplicate %.3f, reorder %.3f each way\n",
+          b.mission.c_str(), b.frames, b.link.delayMs, b.link.jitterMs,
+          b.link.drop, b.link.duplicate, b.link.reorder);
+    Summary summary;
+    ok = RunGames(b, root, "game", summary);
+    PrintSummary(b.mission.c_str(), summary);
   }
   std::error_code ec;
   if (b.keep || !ok)

@@ -253,6 +253,21 @@ void SendRows(int peer, uint64_t upTo) {
     f.keys.push_back(row->second);
   }
   Send(peer, f, false);
+  j.rowsSent = Now();
+}
+
+// Inside a tick's wait: only to those whose resend is due.
+void ResendRows(uint64_t upTo) {
+  bool sent = false;
+  for (int p = 1; p <= 3; ++p) {
+    const Joiner& j = net->joiners[p];
+    if (j.inGame && Now() - j.rowsSent >= ResendSeconds(p)) {
+      SendRows(p, upTo);
+      sent = true;
+    }
+  }
+  if (sent)
+    NetFlush();
 }
 
 void SendRowsToAll(uint64_t upTo) {
@@ -304,7 +319,7 @@ void HostStart(World& w, uint64_t tick, NetTickIo& io) {
   net->rows.clear();
   net->digests.clear();
   net->kept.clear();
-  net->delay = ChooseDelay();
+  NoteDelay(ChooseDelay());
   net->pauseHeld = false;
   net->paused = false;
   if (io.record)
@@ -334,6 +349,7 @@ void HostStart(World& w, uint64_t tick, NetTickIo& io) {
     s.pauseSince -= 86400.0;
   s.world = WorldSnapshot(w);
   s.missionHash = Fnv1a64(s.world.data(), s.world.size());
+  const std::vector<uint8_t> start = WritePacket(s);
   for (int p = 1; p <= 3; ++p) {
     Joiner& j = net->joiners[p];
     if (j.player == 0)
@@ -347,9 +363,11 @@ void HostStart(World& w, uint64_t tick, NetTickIo& io) {
     j.framesHeld = tick + net->delay;
     j.digests.clear();
     net->playing[j.player] = true;
-    Send(p, s, true);
+    NetSend(p, start, true);
   }
   NetFlush();
+  net->startBytes = start.size();
+  BeginMissionCount();
   net->rows.erase(net->rows.begin(), net->rows.upper_bound(tick));
   HoldActionKeys(*io.input, hostKeys);
   net->pauseHeld = pauseKey;
@@ -357,6 +375,7 @@ void HostStart(World& w, uint64_t tick, NetTickIo& io) {
 }
 
 void HostEndMission() {
+  EndMissionCount();
   net->lockstep = false;
   net->refused = false;
   for (Joiner& j : net->joiners) {

@@ -55,7 +55,7 @@ void JoinerReceive(const World& w, const NetEvent& e) {
   if (const auto* f = std::get_if<FramesPacket>(&*packet)) {
     if (!net->lockstep)
       return;
-    net->delay = f->delay;
+    NoteDelay(f->delay);
     for (auto it = net->myKeys.begin();
          it != net->myKeys.end() && it->first <= f->ack;)
       it = net->myKeys.erase(it);
@@ -70,6 +70,7 @@ void JoinerReceive(const World& w, const NetEvent& e) {
     if (!net->lockstep && !net->haveStart) {
       net->start = *s;
       net->haveStart = true;
+      net->startBytes = e.data.size();
     }
   } else if (const auto* left = std::get_if<LeftPacket>(&*packet)) {
     if (left->player >= 1 && left->player <= MaxPlayers)
@@ -260,7 +261,8 @@ bool AwaitHostsMission(World& w, MissionPause& pause) {
   w.ViewPlayer = static_cast<int16_t>(net->me);
   net->lockstep = true;
   net->players = s.players;
-  net->delay = s.delay;
+  NoteDelay(s.delay);
+  BeginMissionCount();
   net->startTick = s.tick;
   net->stamped = s.tick + s.delay;
   net->rowsHeld = s.tick + s.delay;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -96,6 +97,45 @@ void KeepWorld(const World& w, uint64_t tick) {
   net->kept[tick] = std::make_unique<World>(w);
 }
 
+double ResendSeconds(int peer) {
+  return std::clamp(NetRoundTripMs(peer) / 2000.0, LeastResendSeconds,
+                    MostResendSeconds);
+}
+
+void NoteDelay(int delay) {
+  net->delay = delay;
+  net->minDelay = std::min(net->minDelay, delay);
+  net->maxDelay = std::max(net->maxDelay, delay);
+}
+
+NetTraffic operator-(const NetTraffic& a, const NetTraffic& b) {
+  return {a.bytesSent - b.bytesSent,     a.bytesReceived - b.bytesReceived,
+          a.wireSent - b.wireSent,       a.wireReceived - b.wireReceived,
+          a.packetsSent - b.packetsSent, a.packetsReceived - b.packetsReceived};
+}
+
+NetTraffic operator+(const NetTraffic& a, const NetTraffic& b) {
+  return {a.bytesSent + b.bytesSent,     a.bytesReceived + b.bytesReceived,
+          a.wireSent + b.wireSent,       a.wireReceived + b.wireReceived,
+          a.packetsSent + b.packetsSent, a.packetsReceived + b.packetsReceived};
+}
+
+// A mission's traffic is counted from just after its Start to its end.
+void BeginMissionCount() {
+  net->missionFrom = NetTrafficSoFar();
+  net->missionBegan = Now();
+  net->counting = true;
+}
+
+void EndMissionCount() {
+  if (!net->counting)
+    return;
+  net->missionTotal =
+      net->missionTotal + (NetTrafficSoFar() - net->missionFrom);
+  net->missionSeconds += Now() - net->missionBegan;
+  net->counting = false;
+}
+
 // Stamps this player's keys for the ticks up to `tick` + delay.
 void Stamp(uint64_t tick, uint16_t keys) {
   for (uint64_t t = net->stamped + 1; t <= tick + net->delay; ++t) {
@@ -134,12 +174,12 @@ KeyRow RowFor(const World& w, uint64_t tick, NetTickIo& io) {
       break;
     if (net->hosting) {
       HostService(w, tick - 1, 2);
-      SendRowsToAll(tick - 1);
+      ResendRows(tick - 1);
     } else {
       JoinerService(w, 2);
       if (net->ended)
         GameOver();
-      if (Now() - net->lastSent > 0.01)
+      if (Now() - net->lastSent >= ResendSeconds(0))
         SendMyKeys();
     }
     if (Now() - began > 0.1 && Now() - lastWaitCall > 0.03) {
@@ -149,6 +189,7 @@ KeyRow RowFor(const World& w, uint64_t tick, NetTickIo& io) {
         io.waiting();
     }
   }
+  net->longestWait = std::max(net->longestWait, Now() - began);
   if (!net->hosting)
     return net->rows[tick];
   KeyRow& row = net->rows[tick];
@@ -223,11 +264,8 @@ void LockstepTick(World& w, uint64_t tick, NetTickIo& io) {
   const KeyRow row = RowFor(w, tick, io);
   if (net->hosting) {
     SendRowsToAll(tick);
-    if (tick % DigestEvery == 0) {
-      net->delay = ChooseDelay();
-      net->minDelay = std::min(net->minDelay, net->delay);
-      net->maxDelay = std::max(net->maxDelay, net->delay);
-    }
+    if (tick % DigestEvery == 0)
+      NoteDelay(ChooseDelay());
   }
   HoldActionKeys(*io.input, row[0]);
   RecordCrew(w, tick, row, io.record);
@@ -359,8 +397,10 @@ void NetTick(World& w, uint64_t tick, NetTickIo& io) {
       ShowStanding("HOSTING: " + std::to_string(JoinedCount()) + " PLAYERS");
     return;
   }
-  if (net->lockstep && !flying)
+  if (net->lockstep && !flying) {
     net->lockstep = false;
+    EndMissionCount();
+  }
   if (net->lockstep)
     LockstepTick(w, tick, io);
 }
@@ -368,6 +408,7 @@ void NetTick(World& w, uint64_t tick, NetTickIo& io) {
 std::string NetFinish() {
   if (!net)
     return "";
+  EndMissionCount();
   if (net->hosting)
     SendAll(EndPacket{Kit().tick, "the host ended the game"}, true);
   else
@@ -375,13 +416,29 @@ std::string NetFinish() {
   NetClose();
   const NetTraffic t = NetTrafficSoFar();
   std::string line;
-  if (net->ticks > 0)
+  if (net->ticks > 0) {
+    // The mission's own figures: bytes from just after its Start, the
+    // world snapshot apart; what the wire carried, ENet's headers, acks and
+    // resends with it (UDP and IP headers not).
+    const NetTraffic& m = net->missionTotal;
+    char figures[200];
+    std::snprintf(figures, sizeof figures,
+                  "; in missions sent %llu (%llu on the wire), received %llu "
+                  "(%llu on the wire) bytes in %.3f s, longest wait %.1f ms; "
+                  "start %zu bytes",
+                  static_cast<unsigned long long>(m.bytesSent),
+                  static_cast<unsigned long long>(m.wireSent),
+                  static_cast<unsigned long long>(m.bytesReceived),
+                  static_cast<unsigned long long>(m.wireReceived),
+                  net->missionSeconds, net->longestWait * 1000.0,
+                  net->startBytes);
     line = "net: delay " + std::to_string(net->delay) + " ticks (" +
            std::to_string(std::min(net->minDelay, net->maxDelay)) + ".." +
            std::to_string(net->maxDelay) + "), sent " +
            std::to_string(t.bytesSent) + " bytes, received " +
            std::to_string(t.bytesReceived) + " bytes, " +
-           std::to_string(net->ticks) + " ticks";
+           std::to_string(net->ticks) + " ticks" + figures;
+  }
   net.reset();
   return line;
 }

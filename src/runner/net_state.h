@@ -12,6 +12,7 @@
 #include "core/world.h"
 #include "flight/flight.h"
 #include "platform/kit_internal.h"
+#include "platform/net.h"
 #include "runner/net_packets.h"
 #include "runner/net_session.h"
 
@@ -41,6 +42,12 @@ constexpr double SecondsADay = 86400;
 // A host's mission starts within a year of play, at 30 ticks a second.
 constexpr uint64_t MaxStartTick = 30ull * 86400 * 366;
 
+// While a tick waits, what is not yet acknowledged goes again after half a
+// round trip (an answer cannot come sooner), within these bounds: a slow
+// link is not flooded, and a lost packet costs little more than a frame.
+constexpr double LeastResendSeconds = 0.016;
+constexpr double MostResendSeconds = 0.1;
+
 using KeyRow = std::array<uint16_t, MaxPlayers>;  // players 1..4 at 0..3
 
 struct Joiner {
@@ -56,6 +63,7 @@ struct Joiner {
   std::unique_ptr<Layer> screen = std::make_unique<Layer>();
   Palette palette{};
   bool sentScreen = false;
+  double rowsSent = 0;  // when its rows last went
 };
 
 struct Net {
@@ -86,6 +94,15 @@ struct Net {
   bool pauseHeld = false;
   bool paused = false;
   int pausedBy = 0;
+
+  // The account of the missions flown, for the "net:" line.
+  NetTraffic missionFrom;   // the traffic when this mission began
+  NetTraffic missionTotal;  // of the missions before it
+  bool counting = false;    // in a mission
+  double missionBegan = 0;
+  double missionSeconds = 0;  // of the missions before it
+  double longestWait = 0;     // of a tick for the others' keys
+  size_t startBytes = 0;      // the last Start packet
 
   // A joiner between missions.
   bool ended = false;
@@ -120,6 +137,10 @@ void ShowStanding(const std::string& line);
 std::string DumpName();
 void WriteDesyncDump(const World& w, uint64_t tick);
 void KeepWorld(const World& w, uint64_t tick);
+double ResendSeconds(int peer);
+void NoteDelay(int delay);
+void BeginMissionCount();
+void EndMissionCount();
 
 // net_host.cpp: the host's side.
 int JoinedCount();
@@ -128,6 +149,7 @@ void CompareDigests(const World& w, Joiner& j);
 void DropPlayer(int peer, const std::string& why);
 int ChooseDelay();
 void SendRowsToAll(uint64_t upTo);
+void ResendRows(uint64_t upTo);
 void SendScreens(uint64_t tick);
 void HostStart(World& w, uint64_t tick, NetTickIo& io);
 void HostEndMission();

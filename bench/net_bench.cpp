@@ -34,8 +34,10 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,7 +73,7 @@ struct NetLine {
   // longest wait of a tick, and the Start packet's bytes.
   long long missionSent = 0, wireSent = 0;
   long long missionReceived = 0, wireReceived = 0;
-  double seconds = 0, longestWaitMs = 0;
+  double seconds = 0, longestWaitMs = 0, laterWaitMs = 0;
   long long startBytes = 0;
   std::string text;
 };
@@ -81,7 +83,8 @@ NetLine ReadNetLine(const std::string& err) {
       R"(net: delay (\d+) ticks \((\d+)\.\.(\d+)\), sent (\d+) bytes, )"
       R"(received (\d+) bytes, (\d+) ticks; in missions sent (\d+) \((\d+) )"
       R"(on the wire\), received (\d+) \((\d+) on the wire\) bytes in )"
-      R"(([0-9.]+) s, longest wait ([0-9.]+) ms; start (\d+) bytes)");
+      R"(([0-9.]+) s, longest wait ([0-9.]+) ms \(tick \d+\), ([0-9.]+) ms )"
+      R"(after a mission's first second; start (\d+) bytes)");
   NetLine n;
   std::smatch m;
   if (!std::regex_search(err, m, line))
@@ -99,7 +102,8 @@ NetLine ReadNetLine(const std::string& err) {
   n.wireReceived = std::stoll(m[10]);
   n.seconds = std::stod(m[11]);
   n.longestWaitMs = std::stod(m[12]);
-  n.startBytes = std::stoll(m[13]);
+  n.laterWaitMs = std::stod(m[13]);
+  n.startBytes = std::stoll(m[14]);
   n.text = m[0];
   return n;
 }
@@ -225,8 +229,10 @@ ProgramSpec Player(const Bench& b, const fs::path& run, int player,
   for (const char* a : {"--input", "keys.zin", "--frames"})
     args.emplace_back(a);
   args.push_back(std::to_string(b.frames));
-  args.emplace_back("--dump-state");
-  args.emplace_back("state.json");
+  // A dump every 30 ticks, as the digests go: the worlds compare tick by
+  // tick, whoever stopped first.
+  for (const char* a : {"--dump-state", "state.jsonl", "--dump-every", "30"})
+    args.emplace_back(a);
   // The player's own files stay in the run's folder.
   return ProgramSpec{args, dir, {"XDG_DATA_HOME=" + (dir / "xdg").string()}};
 }
@@ -252,6 +258,22 @@ std::string Ending(const ProgramOutcome& e) {
   if (e.signal)
     return "ended by signal " + std::to_string(e.signal);
   return "exit " + std::to_string(e.status);
+}
+
+// A player's dumps by their tick ("{\"Tick\":30," and the like), without
+// the sounds that frame started: their loudness and pan are as each player
+// hears them, from the craft that player flies.
+std::map<std::string, std::string> Dumps(const fs::path& dir) {
+  std::map<std::string, std::string> dumps;
+  std::istringstream lines(FileBytes(dir / "state.jsonl"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t sounds = line.rfind(",\"Sounds\":");
+    if (sounds != std::string::npos)
+      line.erase(sounds);
+    dumps[line.substr(0, line.find(','))] = line;
+  }
+  return dumps;
 }
 
 // One game's figures, each machine's line among them (the host's first).
@@ -341,12 +363,22 @@ Result RunOnce(const Bench& b, int run, const fs::path& root) {
     PrintCounts("up", relay.Up());
     PrintCounts("down", relay.Down());
   }
-  const std::string hostState = FileBytes(dir / "p1" / "state.json");
-  for (int p = 2; p <= b.players; ++p)
-    r.same += !hostState.empty() && FileBytes(dir / ("p" + std::to_string(p)) /
-                                              "state.json") == hostState;
-  std::printf("  final states: %d of %d joiners the same as the host's\n",
-              r.same, b.players - 1);
+  const std::map<std::string, std::string> host = Dumps(dir / "p1");
+  for (int p = 2; p <= b.players; ++p) {
+    int compared = 0, differ = 0;
+    for (const auto& [tick, line] : Dumps(dir / ("p" + std::to_string(p)))) {
+      auto it = host.find(tick);
+      if (it == host.end())
+        continue;
+      ++compared;
+      differ += it->second != line;
+    }
+    r.same += compared > 0 && differ == 0;
+    std::printf("  player %d: %d dumps compared with the host's, %d differ\n",
+                p, compared, differ);
+  }
+  std::printf("  worlds: %d of %d joiners the same as the host's\n", r.same,
+              b.players - 1);
   return r;
 }
 
@@ -372,7 +404,8 @@ struct Spread {
 // joiner's up is its player's, its down the host's to it), the delay,
 // the slowest machine's ticks a second and the longest wait of any.
 struct Summary {
-  Spread up, upWire, down, downWire, start, ticksPerSecond, longestWait;
+  Spread up, upWire, down, downWire, start, ticksPerSecond, longestWait,
+      laterWait;
   long least = 1000, most = 0;
   int runs = 0, good = 0, desynced = 0;
 
@@ -380,7 +413,7 @@ struct Summary {
     ++runs;
     good += r.ok;
     desynced += r.same != players - 1;
-    double slowest = 1e9, longest = 0;
+    double slowest = 1e9, longest = 0, later = 0;
     for (size_t i = 0; i < r.lines.size(); ++i) {
       const NetLine& n = r.lines[i];
       if (!n.found)
@@ -389,6 +422,7 @@ struct Summary {
       most = std::max(most, n.most);
       slowest = std::min(slowest, TicksPerSecond(n));
       longest = std::max(longest, n.longestWaitMs);
+      later = std::max(later, n.laterWaitMs);
       if (i == 0)
         continue;
       up.Add(PerSecond(n.missionSent, n.ticks));
@@ -400,6 +434,7 @@ struct Summary {
     if (slowest < 1e9)
       ticksPerSecond.Add(slowest);
     longestWait.Add(longest);
+    laterWait.Add(later);
   }
 };
 
@@ -417,8 +452,9 @@ void PrintSummary(const char* name, const Summary& s) {
   std::printf("  start packet: %s bytes\n", s.start.Text("%.0f").c_str());
   std::printf("  ticks a second (slowest machine): %s\n",
               s.ticksPerSecond.Text("%.1f").c_str());
-  std::printf("  longest wait of a tick: %s ms\n",
-              s.longestWait.Text("%.1f").c_str());
+  std::printf("  longest wait of a tick: %s ms; after the first second %s ms\n",
+              s.longestWait.Text("%.1f").c_str(),
+              s.laterWait.Text("%.1f").c_str());
 }
 
 bool RunGames(const Bench& b, const fs::path& root, const std::string& name,

@@ -227,11 +227,13 @@ void SendScreens(uint64_t tick) {
   NetFlush();
 }
 
-// The delay that covers the slowest round trip, within the limit.
-int ChooseDelay() {
+// The delay that covers the slowest round trip, within the limit: of those
+// in the mission, or at its start of those about to be seated (else the
+// first second of a slow link would wait a round trip every tick).
+int ChooseDelay(bool seating) {
   int worst = 0;
   for (int p = 1; p <= 3; ++p)
-    if (net->joiners[p].inGame)
+    if (seating ? net->joiners[p].player != 0 : net->joiners[p].inGame)
       worst = std::max(worst, NetRoundTripMs(p));
   const int ticks =
       static_cast<int>(std::ceil(worst * 1.25 / (1000.0 * FrameSeconds)));
@@ -319,7 +321,7 @@ void HostStart(World& w, uint64_t tick, NetTickIo& io) {
   net->rows.clear();
   net->digests.clear();
   net->kept.clear();
-  NoteDelay(ChooseDelay());
+  NoteDelay(ChooseDelay(true));
   net->pauseHeld = false;
   net->paused = false;
   if (io.record)

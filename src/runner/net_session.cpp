@@ -189,7 +189,13 @@ KeyRow RowFor(const World& w, uint64_t tick, NetTickIo& io) {
         io.waiting();
     }
   }
-  net->longestWait = std::max(net->longestWait, Now() - began);
+  const double waited = Now() - began;
+  if (waited > net->longestWait) {
+    net->longestWait = waited;
+    net->longestWaitTick = tick;
+  }
+  if (tick > net->startTick + DigestEvery)
+    net->longestLaterWait = std::max(net->longestLaterWait, waited);
   if (!net->hosting)
     return net->rows[tick];
   KeyRow& row = net->rows[tick];
@@ -265,7 +271,7 @@ void LockstepTick(World& w, uint64_t tick, NetTickIo& io) {
   if (net->hosting) {
     SendRowsToAll(tick);
     if (tick % DigestEvery == 0)
-      NoteDelay(ChooseDelay());
+      NoteDelay(ChooseDelay(false));
   }
   HoldActionKeys(*io.input, row[0]);
   RecordCrew(w, tick, row, io.record);
@@ -421,17 +427,19 @@ std::string NetFinish() {
     // world snapshot apart; what the wire carried, ENet's headers, acks and
     // resends with it (UDP and IP headers not).
     const NetTraffic& m = net->missionTotal;
-    char figures[200];
+    char figures[240];
     std::snprintf(figures, sizeof figures,
                   "; in missions sent %llu (%llu on the wire), received %llu "
-                  "(%llu on the wire) bytes in %.3f s, longest wait %.1f ms; "
+                  "(%llu on the wire) bytes in %.3f s, longest wait %.1f ms "
+                  "(tick %llu), %.1f ms after a mission's first second; "
                   "start %zu bytes",
                   static_cast<unsigned long long>(m.bytesSent),
                   static_cast<unsigned long long>(m.wireSent),
                   static_cast<unsigned long long>(m.bytesReceived),
                   static_cast<unsigned long long>(m.wireReceived),
                   net->missionSeconds, net->longestWait * 1000.0,
-                  net->startBytes);
+                  static_cast<unsigned long long>(net->longestWaitTick),
+                  net->longestLaterWait * 1000.0, net->startBytes);
     line = "net: delay " + std::to_string(net->delay) + " ticks (" +
            std::to_string(std::min(net->minDelay, net->maxDelay)) + ".." +
            std::to_string(net->maxDelay) + "), sent " +

@@ -102,7 +102,10 @@ struct Net {
   double missionBegan = 0;
   double missionSeconds = 0;  // of the missions before it
   double longestWait = 0;     // of a tick for the others' keys
-  size_t startBytes = 0;      // the last Start packet
+  uint64_t longestWaitTick = 0;
+  double longestLaterWait = 0;  // past a mission's first second, when the
+                                // Start has reached everyone
+  size_t startBytes = 0;        // the last Start packet
 
   // A joiner between missions.
   bool ended = false;
@@ -147,7 +150,7 @@ int JoinedCount();
 void HostService(const World& w, uint64_t now, int timeoutMs);
 void CompareDigests(const World& w, Joiner& j);
 void DropPlayer(int peer, const std::string& why);
-int ChooseDelay();
+int ChooseDelay(bool seating);
 void SendRowsToAll(uint64_t upTo);
 void ResendRows(uint64_t upTo);
 void SendScreens(uint64_t tick);

@@ -60,6 +60,7 @@ struct Bench {
   bool keep = false;
   bool direct = false;
   bool goals = false;
+  bool paced = false;
   std::string zorv = ZORV_PROGRAM;
 };
 
@@ -74,6 +75,7 @@ struct NetLine {
   long long missionSent = 0, wireSent = 0;
   long long missionReceived = 0, wireReceived = 0;
   double seconds = 0, longestWaitMs = 0, laterWaitMs = 0;
+  long waitsOverAFrame = 0;
   long long startBytes = 0;
   std::string text;
 };
@@ -84,7 +86,8 @@ NetLine ReadNetLine(const std::string& err) {
       R"(received (\d+) bytes, (\d+) ticks; in missions sent (\d+) \((\d+) )"
       R"(on the wire\), received (\d+) \((\d+) on the wire\) bytes in )"
       R"(([0-9.]+) s, longest wait ([0-9.]+) ms \(tick \d+\), ([0-9.]+) ms )"
-      R"(after a mission's first second; start (\d+) bytes)");
+      R"(after a mission's first second \((\d+) over a frame\); start (\d+) )"
+      R"(bytes)");
   NetLine n;
   std::smatch m;
   if (!std::regex_search(err, m, line))
@@ -103,7 +106,8 @@ NetLine ReadNetLine(const std::string& err) {
   n.seconds = std::stod(m[11]);
   n.longestWaitMs = std::stod(m[12]);
   n.laterWaitMs = std::stod(m[13]);
-  n.startBytes = std::stoll(m[14]);
+  n.waitsOverAFrame = std::stol(m[14]);
+  n.startBytes = std::stoll(m[15]);
   n.text = m[0];
   return n;
 }
@@ -123,10 +127,12 @@ bool Whole(const char* text, long least, long most, long& into) {
 bool ParseBench(int argc, char** argv, Bench& b) {
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
-    if (name == "--keep" || name == "--direct" || name == "--goals") {
+    if (name == "--keep" || name == "--direct" || name == "--goals" ||
+        name == "--paced") {
       (name == "--keep"     ? b.keep
        : name == "--direct" ? b.direct
-                            : b.goals) = true;
+       : name == "--goals"  ? b.goals
+                            : b.paced) = true;
       continue;
     }
     static const std::set<std::string> valued = {
@@ -226,6 +232,8 @@ ProgramSpec Player(const Bench& b, const fs::path& run, int player,
   fs::create_directories(dir);
   std::ofstream(dir / "keys.zin") << Script(player, b.frames);
   args.insert(args.begin(), {b.zorv, "--headless"});
+  if (b.paced)
+    args.emplace_back("--paced");
   for (const char* a : {"--input", "keys.zin", "--frames"})
     args.emplace_back(a);
   args.push_back(std::to_string(b.frames));
@@ -405,7 +413,7 @@ struct Spread {
 // the slowest machine's ticks a second and the longest wait of any.
 struct Summary {
   Spread up, upWire, down, downWire, start, ticksPerSecond, longestWait,
-      laterWait;
+      laterWait, overAFrame;
   long least = 1000, most = 0;
   int runs = 0, good = 0, desynced = 0;
 
@@ -413,7 +421,7 @@ struct Summary {
     ++runs;
     good += r.ok;
     desynced += r.same != players - 1;
-    double slowest = 1e9, longest = 0, later = 0;
+    double slowest = 1e9, longest = 0, later = 0, over = 0;
     for (size_t i = 0; i < r.lines.size(); ++i) {
       const NetLine& n = r.lines[i];
       if (!n.found)
@@ -423,6 +431,7 @@ struct Summary {
       slowest = std::min(slowest, TicksPerSecond(n));
       longest = std::max(longest, n.longestWaitMs);
       later = std::max(later, n.laterWaitMs);
+      over = std::max(over, static_cast<double>(n.waitsOverAFrame));
       if (i == 0)
         continue;
       up.Add(PerSecond(n.missionSent, n.ticks));
@@ -435,6 +444,7 @@ struct Summary {
       ticksPerSecond.Add(slowest);
     longestWait.Add(longest);
     laterWait.Add(later);
+    overAFrame.Add(over);
   }
 };
 
@@ -455,6 +465,10 @@ void PrintSummary(const char* name, const Summary& s) {
   std::printf("  longest wait of a tick: %s ms; after the first second %s ms\n",
               s.longestWait.Text("%.1f").c_str(),
               s.laterWait.Text("%.1f").c_str());
+  std::printf(
+      "  ticks that waited over a frame after it (the most of any "
+      "machine): %s\n",
+      s.overAFrame.Text("%.0f").c_str());
 }
 
 bool RunGames(const Bench& b, const fs::path& root, const std::string& name,
@@ -476,15 +490,19 @@ bool Goals(Bench b, const fs::path& root) {
     int players;
     const char* mission;
     bool direct;
+    bool paced;
     RelayLink link;
   };
   RelayLink poor;
   poor.delayMs = 100;
   poor.drop = 0.1;
   const Game games[] = {
-      {"loopback, 2 players", 2, "C1M2.ZMS", true, {}},
-      {"loopback, 4 players", 4, "C1M10.ZMS", true, {}},
-      {"10 % loss, 100 ms each way, 4 players", 4, "C1M10.ZMS", false, poor},
+      {"loopback, 2 players", 2, "C1M2.ZMS", true, false, {}},
+      {"loopback, 4 players", 4, "C1M10.ZMS", true, false, {}},
+      {"10 % loss, 100 ms each way, 4 players", 4, "C1M10.ZMS", false, false,
+       poor},
+      {"10 % loss, 100 ms each way, 4 players, paced", 4, "C1M10.ZMS", false,
+       true, poor},
   };
   std::vector<Summary> summaries(std::size(games));
   bool ok = true;
@@ -493,6 +511,7 @@ bool Goals(Bench b, const fs::path& root) {
     b.mission = games[g].mission;
     b.direct = games[g].direct;
     b.link = games[g].link;
+    b.paced = games[g].paced;
     std::printf("\n## %s\n", games[g].name);
     ok = RunGames(b, root, "game" + std::to_string(g), summaries[g]) && ok;
   }

@@ -150,7 +150,13 @@ void SoundClose();
 bool DecodeWav(const std::vector<uint8_t>& file, std::vector<int16_t>& samples,
                int& rate, std::string& error);
 const Backend& HeadlessBackend();
+// The headless backend kept to the frame rate, as a window is (--paced).
+const Backend& PacedHeadlessBackend();
 const Backend& WindowBackend();
+// Sleeps until the frame's deadline `next` (none yet: now) and sets the
+// next one; the thread wakes once, on time. A stall of more than a few
+// frames starts the schedule afresh rather than rushing the frames missed.
+void PaceFrame(std::chrono::steady_clock::time_point& next);
 
 // The program is over with `status`, which main returns. In a page main
 // returns into whichever browser event woke it last, which need not end

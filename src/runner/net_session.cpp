@@ -194,8 +194,10 @@ KeyRow RowFor(const World& w, uint64_t tick, NetTickIo& io) {
     net->longestWait = waited;
     net->longestWaitTick = tick;
   }
-  if (tick > net->startTick + DigestEvery)
+  if (tick > net->startTick + DigestEvery) {
     net->longestLaterWait = std::max(net->longestLaterWait, waited);
+    net->waitsOverAFrame += waited > FrameSeconds;
+  }
   if (!net->hosting)
     return net->rows[tick];
   KeyRow& row = net->rows[tick];
@@ -431,7 +433,8 @@ std::string NetFinish() {
     std::snprintf(figures, sizeof figures,
                   "; in missions sent %llu (%llu on the wire), received %llu "
                   "(%llu on the wire) bytes in %.3f s, longest wait %.1f ms "
-                  "(tick %llu), %.1f ms after a mission's first second; "
+                  "(tick %llu), %.1f ms after a mission's first second "
+                  "(%llu over a frame); "
                   "start %zu bytes",
                   static_cast<unsigned long long>(m.bytesSent),
                   static_cast<unsigned long long>(m.wireSent),
@@ -439,7 +442,9 @@ std::string NetFinish() {
                   static_cast<unsigned long long>(m.wireReceived),
                   net->missionSeconds, net->longestWait * 1000.0,
                   static_cast<unsigned long long>(net->longestWaitTick),
-                  net->longestLaterWait * 1000.0, net->startBytes);
+                  net->longestLaterWait * 1000.0,
+                  static_cast<unsigned long long>(net->waitsOverAFrame),
+                  net->startBytes);
     line = "net: delay " + std::to_string(net->delay) + " ticks (" +
            std::to_string(std::min(net->minDelay, net->maxDelay)) + ".." +
            std::to_string(net->maxDelay) + "), sent " +

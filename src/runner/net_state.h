@@ -103,9 +103,10 @@ struct Net {
   double missionSeconds = 0;  // of the missions before it
   double longestWait = 0;     // of a tick for the others' keys
   uint64_t longestWaitTick = 0;
-  double longestLaterWait = 0;  // past a mission's first second, when the
-                                // Start has reached everyone
-  size_t startBytes = 0;        // the last Start packet
+  double longestLaterWait = 0;   // past a mission's first second, when the
+                                 // Start has reached everyone
+  uint64_t waitsOverAFrame = 0;  // of those
+  size_t startBytes = 0;         // the last Start packet
 
   // A joiner between missions.
   bool ended = false;

@@ -88,6 +88,13 @@ const OptionRow Rows[] = {
        o.headless = true;
        return true;
      }},
+    {"--paced", nullptr,
+     "with --headless, keep to 30 frames a second as a window does (for "
+     "timing network play)",
+     [](Options& o, const std::string&, std::string&) {
+       o.paced = true;
+       return true;
+     }},
     {"--data", "DIR", "read and write every game file in DIR",
      [](Options& o, const std::string& v, std::string& p) {
        return Name(o.dataDir, v, p);
@@ -358,6 +365,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   }
   if (options.dumpEvery > 0 && options.dumpState.empty()) {
     error = "--dump-every needs --dump-state";
+    return false;
+  }
+  if (options.paced && !options.headless) {
+    error = "--paced needs --headless (a window keeps to the rate itself)";
     return false;
   }
   return NetOptionsAgree(options, error);

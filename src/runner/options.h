@@ -12,6 +12,7 @@ struct Options {
   bool version = false;  // --version
   bool where = false;    // --where: show the folders and end
   bool headless = false;
+  bool paced = false;      // --paced: headless, at the game's frame rate
   std::string dataDir;     // --data DIR: every file in DIR
   bool noMouse = false;    // --no-mouse: the kit reports no mouse
   bool noSound = false;    // --no-sound: no audio device, nothing started

@@ -389,7 +389,9 @@ void RunnerSetUp(World& w, Options& options) {
   if (!options.timedemo.empty())
     options.headless = true;
   s.windowed = !options.headless;
-  s.inner = s.windowed ? &WindowBackend() : &HeadlessBackend();
+  s.inner = s.windowed      ? &WindowBackend()
+            : options.paced ? &PacedHeadlessBackend()
+                            : &HeadlessBackend();
   s.scriptFile = !options.input.empty()      ? options.input
                  : !options.playdemo.empty() ? options.playdemo
                                              : options.timedemo;

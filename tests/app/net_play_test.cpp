@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,6 +143,15 @@ std::string Parting(const std::string& a, const std::string& b) {
                       lineAt(b);
 }
 
+// The input delay's range a player's "net:" line tells, or {-1, -1}.
+std::pair<int, int> DelayRange(const std::string& err) {
+  static const std::regex line(R"(net: delay \d+ ticks \((\d+)\.\.(\d+)\))");
+  std::smatch m;
+  if (!std::regex_search(err, m, line))
+    return {-1, -1};
+  return {std::stoi(m[1]), std::stoi(m[2])};
+}
+
 std::string Outcomes(const std::vector<ProgramOutcome>& o) {
   std::string text;
   for (size_t i = 0; i < o.size(); ++i)
@@ -195,6 +205,16 @@ TEST(NetPlay, EveryPlayerEndsOnTheSameWorldAndTheRecordingReplaysIt) {
     for (int p = 2; p <= c.players; ++p)
       EXPECT_EQ(Parting(g.Dump(p), host), "") << "player " << p;
     EXPECT_GT(g.relays[0]->Up().dropped, 0u);  // the link was poor
+    // Every player tells the delays it played at: the host's, each of them
+    // a tick at least (a joiner may miss the host's last change).
+    const auto [hostLeast, hostMost] = DelayRange(o[0].err);
+    EXPECT_GE(hostLeast, 1) << o[0].err;
+    for (int p = 2; p <= c.players; ++p) {
+      const auto [least, most] = DelayRange(o[p - 1].err);
+      EXPECT_GE(least, hostLeast) << "player " << p << ": " << o[p - 1].err;
+      EXPECT_LE(most, hostMost) << "player " << p;
+      EXPECT_LE(least, most) << "player " << p;
+    }
 
     Program replay = StartProgram(ZorvProgram(
         g.Folder(1),

@@ -323,7 +323,8 @@ TEST_F(ProgramTest, HelpListsEveryOption) {
        {"--help", "--headless", "--data DIR", "--no-mouse", "--gfx-error N",
         "--fly FILE", "--seed N", "--clock HH:MM:SS", "--input FILE",
         "--record FILE", "--playdemo FILE", "--timedemo FILE", "--frames N",
-        "--screenshot T:FILE", "--dump-state FILE", "--dump-every K"}) {
+        "--screenshot T:FILE", "--dump-state FILE", "--dump-every K",
+        "--paced"}) {
     EXPECT_NE(run.out.find(std::string("  ") + option + " "), std::string::npos)
         << option;
   }
@@ -351,6 +352,10 @@ TEST_F(ProgramTest, BadCommandLinesAreRefusedWithTheReason) {
        "a frame number\n"},
       {"--headless=1", "zorv: --headless takes no value\n"},
       {"--dump-every 5", "zorv: --dump-every needs --dump-state\n"},
+      {"--paced",
+       "zorv: --paced needs --headless (a window keeps to the rate "
+       "itself)\n"},
+      {"--paced=1 --headless", "zorv: --paced takes no value\n"},
       {"--headless --data nowhere",
        "zorv: --data nowhere: no such "
        "directory\n"},

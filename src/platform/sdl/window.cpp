@@ -333,28 +333,13 @@ void Draw() {
   SDL_RenderPresent(win.renderer);
 }
 
-// Sleeps until the frame's deadline; the thread wakes once, on time. A stall
-// of more than a few frames starts the schedule afresh rather than rushing
-// the frames that were missed.
-void Pace() {
-  const int fps = Kit().framesPerSecond > 0 ? Kit().framesPerSecond
-                                            : DefaultFramesPerSecond;
-  const auto period = std::chrono::nanoseconds(1000000000 / fps);
-  const auto now = PaceClock::now();
-  if (win.nextFrame == PaceClock::time_point{} ||
-      now > win.nextFrame + 4 * period)
-    win.nextFrame = now;
-  std::this_thread::sleep_until(win.nextFrame);
-  win.nextFrame += period;
-}
-
 void Present() {
   if (!win.window)
     return;
   LayerToPixels(Kit().layers[0], Kit().shown, win.pixels.data());
   DrawNotice(win.pixels.data());
   Draw();
-  Pace();
+  PaceFrame(win.nextFrame);
 }
 
 // Mouse positions come in window units; the letterbox is in output pixels,

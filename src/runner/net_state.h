@@ -43,9 +43,11 @@ constexpr double SecondsADay = 86400;
 constexpr uint64_t MaxStartTick = 30ull * 86400 * 366;
 
 // While a tick waits, what is not yet acknowledged goes again after half a
-// round trip (an answer cannot come sooner), within these bounds: a slow
-// link is not flooded, and a lost packet costs little more than a frame.
-constexpr double LeastResendSeconds = 0.016;
+// round trip (an answer cannot come sooner), within these bounds: on a fast
+// link the others, at the frame rate, answer once a frame, so a resend
+// sooner than a frame and a half is a copy of what is on its way; on a slow
+// one it is not flooded, and a lost packet costs a few frames at most.
+constexpr double LeastResendSeconds = 0.05;
 constexpr double MostResendSeconds = 0.1;
 
 using KeyRow = std::array<uint16_t, MaxPlayers>;  // players 1..4 at 0..3

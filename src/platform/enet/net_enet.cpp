@@ -26,6 +26,13 @@ constexpr int MaxJoiners = 3;
 // a little too large is received whole and dropped here while the link goes
 // on; a larger one never takes more memory than this.
 constexpr size_t EnetPacketLimit = 2 * NetMaxPacket;
+// ENet resends a reliable packet not acknowledged within its round trip
+// and four times the variance, and, at each service, sends before it reads
+// what arrived. The game services it once a frame, so on a fast link
+// (a few ms) each reliable packet, the world at a start above all, would go
+// twice, its acknowledgement waiting unread. The variance is kept at this
+// much at least: a resend after 100 ms and more.
+constexpr enet_uint32 LeastVarianceMs = 25;
 // How long NetClose waits for its peers to take their farewell before it
 // goes without it.
 constexpr int CloseWaitMs = 300;
@@ -93,6 +100,12 @@ ENetHost* MakeHost(const ENetAddress* address, size_t peers) {
   return host;
 }
 
+void KeepResendsApart(Link& link) {
+  for (ENetPeer* peer : link.peers)
+    if (peer != nullptr && peer->roundTripTimeVariance < LeastVarianceMs)
+      peer->roundTripTimeVariance = LeastVarianceMs;
+}
+
 void Send(int peer, const std::vector<uint8_t>& bytes, bool reliable) {
   Link& link = Current();
   ENetPeer* to = PeerOf(link, peer);
@@ -103,6 +116,7 @@ void Send(int peer, const std::vector<uint8_t>& bytes, bool reliable) {
   const enet_uint32 flags = reliable ? ENET_PACKET_FLAG_RELIABLE
                                      : ENET_PACKET_FLAG_UNSEQUENCED |
                                            ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
+  KeepResendsApart(link);
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
   if (packet == nullptr)
     return;
@@ -281,6 +295,7 @@ bool NetPoll(NetEvent& event, int timeoutMs) {
   const Clock::time_point deadline =
       Clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
   ENetEvent in{};
+  KeepResendsApart(link);
   int got = enet_host_service(link.host, &in,
                               static_cast<enet_uint32>(MsLeft(deadline)));
   CountWire(link);
@@ -310,6 +325,7 @@ void NetSendUnlimited(int peer, const std::vector<uint8_t>& bytes,
 
 void NetFlush() {
   if (Current().host != nullptr) {
+    KeepResendsApart(Current());
     enet_host_flush(Current().host);
     CountWire(Current());
   }

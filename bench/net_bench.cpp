@@ -9,19 +9,25 @@
 //             [--mission FILE] [--runs R] [--limit SECONDS] [--keep]
 //             [--direct] [--zorv PROGRAM]
 //   net_bench --goals [--runs R] [--frames F] [--zorv PROGRAM]
+//   (and --paced with any: every program at 30 frames a second)
 //
 // --direct joins the host without the relay, for the figures of a perfect
-// link to set beside the others. --goals runs the three games the network
-// play is held to, R times each (5 unless said), and prints their medians
-// and ranges: two and four players on the loopback (the input delay, the
-// bytes a second each way), and four through the relay with 10 % loss and
-// 100 ms delay each way (the ticks a second, the longest wait, desyncs).
+// link to set beside the others. --goals runs the games network play is
+// held to, R times each (5 unless said), and prints their medians and
+// ranges: two and four players on the loopback (the input delay, the bytes
+// a second each way), and four through the relay with 10 % loss and 100 ms
+// delay each way (the ticks a second, the longest wait, desyncs); four on
+// the loopback and the poor link again --paced, at the game's 30 frames a
+// second, as a window plays.
 //
-// The programs run unpaced, as fast as the lockstep lets them: a figure
-// "a second" is the bytes of a tick times 30, the game's rate, beside the
-// ticks a second reached. Bytes count from just after a mission's Start
+// Unpaced, the programs run as fast as the lockstep lets them. A figure
+// "a second" is the bytes of a tick times 30, the game's rate; "after the
+// first second" leaves out a mission's first 30 ticks, which wait for the
+// Start to reach everyone. Bytes count from just after a mission's Start
 // (told apart) to its end; "wire" is what ENet put in UDP datagrams, its
-// headers, acks, pings and resends included, UDP and IP headers not.
+// headers, acks, pings and resends included, UDP and IP headers not. The
+// worlds are compared in dumps every 30 ticks, less the sounds (each
+// player hears them from the craft it flies).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -76,6 +82,7 @@ struct NetLine {
   long long missionReceived = 0, wireReceived = 0;
   double seconds = 0, longestWaitMs = 0, laterWaitMs = 0;
   long waitsOverAFrame = 0;
+  double laterTicksPerSecond = 0;
   long long startBytes = 0;
   std::string text;
 };
@@ -85,9 +92,9 @@ NetLine ReadNetLine(const std::string& err) {
       R"(net: delay (\d+) ticks \((\d+)\.\.(\d+)\), sent (\d+) bytes, )"
       R"(received (\d+) bytes, (\d+) ticks; in missions sent (\d+) \((\d+) )"
       R"(on the wire\), received (\d+) \((\d+) on the wire\) bytes in )"
-      R"(([0-9.]+) s, longest wait ([0-9.]+) ms \(tick \d+\), ([0-9.]+) ms )"
-      R"(after a mission's first second \((\d+) over a frame\); start (\d+) )"
-      R"(bytes)");
+      R"(([0-9.]+) s, longest wait ([0-9.]+) ms \(tick \d+\); after a )"
+      R"(mission's first second: longest wait ([0-9.]+) ms, (\d+) over a )"
+      R"(frame, ([0-9.]+) ticks a second; start (\d+) bytes)");
   NetLine n;
   std::smatch m;
   if (!std::regex_search(err, m, line))
@@ -107,7 +114,8 @@ NetLine ReadNetLine(const std::string& err) {
   n.longestWaitMs = std::stod(m[12]);
   n.laterWaitMs = std::stod(m[13]);
   n.waitsOverAFrame = std::stol(m[14]);
-  n.startBytes = std::stoll(m[15]);
+  n.laterTicksPerSecond = std::stod(m[15]);
+  n.startBytes = std::stoll(m[16]);
   n.text = m[0];
   return n;
 }
@@ -413,7 +421,7 @@ struct Spread {
 // the slowest machine's ticks a second and the longest wait of any.
 struct Summary {
   Spread up, upWire, down, downWire, start, ticksPerSecond, longestWait,
-      laterWait, overAFrame;
+      laterWait, overAFrame, laterTicksPerSecond;
   long least = 1000, most = 0;
   int runs = 0, good = 0, desynced = 0;
 
@@ -421,7 +429,7 @@ struct Summary {
     ++runs;
     good += r.ok;
     desynced += r.same != players - 1;
-    double slowest = 1e9, longest = 0, later = 0, over = 0;
+    double slowest = 1e9, longest = 0, later = 0, over = 0, laterSlowest = 1e9;
     for (size_t i = 0; i < r.lines.size(); ++i) {
       const NetLine& n = r.lines[i];
       if (!n.found)
@@ -429,6 +437,7 @@ struct Summary {
       least = std::min(least, n.least);
       most = std::max(most, n.most);
       slowest = std::min(slowest, TicksPerSecond(n));
+      laterSlowest = std::min(laterSlowest, n.laterTicksPerSecond);
       longest = std::max(longest, n.longestWaitMs);
       later = std::max(later, n.laterWaitMs);
       over = std::max(over, static_cast<double>(n.waitsOverAFrame));
@@ -440,8 +449,10 @@ struct Summary {
       downWire.Add(PerSecond(n.wireReceived, n.ticks));
       start.Add(static_cast<double>(n.startBytes));
     }
-    if (slowest < 1e9)
+    if (slowest < 1e9) {
       ticksPerSecond.Add(slowest);
+      laterTicksPerSecond.Add(laterSlowest);
+    }
     longestWait.Add(longest);
     laterWait.Add(later);
     overAFrame.Add(over);
@@ -460,8 +471,11 @@ void PrintSummary(const char* name, const Summary& s) {
   std::printf("    down %s payload, %s on the wire\n",
               s.down.Text("%.0f").c_str(), s.downWire.Text("%.0f").c_str());
   std::printf("  start packet: %s bytes\n", s.start.Text("%.0f").c_str());
-  std::printf("  ticks a second (slowest machine): %s\n",
-              s.ticksPerSecond.Text("%.1f").c_str());
+  std::printf(
+      "  ticks a second (slowest machine): %s; after the first "
+      "second %s\n",
+      s.ticksPerSecond.Text("%.1f").c_str(),
+      s.laterTicksPerSecond.Text("%.1f").c_str());
   std::printf("  longest wait of a tick: %s ms; after the first second %s ms\n",
               s.longestWait.Text("%.1f").c_str(),
               s.laterWait.Text("%.1f").c_str());
@@ -499,6 +513,7 @@ bool Goals(Bench b, const fs::path& root) {
   const Game games[] = {
       {"loopback, 2 players", 2, "C1M2.ZMS", true, false, {}},
       {"loopback, 4 players", 4, "C1M10.ZMS", true, false, {}},
+      {"loopback, 4 players, paced", 4, "C1M10.ZMS", true, true, {}},
       {"10 % loss, 100 ms each way, 4 players", 4, "C1M10.ZMS", false, false,
        poor},
       {"10 % loss, 100 ms each way, 4 players, paced", 4, "C1M10.ZMS", false,

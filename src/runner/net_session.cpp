@@ -125,6 +125,7 @@ void BeginMissionCount() {
   net->missionFrom = NetTrafficSoFar();
   net->missionBegan = Now();
   net->counting = true;
+  net->laterFrom = 0;
 }
 
 void EndMissionCount() {
@@ -133,6 +134,8 @@ void EndMissionCount() {
   net->missionTotal =
       net->missionTotal + (NetTrafficSoFar() - net->missionFrom);
   net->missionSeconds += Now() - net->missionBegan;
+  if (net->laterFrom != 0)
+    net->laterSeconds += Now() - net->laterFrom;
   net->counting = false;
 }
 
@@ -197,6 +200,9 @@ KeyRow RowFor(const World& w, uint64_t tick, NetTickIo& io) {
   if (tick > net->startTick + DigestEvery) {
     net->longestLaterWait = std::max(net->longestLaterWait, waited);
     net->waitsOverAFrame += waited > FrameSeconds;
+    if (net->laterFrom == 0)
+      net->laterFrom = began;
+    ++net->laterTicks;
   }
   if (!net->hosting)
     return net->rows[tick];
@@ -429,12 +435,12 @@ std::string NetFinish() {
     // world snapshot apart; what the wire carried, ENet's headers, acks and
     // resends with it (UDP and IP headers not).
     const NetTraffic& m = net->missionTotal;
-    char figures[240];
+    char figures[320];
     std::snprintf(figures, sizeof figures,
                   "; in missions sent %llu (%llu on the wire), received %llu "
                   "(%llu on the wire) bytes in %.3f s, longest wait %.1f ms "
-                  "(tick %llu), %.1f ms after a mission's first second "
-                  "(%llu over a frame); "
+                  "(tick %llu); after a mission's first second: longest wait "
+                  "%.1f ms, %llu over a frame, %.2f ticks a second; "
                   "start %zu bytes",
                   static_cast<unsigned long long>(m.bytesSent),
                   static_cast<unsigned long long>(m.wireSent),
@@ -444,6 +450,9 @@ std::string NetFinish() {
                   static_cast<unsigned long long>(net->longestWaitTick),
                   net->longestLaterWait * 1000.0,
                   static_cast<unsigned long long>(net->waitsOverAFrame),
+                  net->laterSeconds > 0
+                      ? static_cast<double>(net->laterTicks) / net->laterSeconds
+                      : 0.0,
                   net->startBytes);
     line = "net: delay " + std::to_string(net->delay) + " ticks (" +
            std::to_string(std::min(net->minDelay, net->maxDelay)) + ".." +

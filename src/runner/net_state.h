@@ -30,7 +30,7 @@ constexpr double JoinSeconds = 60;
 constexpr double HandshakeSeconds = 10;
 
 // The input delay the host may choose, in ticks.
-constexpr int MaxDelay = 8;
+constexpr int MaxDelay = 12;
 
 constexpr uint64_t DigestEvery = 30;
 
@@ -108,7 +108,10 @@ struct Net {
   double longestLaterWait = 0;   // past a mission's first second, when the
                                  // Start has reached everyone
   uint64_t waitsOverAFrame = 0;  // of those
-  size_t startBytes = 0;         // the last Start packet
+  double laterFrom = 0;          // this mission's tick after its first second
+  uint64_t laterTicks = 0;       // those ticks, and their seconds
+  double laterSeconds = 0;
+  size_t startBytes = 0;  // the last Start packet
 
   // A joiner between missions.
   bool ended = false;

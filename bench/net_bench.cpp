@@ -9,7 +9,7 @@
 //             [--mission FILE] [--runs R] [--limit SECONDS] [--keep]
 //             [--direct] [--zorv PROGRAM]
 //   net_bench --goals [--runs R] [--frames F] [--zorv PROGRAM]
-//   (and --paced with any: every program at 30 frames a second)
+//   --paced: every program at 30 frames a second (--goals chooses itself)
 //
 // --direct joins the host without the relay, for the figures of a perfect
 // link to set beside the others. --goals runs the games network play is

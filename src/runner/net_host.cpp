@@ -240,7 +240,7 @@ int ChooseDelay(bool seating) {
   return std::clamp(ticks, 1, MaxDelay);
 }
 
-void SendRows(int peer, uint64_t upTo) {
+void SendRows(int peer, uint64_t upTo, bool reliable = false) {
   Joiner& j = net->joiners[peer];
   FramesPacket f;
   f.first = std::max(j.framesHeld + 1, net->startTick + 1);
@@ -254,8 +254,16 @@ void SendRows(int peer, uint64_t upTo) {
       break;
     f.keys.push_back(row->second);
   }
-  Send(peer, f, false);
+  Send(peer, f, reliable);
   j.rowsSent = Now();
+}
+
+// Before the host's End, on the same ordered channel: the rows up to the
+// last tick played, so that every joiner plays to the tick the host ends on.
+void SendLastRows() {
+  for (int p = 1; p <= 3; ++p)
+    if (net->joiners[p].inGame)
+      SendRows(p, net->played, true);
 }
 
 // Inside a tick's wait: only to those whose resend is due.

@@ -180,7 +180,7 @@ KeyRow RowFor(const World& w, uint64_t tick, NetTickIo& io) {
       ResendRows(tick - 1);
     } else {
       JoinerService(w, 2);
-      if (net->ended)
+      if (net->ended && net->rows.count(tick) == 0)
         GameOver();
       if (Now() - net->lastSent >= ResendSeconds(0))
         SendMyKeys();
@@ -271,7 +271,8 @@ void LockstepTick(World& w, uint64_t tick, NetTickIo& io) {
     HostService(w, tick - 1, 0);
   } else {
     JoinerService(w, 0);
-    if (net->ended)
+    // The host's end is taken once the rows it sent before it are played.
+    if (net->ended && net->rows.count(tick) == 0)
       GameOver();
     SendMyKeys();
   }
@@ -286,6 +287,7 @@ void LockstepTick(World& w, uint64_t tick, NetTickIo& io) {
   ForgetRowsUpTo(tick);
   net->applied = row;
   ++net->ticks;
+  net->played = tick;
   ShowPause(row);
 
   if (net->desyncAt >= 0 && tick == static_cast<uint64_t>(net->desyncAt))
@@ -423,6 +425,8 @@ std::string NetFinish() {
   if (!net)
     return "";
   EndMissionCount();
+  if (net->hosting && net->lockstep)
+    SendLastRows();
   if (net->hosting)
     SendAll(EndPacket{Kit().tick, "the host ended the game"}, true);
   else

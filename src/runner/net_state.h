@@ -90,6 +90,7 @@ struct Net {
   std::map<uint64_t, KeyRow> rows;      // every player's keys for a tick
   uint64_t rowsHeld = 0;  // joiner: rows held without a gap up to here
   uint64_t ticks = 0;     // ticks played in lockstep
+  uint64_t played = 0;    // the last of them
   KeyRow applied{};       // the row in force
   std::map<uint64_t, uint64_t> digests;  // host: its own, by tick
   std::map<uint64_t, std::unique_ptr<World>> kept;
@@ -159,6 +160,7 @@ void DropPlayer(int peer, const std::string& why);
 int ChooseDelay(bool seating);
 void SendRowsToAll(uint64_t upTo);
 void ResendRows(uint64_t upTo);
+void SendLastRows();
 void SendScreens(uint64_t tick);
 void HostStart(World& w, uint64_t tick, NetTickIo& io);
 void HostEndMission();

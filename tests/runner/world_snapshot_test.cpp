@@ -165,15 +165,15 @@ const Case Worlds[] = {
 TEST(WorldSnapshot, RestoredIntoAnotherWorldIsTheSameWorld) {
   for (const Case& c : Worlds) {
     SCOPED_TRACE(c.name);
-    auto original = c.make();
-    const Bytes snapshot = WorldSnapshot(*original);
+    auto source = c.make();
+    const Bytes snapshot = WorldSnapshot(*source);
     // Into a world of other values (a crew among them), and into one of
     // another seed alone.
     for (auto& restored : {Dirty(), Fresh(777)}) {
       std::string error;
       ASSERT_TRUE(RestoreWorld(*restored, snapshot, error)) << error;
       EXPECT_EQ(error, "");
-      ExpectSameWorld(*original, *restored);
+      ExpectSameWorld(*source, *restored);
     }
   }
 }
@@ -200,15 +200,15 @@ TEST(WorldSnapshot, KeepsWhatItDoesNotHold) {
   EXPECT_EQ(into->CosTab[10], 0.5f);
 }
 
-// The proof that the snapshot is the whole world: the original and its
+// The proof that the snapshot is the whole world: the source and its
 // restored copy, flown on from the same kit with the same keys, stay the
 // same world at every frame.
 TEST(WorldSnapshot, RestoredCopyPlaysOnFrameForFrame) {
-  auto original = MidMission(5, 300);
+  auto source = MidMission(5, 300);
   const KitState kit = Kit();
   auto copy = Dirty();
   std::string error;
-  ASSERT_TRUE(RestoreWorld(*copy, WorldSnapshot(*original), error)) << error;
+  ASSERT_TRUE(RestoreWorld(*copy, WorldSnapshot(*source), error)) << error;
 
   auto play = [&](World& w) {
     Kit() = kit;
@@ -222,20 +222,20 @@ TEST(WorldSnapshot, RestoredCopyPlaysOnFrameForFrame) {
     FlightKeys(false);
     return digests;
   };
-  const std::vector<WorldDigest> flown = play(*original);
+  const std::vector<WorldDigest> flown = play(*source);
   const std::vector<WorldDigest> replayed = play(*copy);
   ASSERT_EQ(flown.size(), replayed.size());
   for (size_t f = 0; f < flown.size(); ++f)
     ASSERT_EQ(flown[f], replayed[f]) << "frame " << f;
   // The flight was eventful enough to tell worlds apart: still running,
   // with shots in flight and ships on the move.
-  EXPECT_EQ(original->MissionOutcome, Outcome::Running);
+  EXPECT_EQ(source->MissionOutcome, Outcome::Running);
   int shots = 0;
   for (int p = 1; p <= MaxShots; ++p)
-    shots += original->ShotSide[p] != 0;
+    shots += source->ShotSide[p] != 0;
   EXPECT_GT(shots, 0);
   EXPECT_NE(flown.front().slots, flown.back().slots);
-  EXPECT_EQ(StateText(*original, 0, false), StateText(*copy, 0, false));
+  EXPECT_EQ(StateText(*source, 0, false), StateText(*copy, 0, false));
 }
 
 // The world a refused snapshot was to be restored into, and a check that it

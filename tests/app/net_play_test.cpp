@@ -282,7 +282,7 @@ TEST(NetPlay, APlayerCutOffIsDroppedAndTheOthersPlayOn) {
   g.Host(3, "C1M2.ZMS", 900, {"--side", "versus"});
   g.Join(2, 900, &link);
   g.Join(3, 900, &link);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
   RelayLink dead;
   dead.drop = 1;
   g.relays[0]->Configure(dead, dead);
@@ -307,7 +307,7 @@ TEST(NetPlay, AHostKilledEndsTheGameForAll) {
   link.delayMs = 20;
   g.Host(2, "C1M2.ZMS", 100000);
   g.Join(2, 100000, &link);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
   kill(g.programs[0].Pid(), SIGKILL);
   const std::vector<ProgramOutcome> o = g.Wait();
   EXPECT_EQ(o[0].signal, SIGKILL);

@@ -35,7 +35,6 @@ constexpr const char* WorldFiles[] = {
     "BOX.FNT",     "FONTS.PCX",    "STFG1.PCX",   "DISPLAY.PCX",
     "CAPITOL.SHP", "MAINMENU.PCX", "HELPSCRN.PCX"};
 
-
 std::string OwnVersion() {
   return ZORV_VERSION;
 }

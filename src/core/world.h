@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/flight_news.h"
 #include "core/random.h"
 #include "core/sounds.h"
 #include "platform/kit.h"
@@ -104,6 +105,10 @@ struct World {
   std::array<float, 101> ShotTtl{};
   std::array<float, 101> ShotSpeed{};
   std::array<int16_t, 101> ShotTarget{};
+  // Who fired each projectile (FiredByPlayer, a ship slot, FiredByNobody),
+  // set wherever a slot is filled, for the news of who destroyed what. No
+  // rule reads it, and it is not part of the dump or the digest.
+  std::array<int16_t, 101> ShotFiredBy{};
 
   // ---- explosion pool 0..50 -------------------------------------------------
   std::array<float, MaxBooms + 1> BoomX{};
@@ -233,4 +238,8 @@ struct World {
   // What the frame parts noted for the ears since the sound module last
   // looked; no rule reads it, and it is not part of the dump or the digest.
   SoundEvents Heard;
+  // What the frame parts noted for the lines over the picture since the
+  // runner last looked (core/flight_news.h); no rule reads it, and it is not
+  // part of the dump or the digest.
+  FlightNews News;
 };

@@ -75,7 +75,12 @@ bool Launch(World& w, const Craft<Heading>& c, int16_t target) {
   w.ShotTtl[i] = 100;
   w.ShotSpeed[i] = c.speed / 10.0f + 8;
   w.ShotTarget[i] = target;
+  const int by = c.self == 0 ? FiredByPlayer : c.self;
+  w.ShotFiredBy[i] = static_cast<int16_t>(by);
   Hear(w.Heard, target > 0 ? Sound::Torpedo : Sound::PlayerBolt, c.x, c.y);
+  if (target > 0)
+    Note(w.News, NewsKind::TorpedoLock, target, by,
+         target <= MaxShips ? w.ShipType[target] : NoShip);
   return true;
 }
 

@@ -136,6 +136,7 @@ void FireBolt(World& w, int i, float angle, int delay) {
   w.ShotSpeed[j] = static_cast<float>(w.CurrentShipStep + 8);
   w.ShotAngle[j] = angle;
   w.ShotTarget[j] = 0;
+  w.ShotFiredBy[j] = static_cast<int16_t>(i);
   Hear(w.Heard, Sound::ShipBolt, w.ShipX[i], w.ShipY[i]);
 }
 

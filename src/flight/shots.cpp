@@ -63,6 +63,14 @@ void Damage(World& w, int p, int h) {
   w.ShipShield[h] = 0;
 }
 
+// Only the shields of the craft the players fly are news.
+bool HeldByCrew(const World& w, int h) {
+  for (int p = 2; p <= MaxPlayers; ++p)
+    if (w.CrewSlot[p] == h)
+      return true;
+  return false;
+}
+
 // Scatters the ship's death explosions over the free explosion slots, as
 // many as its type asks for and as many as are free, and takes it out of the
 // flight. The hull points stay: objectives tell destroyed from departed by
@@ -105,9 +113,13 @@ void HitShips(World& w, int p, ShipReach& ships) {
       continue;
     const int16_t hull = w.ShipHealth[h];
     const float type = w.ShipType[h];
+    const bool shielded = w.ShipShield[h] > 0;
     Damage(w, p, h);
+    if (shielded && w.ShipShield[h] <= 0 && HeldByCrew(w, h))
+      Note(w.News, NewsKind::ShieldDown, h, w.ShotFiredBy[p], type);
     if (w.ShipHealth[h] <= 0) {
       DestroyShip(w, h);
+      Note(w.News, NewsKind::Destroyed, h, w.ShotFiredBy[p], type);
       ships.reach[lane] = 0;
       // Capital ships (the types that carry turrets) go with a larger blast.
       Hear(w.Heard,
@@ -168,6 +180,8 @@ void UpdateShots(World& w) {
       if (NearerThan(w.ShotX[p], w.ShotY[p], w.CamX + 160, w.CamY + 100,
                      PlayerReach + 1)) {
         const int16_t hull = w.PlayerHull;
+        if (w.PlayerShield > 0)
+          Note(w.News, NewsKind::ShieldDown, 0, w.ShotFiredBy[p]);
         w.PlayerHull = ToInt16(static_cast<float>(w.PlayerHull - 5) +
                                0.05f * w.PlayerShield);
         Hear(w.Heard, w.PlayerHull < hull ? Sound::HullHit : Sound::ShieldHit,

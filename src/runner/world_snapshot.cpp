@@ -81,6 +81,9 @@ bool RestoreWorld(World& w, const std::vector<uint8_t>& snapshot,
   for (int i = scratch->FileCount + 1; i <= MaxFiles; ++i)
     scratch->FileList[i].clear();
   scratch->ShipLineWords = {};
+  // Who fired the projectiles in flight is not sent: nobody known.
+  scratch->ShotFiredBy.fill(FiredByNobody);
+  scratch->News.count = 0;
   w = std::move(*scratch);
   return true;
 }

@@ -12,7 +12,8 @@
 // Left out, and kept as the restored world has them:
 // - the picture banks, ship shapes, per-degree tables and ClassStats: read
 //   from the game files, which the players' machines share;
-// - ViewPlayer and Heard: each machine's own view and ears;
+// - ViewPlayer and Heard: each machine's own view and ears; News is
+//   emptied and ShotFiredBy set to nobody (the news of who fired them);
 // - BriefText: the briefing is read from its file when shown, and no frame
 //   after it looks at it;
 // - EdKept, EdNotice, EdNoticeTime, EdRecoverySeen: the editor's notes on

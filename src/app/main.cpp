@@ -94,6 +94,7 @@ void LoadSettings(Settings& settings, const Options& options) {
   }
   SetKeyBindings(settings.keys);
   SetRunnerSound(settings.sound);
+  SetRunnerNews(settings.news);
   // F9 turned sound on or off in a game played live: the choice is kept for
   // the next run at once. A script or a replay presses F9 as recorded and
   // changes nothing of the player's settings.

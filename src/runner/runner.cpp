@@ -9,6 +9,7 @@
 #include "core/world.h"
 #include "core/world_init.h"
 #include "flight/flight.h"
+#include "flight/news_lines.h"
 #include "platform/file_io.h"
 #include "platform/kit_internal.h"
 #include "platform/scan_codes.h"
@@ -93,6 +94,7 @@ struct Session {
 
   Listener listener;  // what the player hears, decided once a tick
   std::function<void(bool on)> soundSwitched;
+  bool news = true;  // the lines over the picture of what happened
 };
 
 // The one running session: the backend wrapper is a table of plain function
@@ -280,6 +282,19 @@ void Autopilot(Session& s) {
   Kit().input.held = held;
 }
 
+// The frame's news over the picture, as this machine's player is told it
+// (headless the kit shows nothing). Read or not, the list is emptied.
+void TellNews(Session& s) {
+  constexpr int NewsFrames = 60;
+  if (s.news) {
+    const std::string text =
+        NewsNotice(NewsLines(*s.w, s.w->News, s.w->ViewPlayer));
+    if (!text.empty())
+      ShowNotice(text, NewsFrames);
+  }
+  s.w->News.count = 0;
+}
+
 void AfterTick(uint64_t tick) {
   Session& s = *session;
   const Options& o = *s.options;
@@ -297,6 +312,7 @@ void AfterTick(uint64_t tick) {
   HearFrame(*s.w, s.listener);
   if (s.listener.on != soundWasOn && s.soundSwitched)
     s.soundSwitched(s.listener.on);
+  TellNews(s);
   if (s.recording) {
     RecordChanges(s, s.beforePump, tick);
     if (tick % DigestEvery == 0)
@@ -478,6 +494,11 @@ bool CheckEnd(Session& s, uint64_t tick, std::string& error) {
 void SetRunnerSound(bool on) {
   if (session && session->listener.available)
     SetSoundSetting(session->listener, on);
+}
+
+void SetRunnerNews(bool on) {
+  if (session)
+    session->news = on;
 }
 
 bool RunnerSound() {

@@ -31,3 +31,7 @@ void RunnerFinish(World& w, const Options& options);
 void SetRunnerSound(bool on);
 bool RunnerSound();
 void WhenRunnerSoundSwitched(std::function<void(bool on)> switched);
+// The player's news setting: whether what happened in a frame (a ship
+// destroyed and by whom, a torpedo lock, the shield down) is told in a line
+// over the picture. On unless the settings turn it off.
+void SetRunnerNews(bool on);

@@ -132,12 +132,15 @@ int Handle(void* user, const char* section, const char* name,
   Reading& r = *static_cast<Reading*>(user);
   const std::string where = std::string(name) + ": ";
   if (SameWord(section, "game")) {
-    if (!SameWord(name, "sound")) {
+    bool* setting = SameWord(name, "sound")  ? &r.got.sound
+                    : SameWord(name, "news") ? &r.got.news
+                                             : nullptr;
+    if (setting == nullptr) {
       Fault(r, r.line, "\"" + std::string(name) + "\" is not a setting");
       return 0;
     }
     if (SameWord(value, "on") || SameWord(value, "off")) {
-      r.got.sound = SameWord(value, "on");
+      *setting = SameWord(value, "on");
       return 1;
     }
     Fault(r, r.line, where + "\"" + value + "\" is neither on nor off");
@@ -225,6 +228,11 @@ std::string SettingsText(const Settings& settings) {
       "; on or off\n"
       "sound = " +
       std::string(settings.sound ? "on" : "off") +
+      "\n"
+      "; what happened (a ship destroyed and by whom, a torpedo locked on,\n"
+      "; the shield down) told in a line over the picture: on or off\n"
+      "news = " +
+      std::string(settings.news ? "on" : "off") +
       "\n"
       "\n"
       "[keys]\n"

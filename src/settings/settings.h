@@ -1,6 +1,6 @@
-// The player's settings: sound on or off and the keys of the flight
-// actions, kept in an INI file that the game writes with its defaults and
-// comments the first time it starts.
+// The player's settings: sound and the news lines on or off, the keys of the
+// flight actions, kept in an INI file that the game writes with its defaults
+// and comments the first time it starts.
 #pragma once
 
 #include <string>
@@ -9,6 +9,7 @@
 
 struct Settings {
   bool sound = true;
+  bool news = true;  // what happened told in a line over the picture
   KeyBindings keys = DefaultKeyBindings();
   // False when the file could not be read as settings: the defaults above
   // are in force and SettingsSave leaves the player's file alone, so that

@@ -30,9 +30,11 @@ TEST(Settings, FirstStartWritesTheDefaultsWithCommentsAndReadsThemBack) {
   EXPECT_TRUE(SettingsLoad("zorv.ini", s, message));
   EXPECT_EQ(message, "");
   EXPECT_TRUE(s.sound);
+  EXPECT_TRUE(s.news);
   EXPECT_EQ(s.keys, DefaultKeyBindings());
   const std::string text = FileBytes("zorv.ini");
   EXPECT_NE(text.find("sound = on"), std::string::npos);
+  EXPECT_NE(text.find("news = on"), std::string::npos);
   EXPECT_NE(text.find("previous_target = Minus, KeypadMinus"),
             std::string::npos);
   EXPECT_NE(text.find("status_report = LeftShift+R"), std::string::npos);
@@ -40,13 +42,39 @@ TEST(Settings, FirstStartWritesTheDefaultsWithCommentsAndReadsThemBack) {
 
   // Changed and saved, it reads back as saved.
   s.sound = false;
+  s.news = false;
   s.keys[static_cast<int>(FlightAction::Bolt)] = {{Scan::Space}, {Scan::A}};
   std::string error;
   ASSERT_TRUE(SettingsSave("zorv.ini", s, error)) << error;
   Settings back;
   EXPECT_TRUE(SettingsLoad("zorv.ini", back, message)) << message;
   EXPECT_FALSE(back.sound);
+  EXPECT_FALSE(back.news);
   EXPECT_EQ(back.keys, s.keys);
+}
+
+TEST(Settings, NewsIsReadOnOrOffAndEachSettingOnItsOwn) {
+  struct Case {
+    const char* text;
+    bool sound;
+    bool news;
+  };
+  const Case cases[] = {
+      {"[game]\nnews = off\n", true, false},
+      {"[game]\nNEWS = On\n", true, true},
+      {"[game]\nsound = off\n", false, true},
+      {"[game]\nsound = on\nnews = off\n", true, false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("zorv.ini", c.text);
+    Settings s;
+    s.news = !c.news;
+    std::string message;
+    ASSERT_TRUE(SettingsLoad("zorv.ini", s, message)) << message;
+    EXPECT_EQ(s.sound, c.sound) << c.text;
+    EXPECT_EQ(s.news, c.news) << c.text;
+  }
 }
 
 TEST(Settings, BoltMappedToSpaceFiresWithSpaceAndNoLongerWithAlt) {
@@ -141,6 +169,8 @@ TEST(Settings, ABrokenFileNamesItsLineAndTheDefaultsArePlayed) {
       {"[game]\nsound = loud\n",
        "zorv.ini:2: sound: \"loud\" is neither on "
        "nor off"},
+      {"[game]\nnews = some\n",
+       "zorv.ini:2: news: \"some\" is neither on nor off"},
       {"[game]\nvolume = 3\n", "zorv.ini:2: \"volume\" is not a setting"},
       {"[keys]\n\nwarp = W\n", "zorv.ini:3: \"warp\" is not a flight action"},
       {"[keys]\nbolt = \n", "zorv.ini:2: bolt: no key: give at least one"},

@@ -188,7 +188,13 @@ TEST_F(FlightTest, TheShieldIsDownWhenAHitTakesItToNothing) {
 
 TEST_F(FlightTest, TheCrewsShieldIsTheirNews) {
   w.CamX = 5000;  // the player far from it all
+  // A ship nobody flies: its shield is no news to note.
   PlaceShip(w, 3, {.type = 1, .x = 0, .y = 0, .shield = 40});
+  Launch(Side::Alleg3, 0, 0, 0, 0);
+  UpdateShots(w);
+  EXPECT_EQ(w.ShipShield[3], 0);
+  EXPECT_EQ(w.News.count, 0);
+  w.ShipShield[3] = 40;
   w.CrewSlot[2] = 3;
   Launch(Side::Alleg3, 0, 0, 0, 0);
   UpdateShots(w);

@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flight_fixture.h"
-#include "mission/mission_file.h"
-#include "runner/state_dump.h"
+#include "flown_digests.h"
 
 namespace {
 
@@ -20,43 +18,32 @@ constexpr int Frames = 400;
 // line is rewritten in place under a running ship, at frame 150 ship 1 is
 // taken out of the flight, which wakes the lines that wait for it.
 std::vector<uint64_t> Fly(const std::string& mission, bool cutEveryFrame) {
-  auto w = MakeFlightWorld();
-  LoadMission(
-      *w, std::string(ZORV_SOURCE_DIR) + "/tests/regression/data/" + mission);
-  std::vector<uint64_t> digests;
-  for (int f = 0; f < Frames && w->MissionOutcome == 0; ++f) {
+  return FlownDigests(mission, Frames, [cutEveryFrame](World& w, int f) {
     if (cutEveryFrame) {
-      for (LineWords& t : w->ShipLineWords)
+      for (LineWords& t : w.ShipLineWords)
         t = LineWords{};
     }
     if (f == 60) {
       for (int s = MaxShips; s >= 1; --s) {
-        const int pc = w->ShipPc[s];
-        if (w->ShipType[s] != 0 && pc >= 1 && pc <= MaxOrderLines &&
-            !w->ShipOrders[s][pc].empty()) {
-          w->ShipOrders[s][pc] = "move 300 -300 2";
+        const int pc = w.ShipPc[s];
+        if (w.ShipType[s] != 0 && pc >= 1 && pc <= MaxOrderLines &&
+            !w.ShipOrders[s][pc].empty()) {
+          w.ShipOrders[s][pc] = "move 300 -300 2";
           break;
         }
       }
     }
     if (f == 150) {
-      w->ShipType[1] = 0;
-      w->ShipHealth[1] = 0;
+      w.ShipType[1] = 0;
+      w.ShipHealth[1] = 0;
     }
-    MissionFrame(*w);
-    digests.push_back(DigestWorld(*w, static_cast<uint64_t>(f)).overall);
-  }
-  return digests;
+  });
 }
 
 class KeptWords : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(KeptWords, FlyAsWordsCutAfreshInEveryFrame) {
-  const std::vector<uint64_t> kept = Fly(GetParam(), false);
-  const std::vector<uint64_t> cut = Fly(GetParam(), true);
-  ASSERT_EQ(kept.size(), cut.size());
-  for (size_t f = 0; f < kept.size(); ++f)
-    ASSERT_EQ(kept[f], cut[f]) << "frame " << f;
+  ExpectSameFlight(Fly(GetParam(), false), Fly(GetParam(), true));
 }
 
 // CONVOY runs every kind of order, lines rewritten by CREATE and DOCKSHIP

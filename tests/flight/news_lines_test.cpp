@@ -10,8 +10,7 @@
 
 #include "core/codes.h"
 #include "flight_fixture.h"
-#include "mission/mission_file.h"
-#include "runner/state_dump.h"
+#include "flown_digests.h"
 
 namespace {
 
@@ -210,33 +209,24 @@ constexpr int Frames = 400;
 // firing bolts and torpedoes all the way. `read` reads and empties the
 // news each frame and throws away who fired each projectile.
 std::vector<uint64_t> Fly(const std::string& mission, bool read) {
-  auto w = MakeFlightWorld();
-  LoadMission(
-      *w, std::string(ZORV_SOURCE_DIR) + "/tests/regression/data/" + mission);
-  w->PlayerTorps = 50;
-  Hold(Alt);
-  Hold(Ctrl);
-  std::vector<uint64_t> digests;
-  for (int f = 0; f < Frames && w->MissionOutcome == 0; ++f) {
-    if (read) {
-      NewsLines(*w, w->News, 1);
-      w->News.count = 0;
-      w->ShotFiredBy.fill(FiredByNobody);
+  return FlownDigests(mission, Frames, [read](World& w, int f) {
+    if (f == 0) {
+      w.PlayerTorps = 50;
+      Hold(Alt);
+      Hold(Ctrl);
     }
-    MissionFrame(*w);
-    digests.push_back(DigestWorld(*w, static_cast<uint64_t>(f)).overall);
-  }
-  return digests;
+    if (read) {
+      NewsLines(w, w.News, 1);
+      w.News.count = 0;
+      w.ShotFiredBy.fill(FiredByNobody);
+    }
+  });
 }
 
 class NewsRead : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(NewsRead, FliesAsNewsNeverRead) {
-  const std::vector<uint64_t> unread = Fly(GetParam(), false);
-  const std::vector<uint64_t> read = Fly(GetParam(), true);
-  ASSERT_EQ(unread.size(), read.size());
-  for (size_t f = 0; f < unread.size(); ++f)
-    ASSERT_EQ(unread[f], read[f]) << "frame " << f;
+  ExpectSameFlight(Fly(GetParam(), false), Fly(GetParam(), true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Missions, NewsRead,

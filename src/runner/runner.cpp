@@ -283,10 +283,13 @@ void Autopilot(Session& s) {
 }
 
 // The frame's news over the picture, as this machine's player is told it
-// (headless the kit shows nothing). Read or not, the list is emptied.
+// (headless the kit shows nothing). An input script runs without it: a
+// scripted run is compared picture for picture, the page's canvas with the
+// desktop's screen included. Read or not, the list is emptied.
 void TellNews(Session& s) {
   constexpr int NewsFrames = 60;
-  if (s.news) {
+  const bool byScript = s.scripted && !s.playback;
+  if (s.news && !byScript) {
     const std::string text =
         NewsNotice(NewsLines(*s.w, s.w->News, s.w->ViewPlayer));
     if (!text.empty())

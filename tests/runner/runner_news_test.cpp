@@ -2,6 +2,8 @@
 // the player turned the news off, and empties the list either way.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <string>
 
 #include "core/codes.h"
@@ -11,6 +13,7 @@
 #include "platform/kit_internal.h"
 #include "runner/options.h"
 #include "runner/runner.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -32,13 +35,14 @@ void NewsGame(World& w, Seen& seen) {
   }
 }
 
-Seen RunNews(bool on) {
+Seen RunNews(bool on, const std::string& script = "") {
   static World w;
   KitReset();
   InitWorld(w);
   Options o;
   o.headless = true;
   o.frames = 10;
+  o.input = script;
   RunnerSetUp(w, o);
   SetRunnerNews(on);
   w.ShipName[2] = "RAIDER CROWN";
@@ -58,6 +62,12 @@ TEST(RunnerNews, ToldOverThePictureUnlessTurnedOff) {
   const Seen off = RunNews(false);
   EXPECT_EQ(off.notice, "");
   EXPECT_EQ(off.leftOver, 0);
+  // A run an input script drives is compared picture for picture: no news.
+  TempDir dir;
+  std::ofstream("keys.zin") << "0 key 72 down\n";
+  const Seen scripted = RunNews(true, "keys.zin");
+  EXPECT_EQ(scripted.notice, "");
+  EXPECT_EQ(scripted.leftOver, 0);
 }
 
 }  // namespace

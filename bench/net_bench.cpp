@@ -234,8 +234,8 @@ std::string Script(int player, long frames) {
 }
 
 // Player `player`'s program, in its own folder under `run`.
-ProgramSpec Player(const Bench& b, const fs::path& run, int player,
-                   std::vector<std::string> args) {
+ProgramLaunch Player(const Bench& b, const fs::path& run, int player,
+                     std::vector<std::string> args) {
   const fs::path dir = run / ("p" + std::to_string(player));
   fs::create_directories(dir);
   std::ofstream(dir / "keys.zin") << Script(player, b.frames);
@@ -250,7 +250,7 @@ ProgramSpec Player(const Bench& b, const fs::path& run, int player,
   for (const char* a : {"--dump-state", "state.jsonl", "--dump-every", "30"})
     args.emplace_back(a);
   // The player's own files stay in the run's folder.
-  return ProgramSpec{args, dir, {"XDG_DATA_HOME=" + (dir / "xdg").string()}};
+  return ProgramLaunch{args, dir, {"XDG_DATA_HOME=" + (dir / "xdg").string()}};
 }
 
 void PrintCounts(const char* way, const RelayCounts& c) {

@@ -33,7 +33,7 @@ namespace {
 
 constexpr int Limit = 90000;  // ms for a whole game of programs
 
-// A UDP port of 127.0.0.1 that nothing holds now.
+// A free UDP port of 127.0.0.1: one the system hands out for port 0.
 int FreePort() {
   const int s = socket(AF_INET, SOCK_DGRAM, 0);
   sockaddr_in a{};

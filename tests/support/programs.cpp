@@ -135,9 +135,9 @@ void Program::Close() {
     }
 }
 
-Program StartProgram(const ProgramSpec& spec) {
+Program StartProgram(const ProgramLaunch& launch) {
   Program p;
-  if (spec.args.empty()) {
+  if (launch.args.empty()) {
     p.error_ = "no program to start";
     return p;
   }
@@ -149,11 +149,11 @@ Program StartProgram(const ProgramSpec& spec) {
       p.error_ = std::string("pipe: ") + std::strerror(errno);
     return p;
   }
-  std::vector<std::string> args = spec.args;
-  std::vector<std::string> env = Environment(spec.env);
+  std::vector<std::string> args = launch.args;
+  std::vector<std::string> env = Environment(launch.env);
   const std::vector<char*> argv = Pointers(args);
   const std::vector<char*> envp = Pointers(env);
-  const std::string dir = spec.dir.string();
+  const std::string dir = launch.dir.string();
   const pid_t pid = ::fork();
   if (pid == 0)
     BecomeProgram(args[0].c_str(), argv.data(), envp.data(),

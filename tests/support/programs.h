@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-struct ProgramSpec {
+struct ProgramLaunch {
   std::vector<std::string> args;  // args[0]: the program's path
   std::filesystem::path dir;      // where it runs; empty: the test's own
   std::vector<std::string> env;   // "NAME=value", laid over the test's
@@ -42,7 +42,7 @@ class Program {
   const std::string& Error() const { return error_; }
 
  private:
-  friend Program StartProgram(const ProgramSpec& spec);
+  friend Program StartProgram(const ProgramLaunch& launch);
   friend std::vector<ProgramOutcome> WaitPrograms(
       std::vector<Program*> programs, int limitMs);
   void Close();
@@ -53,7 +53,7 @@ class Program {
   std::string error_;
 };
 
-Program StartProgram(const ProgramSpec& spec);
+Program StartProgram(const ProgramLaunch& launch);
 // Waits for every program until all have ended or `limitMs` is over; the
 // ones still running then are killed. A program once waited for is done
 // with: waiting for it again tells only that it was not started.

@@ -24,9 +24,9 @@ namespace {
 
 constexpr int Limit = 30000;  // waited out only when a test fails
 
-ProgramSpec Shell(const std::string& script,
-                  const std::filesystem::path& dir = {}) {
-  return ProgramSpec{{"/bin/sh", "-c", script}, dir, {}};
+ProgramLaunch Shell(const std::string& script,
+                    const std::filesystem::path& dir = {}) {
+  return ProgramLaunch{{"/bin/sh", "-c", script}, dir, {}};
 }
 
 // Whether a process of this number is still there (a zombie is gone for
@@ -55,7 +55,7 @@ TEST(Programs, RunSideBySideEachWithItsOwnPlaceOutputAndStatus) {
       Shell("while [ ! -f ../b/ready ]; do sleep 0.01; done; pwd; touch ready; "
             "echo a-err >&2; exit 3",
             dir.Path() / "a"));
-  ProgramSpec cSpec = Shell(
+  ProgramLaunch cSpec = Shell(
       "while [ ! -f ../a/ready ]; do sleep 0.01; done; echo \"$ZORV_PART\"",
       dir.Path() / "c");
   cSpec.env = {"ZORV_PART=third"};
@@ -82,7 +82,7 @@ TEST(Programs, RunSideBySideEachWithItsOwnPlaceOutputAndStatus) {
 
 TEST(Programs, ASettingOfItsOwnTakesThePlaceOfTheTests) {
   Program p = StartProgram(
-      ProgramSpec{{"/usr/bin/env"}, {}, {"HOME=/nowhere", "ZORV_NEW=1"}});
+      ProgramLaunch{{"/usr/bin/env"}, {}, {"HOME=/nowhere", "ZORV_NEW=1"}});
   const ProgramOutcome o = WaitProgram(p, Limit);
   ASSERT_EQ(o.status, 0) << o.error;
   std::istringstream lines(o.out);
@@ -150,18 +150,18 @@ TEST(Programs, OutputBeyondAPipesWorthIsKeptWhole) {
 
 TEST(Programs, OneThatCannotStartSaysWhy) {
   struct Case {
-    ProgramSpec spec;
+    ProgramLaunch launch;
     const char* error;
   };
   const Case cases[] = {
-      {ProgramSpec{{"/nowhere/zorv"}, {}, {}},
+      {ProgramLaunch{{"/nowhere/zorv"}, {}, {}},
        "cannot start /nowhere/zorv: No such file or directory"},
       {Shell("true", "/nowhere/dir"),
        "cannot start /bin/sh in /nowhere/dir: No such file or directory"},
-      {ProgramSpec{}, "no program to start"},
+      {ProgramLaunch{}, "no program to start"},
   };
   for (const Case& c : cases) {
-    Program p = StartProgram(c.spec);
+    Program p = StartProgram(c.launch);
     EXPECT_FALSE(p.Started());
     EXPECT_EQ(p.Error(), c.error);
     const ProgramOutcome o = WaitProgram(p, Limit);

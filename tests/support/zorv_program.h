@@ -10,13 +10,13 @@
 
 #include "support/programs.h"
 
-inline ProgramSpec ZorvProgram(const std::filesystem::path& dir,
-                               const std::vector<std::string>& args) {
+inline ProgramLaunch ZorvProgram(const std::filesystem::path& dir,
+                                 const std::vector<std::string>& args) {
   std::filesystem::create_directories(dir);
-  ProgramSpec spec;
-  spec.args = {ZORV_BINARY, "--headless"};
-  spec.args.insert(spec.args.end(), args.begin(), args.end());
-  spec.dir = dir;
-  spec.env = {"XDG_DATA_HOME=" + (dir / "xdg").string()};
-  return spec;
+  ProgramLaunch launch;
+  launch.args = {ZORV_BINARY, "--headless"};
+  launch.args.insert(launch.args.end(), args.begin(), args.end());
+  launch.dir = dir;
+  launch.env = {"XDG_DATA_HOME=" + (dir / "xdg").string()};
+  return launch;
 }

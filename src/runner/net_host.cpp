@@ -63,7 +63,7 @@ void TakeHello(int peer, const HelloPacket& hello) {
   if (hello.version != OwnVersion())
     return Refuse(peer, "the game versions differ (host " + OwnVersion() +
                             ", joiner " + hello.version + ")");
-  if (hello.dataHash != GameDataHash())
+  if (hello.dataHash != net->dataHash)
     return Refuse(peer, "the game's data files differ from the host's");
   if (net->wanted != 0 && JoinedCount() >= net->wanted)
     return Refuse(peer, "the game is full");

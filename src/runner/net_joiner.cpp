@@ -162,7 +162,7 @@ void JoinTheHost(World& w, const Options& o) {
   }
   HelloPacket hello;
   hello.version = OwnVersion();
-  hello.dataHash = GameDataHash();
+  hello.dataHash = net->dataHash;
   hello.allegiance = static_cast<int8_t>(o.allegiance);
   const double began = Now();
   bool sent = false;

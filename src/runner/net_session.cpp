@@ -284,7 +284,6 @@ void LockstepTick(World& w, uint64_t tick, NetTickIo& io) {
   HoldActionKeys(*io.input, row[0]);
   RecordCrew(w, tick, row, io.record);
   ForgetRowsUpTo(tick);
-  net->applied = row;
   ++net->ticks;
   net->played = tick;
   ShowPause(row);
@@ -366,6 +365,7 @@ void NetSetUp(World& w, const Options& o) {
   net->choice.allegiance = o.allegiance;
   net->desyncAt = o.desyncAt;
   net->windowed = !o.headless;
+  net->dataHash = GameDataHash();
   std::string error;
   if (o.host) {
     if (!o.fly.empty() && o.players > 1) {

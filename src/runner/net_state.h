@@ -75,6 +75,8 @@ struct Net {
   CrewChoice choice;
   long desyncAt = -1;
   bool windowed = false;
+  // GameDataHash, read once at set-up rather than at every Hello.
+  uint64_t dataHash = 0;
   std::array<Joiner, 4> joiners;  // by peer 1..3 (the host's)
 
   // The running mission.
@@ -91,7 +93,6 @@ struct Net {
   uint64_t rowsHeld = 0;  // joiner: rows held without a gap up to here
   uint64_t ticks = 0;     // ticks played in lockstep
   uint64_t played = 0;    // the last of them
-  KeyRow applied{};       // the row in force
   std::map<uint64_t, uint64_t> digests;  // host: its own, by tick
   std::map<uint64_t, std::unique_ptr<World>> kept;
   bool pauseHeld = false;

@@ -55,11 +55,11 @@ TEST(Programs, RunSideBySideEachWithItsOwnPlaceOutputAndStatus) {
       Shell("while [ ! -f ../b/ready ]; do sleep 0.01; done; pwd; touch ready; "
             "echo a-err >&2; exit 3",
             dir.Path() / "a"));
-  ProgramLaunch cSpec = Shell(
+  ProgramLaunch cLaunch = Shell(
       "while [ ! -f ../a/ready ]; do sleep 0.01; done; echo \"$ZORV_PART\"",
       dir.Path() / "c");
-  cSpec.env = {"ZORV_PART=third"};
-  Program c = StartProgram(cSpec);
+  cLaunch.env = {"ZORV_PART=third"};
+  Program c = StartProgram(cLaunch);
   Program b = StartProgram(
       Shell("touch ready; echo \"b $HOME\"; exit 0", dir.Path() / "b"));
   ASSERT_TRUE(a.Started() && b.Started() && c.Started()) << a.Error();

@@ -22,7 +22,7 @@ inline std::unique_ptr<World> MakeFlightWorld() {
   return w;
 }
 
-struct ShipSpec {
+struct ShipSetup {
   float type = 1;
   float x = 0;
   float y = 0;
@@ -34,7 +34,7 @@ struct ShipSpec {
 
 // Puts a ship into slot n with its order lines from line 1; the other lines
 // are empty, so the script restarts after its last line.
-inline void PlaceShip(World& w, int n, const ShipSpec& s,
+inline void PlaceShip(World& w, int n, const ShipSetup& s,
                       std::initializer_list<std::string> lines = {}) {
   w.ShipType[n] = s.type;
   w.ShipX[n] = s.x;
